@@ -1,0 +1,85 @@
+// Transform: position, rotation and scale of a GameObject, and the object hierarchy.
+//
+// Local values are stored; world values are derived from the parent chain on each call (the
+// hierarchy is shallow in practice). Children keep the order in which they were attached.
+// Reparenting moves the child into its new parent's scene.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/object/Component.h"
+
+namespace platform {
+
+enum class Space { World, Self };
+
+class Transform final : public Component {
+public:
+    Transform() = default;
+
+    Vector3 localPosition() const { return m_LocalPosition; }
+    Quaternion localRotation() const { return m_LocalRotation; }
+    Vector3 localScale() const { return m_LocalScale; }
+    Vector3 localEulerAngles() const { return math::ToEuler(m_LocalRotation); }
+    void SetLocalPosition(const Vector3& p) { m_LocalPosition = p; }
+    void SetLocalRotation(const Quaternion& q) { m_LocalRotation = glm::normalize(q); }
+    void SetLocalScale(const Vector3& s) { m_LocalScale = s; }
+    void SetLocalEulerAngles(const Vector3& e) { m_LocalRotation = math::Euler(e); }
+
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 eulerAngles() const { return math::ToEuler(rotation()); }
+    Vector3 lossyScale() const;
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& q);
+    void SetEulerAngles(const Vector3& e) { SetRotation(math::Euler(e)); }
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    Vector3 right() const { return rotation() * math::Right; }
+    Vector3 up() const { return rotation() * math::Up; }
+    Vector3 forward() const { return rotation() * math::Forward; }
+    void SetForward(const Vector3& f) { SetRotation(math::LookRotation(f, math::Up, rotation())); }
+
+    void LookAt(const Vector3& worldPoint, const Vector3& worldUp = math::Up);
+    void LookAt(const Transform& target, const Vector3& worldUp = math::Up) {
+        LookAt(target.position(), worldUp);
+    }
+    void Rotate(const Vector3& eulerDegrees, Space space = Space::Self);
+    void Rotate(const Vector3& axis, float degrees, Space space = Space::Self);
+    void Translate(const Vector3& delta, Space space = Space::Self);
+
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const;
+    Vector3 TransformVector(const Vector3& v) const;
+
+    Transform* parent() const { return m_Parent; }
+    // keepWorld: the world pose stays as it was (local values are recomputed).
+    void SetParent(Transform* parent, bool keepWorld = true);
+    Transform* root();
+    int childCount() const { return static_cast<int>(m_Children.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return m_Children; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform& other) const;  // true for itself too
+    // A path of child names below this transform ("Body/Head"); nullptr when none matches.
+    Transform* Find(std::string_view path) const;
+
+    // Engine use: detach from the parent without touching the scene bookkeeping.
+    void DetachFromParentInternal();
+
+private:
+    Vector3 m_LocalPosition{0, 0, 0};
+    Quaternion m_LocalRotation{1, 0, 0, 0};
+    Vector3 m_LocalScale{1, 1, 1};
+    Transform* m_Parent = nullptr;
+    std::vector<Transform*> m_Children;
+};
+
+}  // namespace platform
