@@ -73,7 +73,9 @@ Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
     return glm::normalize(glm::slerp(a, b, Clamp01(t)));
 }
 
-Quaternion Inverse(const Quaternion& q) { return glm::inverse(q); }
+Quaternion Inverse(const Quaternion& q) {
+    return glm::inverse(q);
+}
 
 float Angle(const Quaternion& a, const Quaternion& b) {
     const float d = std::min(std::fabs(glm::dot(a, b)), 1.0f);
@@ -86,19 +88,33 @@ Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float max
     return glm::normalize(glm::slerp(from, to, std::min(1.0f, maxDegrees / angle)));
 }
 
-float SqrMagnitude(const Vector3& v) { return glm::dot(v, v); }
-float Magnitude(const Vector3& v) { return std::sqrt(SqrMagnitude(v)); }
+float SqrMagnitude(const Vector3& v) {
+    return glm::dot(v, v);
+}
+float Magnitude(const Vector3& v) {
+    return std::sqrt(SqrMagnitude(v));
+}
 
 Vector3 Normalize(const Vector3& v) {
     const float m = Magnitude(v);
     return m > 1e-5f ? v / m : Zero;
 }
 
-float Distance(const Vector3& a, const Vector3& b) { return Magnitude(a - b); }
-float Dot(const Vector3& a, const Vector3& b) { return glm::dot(a, b); }
-Vector3 Cross(const Vector3& a, const Vector3& b) { return glm::cross(a, b); }
-Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * Clamp01(t); }
-Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
+float Distance(const Vector3& a, const Vector3& b) {
+    return Magnitude(a - b);
+}
+float Dot(const Vector3& a, const Vector3& b) {
+    return glm::dot(a, b);
+}
+Vector3 Cross(const Vector3& a, const Vector3& b) {
+    return glm::cross(a, b);
+}
+Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * t;
+}
 
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta) {
     const Vector3 d = target - current;
@@ -131,11 +147,21 @@ Vector3 ClampMagnitude(const Vector3& v, float maxLength) {
     return v / std::sqrt(sq) * maxLength;
 }
 
-float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+int Clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 float InverseLerp(float a, float b, float v) {
     if (a == b) return 0.0f;
@@ -162,7 +188,9 @@ float DeltaAngle(float current, float target) {
     return d;
 }
 
-float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+float LerpAngle(float a, float b, float t) {
+    return a + DeltaAngle(a, b) * Clamp01(t);
+}
 
 float SmoothStep(float from, float to, float t) {
     t = Clamp01(t);
@@ -190,9 +218,15 @@ float RoundHalfEven(float v) {
     return std::fmod(f, 2.0f) == 0.0f ? f : f + 1.0f;
 }
 
-int32_t RoundToInt(float v) { return static_cast<int32_t>(RoundHalfEven(v)); }
-int32_t FloorToInt(float v) { return static_cast<int32_t>(std::floor(v)); }
-int32_t CeilToInt(float v) { return static_cast<int32_t>(std::ceil(v)); }
+int32_t RoundToInt(float v) {
+    return static_cast<int32_t>(RoundHalfEven(v));
+}
+int32_t FloorToInt(float v) {
+    return static_cast<int32_t>(std::floor(v));
+}
+int32_t CeilToInt(float v) {
+    return static_cast<int32_t>(std::ceil(v));
+}
 
 }  // namespace math
 
@@ -246,8 +280,12 @@ std::string GeneralImpl(T v, int minPrecision) {
 
 }  // namespace
 
-std::string General(float v) { return GeneralImpl(v, 7); }
-std::string General(double v) { return GeneralImpl(v, 15); }
+std::string General(float v) {
+    return GeneralImpl(v, 7);
+}
+std::string General(double v) {
+    return GeneralImpl(v, 15);
+}
 
 std::string Fixed(float v, int decimals) {
     if (std::isnan(v)) return "NaN";
@@ -257,7 +295,9 @@ std::string Fixed(float v, int decimals) {
     return buf;
 }
 
-std::string F2(float v) { return Fixed(v, 2); }
+std::string F2(float v) {
+    return Fixed(v, 2);
+}
 
 }  // namespace format
 }  // namespace platform

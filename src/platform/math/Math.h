@@ -6,10 +6,9 @@
 #pragma once
 
 #define GLM_FORCE_XYZW_ONLY
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
-#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -47,11 +46,15 @@ inline constexpr Vector3 Left{-1, 0, 0};
 inline constexpr Vector3 Zero{0, 0, 0};
 inline constexpr Vector3 One{1, 1, 1};
 
-inline Quaternion Identity() { return Quaternion(1, 0, 0, 0); }
+inline Quaternion Identity() {
+    return Quaternion(1, 0, 0, 0);
+}
 
 // Rotation from Euler degrees, applied Z, then X, then Y.
 Quaternion Euler(const Vector3& degrees);
-inline Quaternion Euler(float x, float y, float z) { return Euler(Vector3(x, y, z)); }
+inline Quaternion Euler(float x, float y, float z) {
+    return Euler(Vector3(x, y, z));
+}
 // Euler degrees of a rotation, each in [0, 360).
 Vector3 ToEuler(const Quaternion& q);
 Quaternion AngleAxis(float degrees, const Vector3& axis);

@@ -10,9 +10,13 @@ Component::~Component() {
     if (Engine* e = Engine::TryCurrent()) e->ForgetComponent(*this);
 }
 
-Transform* Component::transform() const { return m_GameObject ? m_GameObject->transform() : nullptr; }
+Transform* Component::transform() const {
+    return m_GameObject ? m_GameObject->transform() : nullptr;
+}
 
-std::string Component::GetName() const { return m_GameObject ? m_GameObject->name : std::string(); }
+std::string Component::GetName() const {
+    return m_GameObject ? m_GameObject->name : std::string();
+}
 
 void Component::SetEnabled(bool value) {
     if (!m_GameObject) {
@@ -55,9 +59,15 @@ void Component::Invoke(float delaySeconds, std::function<void()> fn, std::string
     Engine::Current().AddInvoke(*this, delaySeconds, std::move(fn), std::move(name));
 }
 
-void Component::CancelInvoke() { Engine::Current().CancelInvokes(*this, nullptr); }
-void Component::CancelInvoke(const std::string& name) { Engine::Current().CancelInvokes(*this, &name); }
-bool Component::IsInvoking() const { return Engine::Current().HasInvokes(*this, nullptr); }
+void Component::CancelInvoke() {
+    Engine::Current().CancelInvokes(*this, nullptr);
+}
+void Component::CancelInvoke(const std::string& name) {
+    Engine::Current().CancelInvokes(*this, &name);
+}
+bool Component::IsInvoking() const {
+    return Engine::Current().HasInvokes(*this, nullptr);
+}
 bool Component::IsInvoking(const std::string& name) const {
     return Engine::Current().HasInvokes(*this, &name);
 }

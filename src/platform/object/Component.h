@@ -28,7 +28,7 @@ class GameObject;
 class Transform;
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -85,7 +85,7 @@ public:
         bool awoken = false;
         bool started = false;
         bool startQueued = false;
-        bool live = false;       // OnEnable ran and OnDisable has not
+        bool live = false;  // OnEnable ran and OnDisable has not
         int phaseSlot[3] = {-1, -1, -1};
         bool phasePending[3] = {false, false, false};
         int routines = 0;  // routines and delayed calls this component owns
@@ -99,7 +99,7 @@ public:
     void MarkDestroyRequested() { m_DestroyRequested = true; }
     void SetEnabledSilently(bool value) { m_Enabled = value; }
 
-private:
+  private:
     GameObject* m_GameObject = nullptr;
     const TypeInfo* m_Type = nullptr;
     bool m_Enabled = true;

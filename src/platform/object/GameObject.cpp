@@ -15,7 +15,8 @@ GameObject::GameObject(std::string n) : name(std::move(n)) {
 
 GameObject::~GameObject() {
     // Components go newest first; the Transform (first) goes last.
-    while (!m_Components.empty()) m_Components.pop_back();
+    while (!m_Components.empty())
+        m_Components.pop_back();
 }
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
@@ -38,7 +39,9 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
-void GameObject::SetActive(bool value) { Engine::Current().SetActive(*this, value); }
+void GameObject::SetActive(bool value) {
+    Engine::Current().SetActive(*this, value);
+}
 
 Component* GameObject::AddComponentOfType(const TypeInfo& type) {
     if (!type.IsComponent()) return nullptr;

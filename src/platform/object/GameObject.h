@@ -19,7 +19,7 @@ namespace platform {
 class Scene;
 
 class GameObject final : public Object {
-public:
+  public:
     // Creates an active object with a Transform. `parent` null: a root of the active scene.
     static GameObject* Create(std::string name, Transform* parent = nullptr);
     ~GameObject() override;
@@ -48,7 +48,8 @@ public:
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : m_Components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested()) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested())
+                out.push_back(t);
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -105,7 +106,7 @@ public:
     std::vector<std::unique_ptr<Component>>& componentsInternal() { return m_Components; }
     void MarkDestroyRequested() { m_DestroyRequested = true; }
 
-private:
+  private:
     bool m_ActiveSelf = true;
     Transform* m_Transform = nullptr;
     Scene* m_Scene = nullptr;

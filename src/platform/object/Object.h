@@ -14,7 +14,7 @@
 namespace platform {
 
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -31,10 +31,10 @@ public:
     uint32_t HandleGeneration() const { return m_Generation; }
     static bool IsHandleAlive(uint32_t slot, uint32_t generation);
 
-protected:
+  protected:
     bool m_DestroyRequested = false;
 
-private:
+  private:
     uint32_t m_Slot;
     uint32_t m_Generation;
     uint64_t m_InstanceId;
@@ -43,7 +43,7 @@ private:
 // A generation-checked handle. `T` may be an Object type or an interface that Objects implement.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) { Reset(p); }
@@ -92,7 +92,7 @@ public:
     // The raw pointer even if the object is gone; only for identity comparisons.
     const void* Identity() const { return m_Ptr; }
 
-private:
+  private:
     T* m_Ptr = nullptr;
     uint32_t m_Slot = 0;
     uint32_t m_Generation = 0;

@@ -25,8 +25,7 @@ void Transform::SetPosition(const Vector3& p) {
 }
 
 void Transform::SetRotation(const Quaternion& q) {
-    m_LocalRotation =
-        glm::normalize(m_Parent ? glm::inverse(m_Parent->rotation()) * q : q);
+    m_LocalRotation = glm::normalize(m_Parent ? glm::inverse(m_Parent->rotation()) * q : q);
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -90,7 +89,8 @@ namespace {
 void MoveToScene(GameObject& go, Scene* from, Scene* to) {
     if (from && to && from != to) to->AdoptInternal(from->ReleaseInternal(&go));
     go.SetSceneInternal(to);
-    for (Transform* c : go.transform()->children()) MoveToScene(*c->gameObject(), from, to);
+    for (Transform* c : go.transform()->children())
+        MoveToScene(*c->gameObject(), from, to);
 }
 }  // namespace
 
@@ -126,7 +126,8 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
 
 Transform* Transform::root() {
     Transform* t = this;
-    while (t->m_Parent) t = t->m_Parent;
+    while (t->m_Parent)
+        t = t->m_Parent;
     return t;
 }
 

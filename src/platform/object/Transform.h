@@ -16,7 +16,7 @@ namespace platform {
 enum class Space { World, Self };
 
 class Transform final : public Component {
-public:
+  public:
     Transform() = default;
 
     Vector3 localPosition() const { return m_LocalPosition; }
@@ -74,7 +74,7 @@ public:
     // Engine use: detach from the parent without touching the scene bookkeeping.
     void DetachFromParentInternal();
 
-private:
+  private:
     Vector3 m_LocalPosition{0, 0, 0};
     Quaternion m_LocalRotation{1, 0, 0, 0};
     Vector3 m_LocalScale{1, 1, 1};

@@ -59,7 +59,7 @@ struct WaitWhile {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -114,7 +114,7 @@ public:
     bool Valid() const { return static_cast<bool>(m_Handle); }
     Handle Release() { return std::exchange(m_Handle, {}); }
 
-private:
+  private:
     void Reset() {
         if (m_Handle) m_Handle.destroy();
         m_Handle = {};
@@ -124,14 +124,14 @@ private:
 
 // A handle to a started routine, for StopCoroutine. Reads as not running once it has ended.
 class Coroutine {
-public:
+  public:
     Coroutine() = default;
     explicit Coroutine(uint64_t id) : m_Id(id) {}
     uint64_t Id() const { return m_Id; }
     bool IsRunning() const;
     explicit operator bool() const { return IsRunning(); }
 
-private:
+  private:
     uint64_t m_Id = 0;
 };
 

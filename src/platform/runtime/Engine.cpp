@@ -134,7 +134,8 @@ Engine::Engine(EngineSettings settings) : m_Settings(std::move(settings)) {
 
 Engine::~Engine() {
     // Unload the world (newest scene first, base last), then the template library.
-    while (!m_LoadedOrder.empty()) UnloadSceneNow(*m_LoadedOrder.back());
+    while (!m_LoadedOrder.empty())
+        UnloadSceneNow(*m_LoadedOrder.back());
     while (!m_Library->objects().empty()) {
         GameObject* root = nullptr;
         for (auto& o : m_Library->objects())
@@ -158,7 +159,9 @@ Engine& Engine::Current() {
     return *g_Current;
 }
 
-Engine* Engine::TryCurrent() { return g_Current; }
+Engine* Engine::TryCurrent() {
+    return g_Current;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Frame
@@ -177,7 +180,8 @@ void Engine::Frame(float dt) {
     // 1. Completed scene operations, then Starts.
     m_Step = 1;
     m_SceneOpsRunning.swap(m_SceneOps);
-    for (auto& op : m_SceneOpsRunning) op();
+    for (auto& op : m_SceneOpsRunning)
+        op();
     m_SceneOpsRunning.clear();
     RunStarts();
 
@@ -190,7 +194,8 @@ void Engine::Frame(float dt) {
     t.fixedAccumulator += t.deltaTime;
     const float fixedDt = m_Settings.fixedDeltaTime;
     int steps = 0;
-    while (fixedDt > 0 && t.fixedAccumulator + 1e-6f >= fixedDt && steps < m_Settings.maxFixedSteps) {
+    while (fixedDt > 0 && t.fixedAccumulator + 1e-6f >= fixedDt &&
+           steps < m_Settings.maxFixedSteps) {
         t.inFixedStep = true;
         t.fixedTime += fixedDt;
         RunPhase(kFixedPhase);
@@ -264,9 +269,15 @@ void Engine::RunPhase(int phase) {
         Component* c = list.items[i];
         if (!c) continue;
         switch (phase) {
-            case kFixedPhase: c->FixedUpdate(); break;
-            case kUpdatePhase: c->Update(); break;
-            default: c->LateUpdate(); break;
+            case kFixedPhase:
+                c->FixedUpdate();
+                break;
+            case kUpdatePhase:
+                c->Update();
+                break;
+            default:
+                c->LateUpdate();
+                break;
         }
     }
 }
@@ -286,15 +297,19 @@ bool WaitIsOver(const RoutineState& s, int step, const TimeState& t, uint64_t fi
             return step == 5 && t.frameCount > s.setFrame && t.time >= s.until;
         case WaitKind::SecondsRealtime:
             return step == 5 && t.frameCount > s.setFrame && t.realtimeSinceStartup >= s.until;
-        case WaitKind::NextFrame: return step == 5 && t.frameCount > s.setFrame;
+        case WaitKind::NextFrame:
+            return step == 5 && t.frameCount > s.setFrame;
         case WaitKind::EndOfFrame:
             return step == 8 && (t.frameCount > s.setFrame || s.setStep != 8);
-        case WaitKind::FixedUpdate: return step == 3 && fixedSteps > s.setFixedStep;
-        case WaitKind::Until: return step == 5 && t.frameCount > s.setFrame && s.pred && s.pred();
+        case WaitKind::FixedUpdate:
+            return step == 3 && fixedSteps > s.setFixedStep;
+        case WaitKind::Until:
+            return step == 5 && t.frameCount > s.setFrame && s.pred && s.pred();
         case WaitKind::While:
             return step == 5 && t.frameCount > s.setFrame && !(s.pred && s.pred());
         case WaitKind::None:
-        case WaitKind::Child: return false;
+        case WaitKind::Child:
+            return false;
     }
     return false;
 }
@@ -305,7 +320,6 @@ void Engine::SetWait(RoutineState& s) {
     s.setStep = m_Step;
     s.setFixedStep = m_Scheduler->fixedSteps;
 }
-
 
 // Kill destroys a routine (and the child it waits for). A frame that is on the stack right now is
 // only marked: the resume that is running finishes the job when the routine suspends.
@@ -461,7 +475,9 @@ bool Engine::IsRoutineRunning(uint64_t id) const {
     return it != m_Scheduler->byId.end() && !it->second->stopped;
 }
 
-size_t Engine::LiveRoutineCount() const { return m_Scheduler->live; }
+size_t Engine::LiveRoutineCount() const {
+    return m_Scheduler->live;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Delayed calls
@@ -481,9 +497,11 @@ void Engine::RunInvokes() {
     Invokes& inv = *m_Invokes;
     if (inv.pending.empty()) return;
     size_t n = 0;
-    while (n < inv.pending.size() && inv.pending[n].due <= m_Time.time) ++n;
+    while (n < inv.pending.size() && inv.pending[n].due <= m_Time.time)
+        ++n;
     if (n == 0) return;
-    for (size_t i = 0; i < n; ++i) inv.running.push_back(std::move(inv.pending[i]));
+    for (size_t i = 0; i < n; ++i)
+        inv.running.push_back(std::move(inv.pending[i]));
     inv.pending.erase(inv.pending.begin(), inv.pending.begin() + static_cast<std::ptrdiff_t>(n));
     for (size_t i = 0; i < inv.running.size(); ++i) {
         Invokes::Entry& e = inv.running[i];
@@ -545,15 +563,18 @@ void Engine::MakeDead(Component& c) {
     auto& st = c.engineState();
     if (!st.live) return;
     st.live = false;
-    for (int p = 0; p < 3; ++p) m_Phases[p]->Remove(c);
+    for (int p = 0; p < 3; ++p)
+        m_Phases[p]->Remove(c);
     c.OnDisable();
 }
 
 namespace {
 void CollectActive(GameObject& go, std::vector<Component*>& out) {
     if (!go.activeSelf()) return;
-    for (auto& c : go.componentsInternal()) out.push_back(c.get());
-    for (Transform* child : go.transform()->children()) CollectActive(*child->gameObject(), out);
+    for (auto& c : go.componentsInternal())
+        out.push_back(c.get());
+    for (Transform* child : go.transform()->children())
+        CollectActive(*child->gameObject(), out);
 }
 }  // namespace
 
@@ -645,8 +666,8 @@ void Engine::RequestDestroy(Object& object, float delaySeconds) {
         RequestDestroy(object);
         return;
     }
-    m_DelayedDestroy.push_back({m_Time.time + delaySeconds, &object, object.HandleSlot(),
-                                object.HandleGeneration()});
+    m_DelayedDestroy.push_back(
+        {m_Time.time + delaySeconds, &object, object.HandleSlot(), object.HandleGeneration()});
 }
 
 void Engine::DestroyComponentNow(Component& c) {
@@ -720,7 +741,8 @@ void Engine::RunDeferredDestruction() {
 }
 
 void Engine::ForgetComponent(Component& c) {
-    for (int p = 0; p < 3; ++p) m_Phases[p]->Remove(c);
+    for (int p = 0; p < 3; ++p)
+        m_Phases[p]->Remove(c);
     auto& st = c.engineState();
     if (st.startQueued) {
         std::replace(m_PendingStarts.begin(), m_PendingStarts.end(), &c,
@@ -755,7 +777,8 @@ void Engine::SetActiveScene(Scene* scene) {
 }
 
 void Engine::UnloadSceneNow(Scene& scene) {
-    for (auto& s : m_Systems) s.system->OnSceneUnloading(scene);
+    for (auto& s : m_Systems)
+        s.system->OnSceneUnloading(scene);
     // Roots newest first; each root takes its children with it.
     while (!scene.objects().empty()) {
         GameObject* root = nullptr;
@@ -781,7 +804,8 @@ void Engine::UnloadSceneNow(Scene& scene) {
 namespace {
 void SetSceneRecursive(GameObject& go, Scene* scene) {
     go.SetSceneInternal(scene);
-    for (Transform* child : go.transform()->children()) SetSceneRecursive(*child->gameObject(), scene);
+    for (Transform* child : go.transform()->children())
+        SetSceneRecursive(*child->gameObject(), scene);
 }
 void MoveOwnership(GameObject& go, Scene& from, Scene& to) {
     if (&from != &to) to.AdoptInternal(from.ReleaseInternal(&go));
@@ -811,7 +835,9 @@ void Engine::OnActivityChanged(GameObject& go, bool wasActive) {
         Awaken(go);
 }
 
-void Engine::QueueSceneOperation(std::function<void()> fn) { m_SceneOps.push_back(std::move(fn)); }
+void Engine::QueueSceneOperation(std::function<void()> fn) {
+    m_SceneOps.push_back(std::move(fn));
+}
 
 void Engine::Quit() {
     if (m_Quitting) return;
@@ -823,12 +849,14 @@ void Engine::Quit() {
                 if (c->engineState().awoken) all.emplace_back(c.get());
     for (auto& r : all)
         if (Component* c = r.Get()) c->OnApplicationQuit();
-    for (auto& hook : m_QuitHooks) hook();
+    for (auto& hook : m_QuitHooks)
+        hook();
 }
 
 size_t Engine::ObjectCount() const {
     size_t n = 0;
-    for (Scene* s : m_LoadedOrder) n += s->objects().size();
+    for (Scene* s : m_LoadedOrder)
+        n += s->objects().size();
     return n;
 }
 
@@ -910,13 +938,31 @@ float deltaTime() {
     const auto& t = Engine::Current().time();
     return t.inFixedStep ? Engine::Current().settings().fixedDeltaTime : t.deltaTime;
 }
-float unscaledDeltaTime() { return Engine::Current().time().unscaledDeltaTime; }
-float time() { return Engine::Current().time().time; }
-float unscaledTime() { return Engine::Current().time().unscaledTime; }
-float fixedDeltaTime() { return Engine::Current().settings().fixedDeltaTime; }
-float timeScale() { return Engine::Current().time().timeScale; }
-void SetTimeScale(float scale) { Engine::Current().time().timeScale = scale < 0 ? 0 : scale; }
-double realtimeSinceStartup() { return Engine::Current().time().realtimeSinceStartup; }
-float timeSinceLevelLoad() { return Engine::Current().time().timeSinceLevelLoad; }
-int64_t frameCount() { return Engine::Current().time().frameCount; }
+float unscaledDeltaTime() {
+    return Engine::Current().time().unscaledDeltaTime;
+}
+float time() {
+    return Engine::Current().time().time;
+}
+float unscaledTime() {
+    return Engine::Current().time().unscaledTime;
+}
+float fixedDeltaTime() {
+    return Engine::Current().settings().fixedDeltaTime;
+}
+float timeScale() {
+    return Engine::Current().time().timeScale;
+}
+void SetTimeScale(float scale) {
+    Engine::Current().time().timeScale = scale < 0 ? 0 : scale;
+}
+double realtimeSinceStartup() {
+    return Engine::Current().time().realtimeSinceStartup;
+}
+float timeSinceLevelLoad() {
+    return Engine::Current().time().timeSinceLevelLoad;
+}
+int64_t frameCount() {
+    return Engine::Current().time().frameCount;
+}
 }  // namespace Time

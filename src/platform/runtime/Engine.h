@@ -42,7 +42,7 @@ struct RoutineState;
 enum class Stage { Input, Physics, Tweens, Animators, Navigation, Count };
 
 class System {
-public:
+  public:
     virtual ~System() = default;
     virtual void Run() = 0;
     // Called just before the objects of an unloading scene are destroyed.
@@ -71,7 +71,7 @@ struct TimeState {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineSettings settings = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -158,7 +158,7 @@ public:
     void SetWait(RoutineState& state);
     uint64_t StartChildRoutine(RoutineState& parent, Routine::Handle child, bool& completed);
 
-private:
+  private:
     friend struct RoutineOps;
     struct PhaseList;
     struct Scheduler;

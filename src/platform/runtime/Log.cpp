@@ -9,9 +9,12 @@ namespace platform {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -44,7 +47,9 @@ std::vector<LogSink*>& Sinks() {
 }  // namespace
 
 namespace Log {
-void AddSink(LogSink* sink) { Sinks().push_back(sink); }
+void AddSink(LogSink* sink) {
+    Sinks().push_back(sink);
+}
 
 void RemoveSink(LogSink* sink) {
     auto& s = Sinks();
@@ -55,7 +60,8 @@ void Write(LogLevel level, std::string_view text, const Object* context) {
     LogEntry entry{level, std::string(text), context ? context->GetName() : std::string()};
     // Copy so a sink added or removed by a sink's owner mid-write cannot invalidate the walk.
     auto sinks = Sinks();
-    for (LogSink* sink : sinks) sink->Write(entry);
+    for (LogSink* sink : sinks)
+        sink->Write(entry);
 }
 }  // namespace Log
 

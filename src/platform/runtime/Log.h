@@ -24,25 +24,25 @@ struct LogEntry {
 };
 
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void Write(const LogEntry& entry) = 0;
 };
 
 // Writes "[level] text" lines to stderr for messages at or above `minLevel`.
 class ConsoleLogSink final : public LogSink {
-public:
+  public:
     explicit ConsoleLogSink(LogLevel minLevel = LogLevel::Info) : m_MinLevel(minLevel) {}
     void SetMinLevel(LogLevel level) { m_MinLevel = level; }
     void Write(const LogEntry& entry) override;
 
-private:
+  private:
     LogLevel m_MinLevel;
 };
 
 // Keeps every message. Tests read `entries` or ask Contains.
 class CaptureLogSink final : public LogSink {
-public:
+  public:
     void Write(const LogEntry& entry) override { entries.push_back(entry); }
     bool Contains(std::string_view text, LogLevel level) const;
     int Count(LogLevel level) const;

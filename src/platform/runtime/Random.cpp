@@ -10,12 +10,15 @@ uint32_t SplitMix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return static_cast<uint32_t>((z ^ (z >> 31)) >> 16);
 }
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 }  // namespace
 
 void RandomGenerator::Seed(uint32_t seed) {
     uint64_t x = seed;
-    for (uint32_t& s : m_S) s = SplitMix(x);
+    for (uint32_t& s : m_S)
+        s = SplitMix(x);
     if ((m_S[0] | m_S[1] | m_S[2] | m_S[3]) == 0) m_S[0] = 1;
 }
 
@@ -62,8 +65,16 @@ float RandomGenerator::Range(float min, float max) {
 }  // namespace platform
 
 namespace Random {
-void InitState(uint32_t seed) { platform::Engine::Current().random().Seed(seed); }
-int32_t Range(int32_t min, int32_t max) { return platform::Engine::Current().random().Range(min, max); }
-float Range(float min, float max) { return platform::Engine::Current().random().Range(min, max); }
-float value() { return platform::Engine::Current().random().Value(); }
+void InitState(uint32_t seed) {
+    platform::Engine::Current().random().Seed(seed);
+}
+int32_t Range(int32_t min, int32_t max) {
+    return platform::Engine::Current().random().Range(min, max);
+}
+float Range(float min, float max) {
+    return platform::Engine::Current().random().Range(min, max);
+}
+float value() {
+    return platform::Engine::Current().random().Value();
+}
 }  // namespace Random

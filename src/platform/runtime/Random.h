@@ -10,7 +10,7 @@
 namespace platform {
 
 class RandomGenerator {
-public:
+  public:
     explicit RandomGenerator(uint32_t seed = 0) { Seed(seed); }
     void Seed(uint32_t seed);
     uint32_t NextU32();
@@ -18,7 +18,7 @@ public:
     float Range(float min, float max);
     float Value();
 
-private:
+  private:
     uint32_t m_S[4];
 };
 

@@ -10,7 +10,8 @@ Scene::~Scene() {
     // Objects still here were never destroyed through the engine (engine teardown): children
     // before parents so no Transform outlives its parent's bookkeeping.
     while (!m_Objects.empty()) {
-        for (auto& o : m_Objects) o->transform()->DetachFromParentInternal();
+        for (auto& o : m_Objects)
+            o->transform()->DetachFromParentInternal();
         m_Objects.pop_back();
     }
 }
@@ -37,18 +38,16 @@ GameObject* Scene::FindByPath(const std::string& path) const {
 void Scene::AdoptInternal(std::unique_ptr<GameObject> object) {
     // Keep creation order, so lookups across scenes stay deterministic after moves.
     const uint64_t id = object->GetInstanceID();
-    auto pos = std::upper_bound(m_Objects.begin(), m_Objects.end(), id,
-                                [](uint64_t v, const std::unique_ptr<GameObject>& o) {
-                                    return v < o->GetInstanceID();
-                                });
+    auto pos = std::upper_bound(
+        m_Objects.begin(), m_Objects.end(), id,
+        [](uint64_t v, const std::unique_ptr<GameObject>& o) { return v < o->GetInstanceID(); });
     m_Objects.insert(pos, std::move(object));
 }
 
 std::unique_ptr<GameObject> Scene::ReleaseInternal(GameObject* object) {
-    auto it = std::lower_bound(m_Objects.begin(), m_Objects.end(), object->GetInstanceID(),
-                               [](const std::unique_ptr<GameObject>& o, uint64_t v) {
-                                   return o->GetInstanceID() < v;
-                               });
+    auto it = std::lower_bound(
+        m_Objects.begin(), m_Objects.end(), object->GetInstanceID(),
+        [](const std::unique_ptr<GameObject>& o, uint64_t v) { return o->GetInstanceID() < v; });
     if (it == m_Objects.end() || it->get() != object) return nullptr;
     auto owned = std::move(*it);
     m_Objects.erase(it);

@@ -12,7 +12,7 @@ namespace platform {
 class GameObject;
 
 class Scene {
-public:
+  public:
     Scene(std::string name, bool isLibrary) : m_Name(std::move(name)), m_IsLibrary(isLibrary) {}
     ~Scene();
     Scene(const Scene&) = delete;
@@ -36,7 +36,7 @@ public:
     void AdoptInternal(std::unique_ptr<GameObject> object);
     std::unique_ptr<GameObject> ReleaseInternal(GameObject* object);
 
-private:
+  private:
     std::string m_Name;
     std::string m_Path;
     bool m_IsLibrary;
