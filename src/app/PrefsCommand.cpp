@@ -1,0 +1,197 @@
+#include "app/PrefsCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "platform/store/Store.h"
+
+using platform::Store;
+
+namespace {
+
+struct PrefsArgs {
+    std::string dataDir, key, type, value;
+};
+
+const char* TypeName(Store::Type type) {
+    switch (type) {
+        case Store::Type::Int:
+            return "int";
+        case Store::Type::Float:
+            return "float";
+        case Store::Type::String:
+            return "string";
+        case Store::Type::None:
+            break;
+    }
+    return "none";
+}
+
+// Floats print in the shortest form that reads back as the same float.
+std::string FormatValue(const Store& store, const std::string& key) {
+    switch (store.GetType(key)) {
+        case Store::Type::Int:
+            return std::to_string(store.GetInt(key));
+        case Store::Type::Float: {
+            char text[32];
+            auto result = std::to_chars(text, text + sizeof text, store.GetFloat(key));
+            return std::string(text, result.ptr);
+        }
+        case Store::Type::String:
+            return store.GetString(key);
+        case Store::Type::None:
+            break;
+    }
+    return {};
+}
+
+// Whole-text parses: trailing characters, overflow and non-finite floats are refused.
+template <typename T>
+bool ParseNumber(std::string_view text, T& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+class PrefsRunner {
+  public:
+    PrefsRunner(std::shared_ptr<const PrefsArgs> args, int& exitCode, std::ostream& out,
+                std::ostream& err)
+        : m_Args(std::move(args)), m_ExitCode(exitCode), m_Out(out), m_Err(err) {}
+
+    void List() {
+        auto store = OpenStore();
+        if (!store) return;
+        for (const std::string& key : store->Keys()) {
+            m_Out << key << '\t' << TypeName(store->GetType(key)) << '\t'
+                  << FormatValue(*store, key) << '\n';
+        }
+        m_ExitCode = 0;
+    }
+
+    void Get() {
+        auto store = OpenStore();
+        if (!store) return;
+        if (!store->HasKey(m_Args->key)) {
+            m_Err << "prefs get: no key '" << m_Args->key << "'\n";
+            m_ExitCode = 1;
+            return;
+        }
+        m_Out << FormatValue(*store, m_Args->key) << '\n';
+        m_ExitCode = 0;
+    }
+
+    void Set() {
+        const PrefsArgs& a = *m_Args;
+        int32_t i = 0;
+        float f = 0.0f;
+        // Everything is checked before the store is opened, so a bad request touches nothing.
+        if (a.type == "int") {
+            if (!ParseNumber(a.value, i)) return Usage("'" + a.value + "' is not a 32-bit integer");
+        } else if (a.type == "float") {
+            if (!ParseNumber(a.value, f) || !std::isfinite(f)) {
+                return Usage("'" + a.value + "' is not a finite 32-bit float");
+            }
+        } else if (a.type != "string") {
+            return Usage("unknown type '" + a.type + "' (use int, float or string)");
+        }
+        auto store = OpenStore();
+        if (!store) return;
+        if (a.type == "int") {
+            store->SetInt(a.key, i);
+        } else if (a.type == "float") {
+            store->SetFloat(a.key, f);
+        } else {
+            store->SetString(a.key, a.value);
+        }
+        SaveStore(*store);
+    }
+
+    void Delete() {
+        auto store = OpenStore();
+        if (!store) return;
+        store->DeleteKey(m_Args->key);
+        SaveStore(*store);
+    }
+
+    void Reset() {
+        auto store = OpenStore();
+        if (!store) return;
+        store->DeleteAll();
+        SaveStore(*store);
+    }
+
+  private:
+    std::unique_ptr<Store> OpenStore() {
+        std::filesystem::path file = Store::ResolveDataDir(m_Args->dataDir) / Store::kFileName;
+        auto store = Store::Open(file);
+        if (!store) {
+            m_Err << "prefs: cannot open the store " << file << '\n';
+            m_ExitCode = 1;
+        }
+        return store;
+    }
+
+    void SaveStore(Store& store) {
+        if (store.Save()) {
+            m_ExitCode = 0;
+        } else {
+            m_Err << "prefs: cannot save the store " << store.Path() << '\n';
+            m_ExitCode = 1;
+        }
+    }
+
+    void Usage(const std::string& message) {
+        m_Err << "prefs set: " << message << '\n';
+        m_ExitCode = 2;
+    }
+
+    std::shared_ptr<const PrefsArgs> m_Args;
+    int& m_ExitCode;
+    std::ostream& m_Out;
+    std::ostream& m_Err;
+};
+
+}  // namespace
+
+void AddPrefsCommand(CLI::App& root, int& exitCode, std::ostream& out, std::ostream& err) {
+    // The parsed values must outlive this call: the callbacks run after parsing.
+    auto args = std::make_shared<PrefsArgs>();
+    auto runner = std::make_shared<PrefsRunner>(args, exitCode, out, err);
+
+    CLI::App* prefs = root.add_subcommand("prefs", "Inspect and edit the save store");
+    prefs->add_option("--data-dir", args->dataDir,
+                      "Directory of the store (default: $GATEHOLD_DATA_DIR, else "
+                      "$XDG_DATA_HOME/gatehold, else ~/.local/share/gatehold)");
+    prefs->require_subcommand(1);
+    prefs->fallthrough();  // --data-dir may also follow the action
+
+    prefs->add_subcommand("list", "Print every key, sorted, one a line: KEY<tab>TYPE<tab>VALUE")
+        ->callback([runner] { runner->List(); });
+
+    CLI::App* get = prefs->add_subcommand("get", "Print the value of KEY (exit 1 when missing)");
+    get->add_option("KEY", args->key, "Key")->required();
+    get->callback([runner] { runner->Get(); });
+
+    CLI::App* set = prefs->add_subcommand("set", "Store VALUE under KEY with TYPE and save");
+    set->add_option("KEY", args->key, "Key")->required();
+    set->add_option("TYPE", args->type, "int, float or string")->required();
+    set->add_option("VALUE", args->value,
+                    "A 32-bit integer, a finite float, or any text (put -- before a value that "
+                    "starts with a dash)")
+        ->required();
+    set->callback([runner] { runner->Set(); });
+
+    CLI::App* del = prefs->add_subcommand("delete", "Remove KEY and save");
+    del->add_option("KEY", args->key, "Key")->required();
+    del->callback([runner] { runner->Delete(); });
+
+    prefs->add_subcommand("reset", "Remove every key and save")->callback([runner] {
+        runner->Reset();
+    });
+}

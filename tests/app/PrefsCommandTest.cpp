@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/PrefsCommand.h"
+#include "platform/store/Store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+class PrefsCommandTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "gatehold-prefs-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // Runs `gatehold <args...>` with a fresh command line, as main does.
+    Result RunArgs(const std::vector<std::string>& args) {
+        CLI::App app("gatehold");
+        int code = -1;
+        std::ostringstream out, err;
+        AddPrefsCommand(app, code, out, err);
+        std::vector<const char*> argv = {"gatehold"};
+        for (const std::string& arg : args)
+            argv.push_back(arg.c_str());
+        try {
+            app.parse(static_cast<int>(argv.size()), argv.data());
+        } catch (const CLI::ParseError& e) {
+            ADD_FAILURE() << "parse error: " << e.what();
+        }
+        return {code, out.str(), err.str()};
+    }
+
+    // Runs `gatehold prefs --data-dir DIR <args...>`.
+    Result Run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"prefs", "--data-dir", dir.string()});
+        return RunArgs(args);
+    }
+
+    static bool IsOneLine(const std::string& text) {
+        return !text.empty() && text.back() == '\n' &&
+               std::count(text.begin(), text.end(), '\n') == 1;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(PrefsCommandTest, ListGetDeleteAndReset) {
+    for (auto args : {std::vector<std::string>{"set", "Credits", "int", "120"},
+                      {"set", "Precision", "float", "0.1"},
+                      {"set", "LastMap", "string", "HUB 01"}}) {
+        Result r = Run(args);
+        EXPECT_EQ(r.code, 0) << args[1] << ": " << r.err;
+    }
+    Result list = Run({"list"});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.out, "Credits\tint\t120\nLastMap\tstring\tHUB 01\nPrecision\tfloat\t0.1\n");
+
+    // The tool writes the same file the game reads.
+    auto store = platform::Store::Open(dir / platform::Store::kFileName);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetFloat("Precision"), 0.1f);
+    store.reset();
+
+    EXPECT_EQ(Run({"delete", "Credits"}).code, 0);
+    Result missing = Run({"get", "Credits"});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_TRUE(IsOneLine(missing.err)) << missing.err;
+
+    // --data-dir may also follow the action.
+    list = RunArgs({"prefs", "list", "--data-dir", dir.string()});
+    EXPECT_EQ(list.out, "LastMap\tstring\tHUB 01\nPrecision\tfloat\t0.1\n");
+
+    EXPECT_EQ(Run({"reset"}).code, 0);
+    list = Run({"list"});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.out, "");
+}
+
+TEST_F(PrefsCommandTest, SetAcceptsEveryValueOfItsTypeAndGetPrintsItBack) {
+    struct Case {
+        std::vector<std::string> value;  // type, then the value (after -- when it starts with -)
+        const char* printed;
+    };
+    const Case cases[] = {
+        {{"int", "2147483647"}, "2147483647"},
+        {{"int", "-2147483648"}, "-2147483648"},
+        {{"float", "0.75"}, "0.75"},
+        {{"float", "-0.5"}, "-0.5"},
+        {{"float", "1e-45"}, "1e-45"},
+        {{"float", "3.4028235e38"}, "3.4028235e+38"},
+        {{"string", ""}, ""},
+        {{"string", "two words"}, "two words"},
+        {{"string", "--", "-dash"}, "-dash"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.back());
+        std::vector<std::string> args = {"set", "K"};
+        args.insert(args.end(), c.value.begin(), c.value.end());
+        Result set = Run(args);
+        EXPECT_EQ(set.code, 0) << set.err;
+        Result get = Run({"get", "K"});
+        EXPECT_EQ(get.code, 0);
+        EXPECT_EQ(get.out, std::string(c.printed) + "\n");
+    }
+}
+
+TEST_F(PrefsCommandTest, BadTypeOrValueExitsTwoAndLeavesTheStoreUnchanged) {
+    ASSERT_EQ(Run({"set", "Credits", "int", "120"}).code, 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"bool", "1"},     {"Int", "5"},     {"int", "12x"},        {"int", "1.5"},
+        {"int", " 5"},     {"int", ""},      {"int", "2147483648"}, {"int", "-2147483649"},
+        {"float", "1e39"}, {"float", "nan"}, {"float", "inf"},      {"float", "0.5f"},
+        {"float", ""},
+    };
+    for (const auto& [type, value] : cases) {
+        SCOPED_TRACE(std::string(type) + " '" + value + "'");
+        Result r = Run({"set", "Credits", type, value});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(IsOneLine(r.err)) << r.err;
+        EXPECT_EQ(Run({"list"}).out, "Credits\tint\t120\n");
+    }
+}
+
+}  // namespace
