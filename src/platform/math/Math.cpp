@@ -234,7 +234,7 @@ namespace format {
 namespace {
 
 // Shortest round-trip digits of `v` laid out the way the game's texts show numbers: fixed
-// notation unless the exponent reaches the type's display precision (or is below -5).
+// notation unless the exponent reaches the type's display precision (or is below -4).
 template <class T>
 std::string GeneralImpl(T v, int minPrecision) {
     if (std::isnan(v)) return "NaN";
@@ -254,7 +254,7 @@ std::string GeneralImpl(T v, int minPrecision) {
     const int maxDigits = std::max(n, minPrecision);
     std::string out = neg ? "-" : "";
     const int pointPos = exp10 + 1;  // digits before the decimal point
-    if (pointPos > maxDigits || exp10 < -5) {
+    if (pointPos > maxDigits || exp10 < -4) {
         out += digits[0];
         if (n > 1) {
             out += '.';

@@ -108,7 +108,7 @@ int32_t CeilToInt(float v);
 // Texts of numbers, as the game shows them.
 namespace format {
 // The general format: the shortest text that reads back as the same float ("0.75", "3", "-1.5",
-// "1E+15", "1E-05", "NaN", "Infinity", "-Infinity").
+// "1E+07", "1E-05", "NaN", "Infinity", "-Infinity").
 std::string General(float v);
 std::string General(double v);
 // Exactly two decimals, rounded from the exact binary value ("2.50", "-0.13").
