@@ -1,0 +1,2 @@
+// Compiled on its own so that Constant.h stays self-contained.
+#include "core/Constant.h"
