@@ -26,7 +26,7 @@ class Object;
 
 // Remaps references during Instantiate: objects inside the copied hierarchy map to their copies.
 class CopyContext {
-public:
+  public:
     std::map<const Object*, Object*> remap;
     Object* Map(Object* original) const {
         if (!original) return nullptr;
@@ -37,7 +37,7 @@ public:
 
 // One configurable field. Implementations are generated for each member type by Reflect.h.
 class FieldBase {
-public:
+  public:
     explicit FieldBase(std::string name) : m_Name(std::move(name)) {}
     virtual ~FieldBase() = default;
     const std::string& Name() const { return m_Name; }
@@ -46,7 +46,7 @@ public:
     // A short description of the expected value ("int", "float", "ref GameObject", ...).
     virtual std::string TypeName() const = 0;
 
-private:
+  private:
     std::string m_Name;
 };
 
@@ -61,7 +61,7 @@ struct BoundArg {
 };
 
 class MethodBase {
-public:
+  public:
     explicit MethodBase(std::string name) : m_Name(std::move(name)) {}
     virtual ~MethodBase() = default;
     const std::string& Name() const { return m_Name; }
@@ -69,7 +69,7 @@ public:
     virtual BoundArg::Kind ArgKind() const = 0;
     virtual void Invoke(void* object, const BoundArg& arg) const = 0;
 
-private:
+  private:
     std::string m_Name;
 };
 
@@ -81,7 +81,7 @@ enum PhaseFlags : uint32_t {
 };
 
 class TypeInfo {
-public:
+  public:
     TypeInfo(const std::type_info& cppType, bool isComponent);
 
     const std::string& Name() const { return m_Name; }
@@ -90,6 +90,9 @@ public:
     const TypeInfo* Base() const { return m_Base; }
     bool IsA(const TypeInfo& other) const;
     uint32_t Phases() const { return m_Phases; }
+    // Objects with a component of a shown type (renderers, colliders) appear in run snapshots.
+    bool ShownInSnapshots() const { return m_Shown || (m_Base && m_Base->ShownInSnapshots()); }
+    void SetShownInSnapshots(bool shown) { m_Shown = shown; }
 
     // Fields of this type, bases first.
     void ForEachField(const std::function<void(const FieldBase&)>& fn) const;
@@ -98,7 +101,7 @@ public:
 
     // Creates a default-constructed instance (components: not yet attached).
     std::unique_ptr<Component> CreateComponent() const;
-    void* CreateStruct() const;                  // records and structs; freed by DestroyStruct
+    void* CreateStruct() const;  // records and structs; freed by DestroyStruct
     void DestroyStruct(void* object) const;
 
     // Registration API, used by Reflect.h.
@@ -115,12 +118,13 @@ public:
     void AddField(std::unique_ptr<FieldBase> field);
     void AddMethod(std::unique_ptr<MethodBase> method);
 
-private:
+  private:
     const std::type_info* m_CppType;
     bool m_IsComponent;
     std::string m_Name;
     const TypeInfo* m_Base = nullptr;
     uint32_t m_Phases = kPhaseNone;
+    bool m_Shown = false;
     std::vector<std::unique_ptr<FieldBase>> m_Fields;
     std::vector<std::unique_ptr<MethodBase>> m_Methods;
     std::function<std::unique_ptr<Component>()> m_ComponentFactory;
