@@ -1,0 +1,48 @@
+#include "core/Constant.h"
+#include "core/OnFirstGameLaunch.h"
+#include "core/SaveSystem.h"
+#include "support/World.h"
+
+using namespace platform;
+
+namespace {
+
+class OnFirstGameLaunchTest : public gatehold::test::WorldTest {
+protected:
+    OnFirstGameLaunchTest() {
+        engine().mutableSettings().version = "1.2.3";
+        vars.BoolSetup.Add("nova", false);
+        vars.BoolSetup.Add("new_era", true);
+        vars.BoolSetup.Add("one", true);
+    }
+    void Launch(bool reset) {
+        GameObject* go = Create("Launcher");
+        go->SetActive(false);
+        auto* c = go->AddComponent<OnFirstGameLaunch>();
+        c->InitialVariables = RecordRef<SavedVariables>(&vars);
+        c->Reset = reset;
+        go->SetActive(true);  // Awake runs here
+    }
+    SavedVariables vars;
+};
+
+TEST_F(OnFirstGameLaunchTest, FirstLaunchSeedsEveryBooleanThenMarksTheVersion) {
+    Launch(false);
+    EXPECT_FALSE(SaveSystem::RequestBoolean("nova"));
+    EXPECT_TRUE(store().HasKey("nova"));
+    EXPECT_TRUE(SaveSystem::RequestBoolean("new_era"));
+    EXPECT_TRUE(SaveSystem::RequestBoolean("one"));
+    EXPECT_EQ(SaveSystem::RequestString(Constant::SAVESYSTEMKEY_FIRSTLAUNCHDONE), "1.2.3");
+    EXPECT_FALSE(store().HasPendingChanges()) << "the marker is saved";
+}
+
+TEST_F(OnFirstGameLaunchTest, LaterLaunchesTouchNothingUnlessReset) {
+    Launch(false);
+    SaveSystem::SetBoolean("new_era", false);  // the player unlocked it
+    Launch(false);
+    EXPECT_FALSE(SaveSystem::RequestBoolean("new_era"));
+    Launch(true);
+    EXPECT_TRUE(SaveSystem::RequestBoolean("new_era")) << "Reset overwrites every listed boolean";
+}
+
+}  // namespace
