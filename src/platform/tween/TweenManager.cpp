@@ -1,0 +1,816 @@
+#include "platform/tween/TweenManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/object/GameObject.h"
+#include "platform/runtime/Log.h"
+#include "platform/tween/TweenRecord.h"
+
+namespace platform {
+
+namespace {
+
+TweenManager* g_Current = nullptr;
+// Serials are unique across managers, so a handle kept from an earlier engine never names a
+// tween of a later one.
+uint32_t g_NextSerial = 1;
+// Frame times are floats; a tween whose remaining time is below this is at its end, so a 1 s
+// tween at 1/72 s frames ends on frame 72 whatever the rounding of the sum.
+constexpr double kTimeEpsilon = 1e-5;
+
+// Calls a callback slot. The function is moved out for the call, so the callback may kill,
+// complete or reconfigure its own tween (even replace this very callback) without destroying
+// the code that is running.
+void Call(std::function<void()>& slot) {
+    if (!slot) return;
+    std::function<void()> fn = std::move(slot);
+    fn();
+    if (!slot) slot = std::move(fn);
+}
+
+Quaternion QuatPow(const Quaternion& q, int n) {
+    if (n == 0) return math::Identity();
+    return glm::angleAxis(glm::angle(q) * static_cast<float>(n), glm::axis(q));
+}
+
+Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
+    return glm::normalize(glm::slerp(a, b, t));
+}
+
+// A damped oscillation over u in [0, 1]: `halfWaves` swings, the first towards the punch,
+// shrinking linearly to rest at u = 1. Swings to the far side are scaled by the elasticity.
+float PunchWave(float u, int halfWaves, float elasticity) {
+    const float v = std::sin(math::kPi * static_cast<float>(halfWaves) * u) * (1.0f - u);
+    return v < 0 ? v * elasticity : v;
+}
+
+Vector3 PathAt(const std::vector<Vector3>& path, float u) {
+    if (path.size() < 2) return Vector3(0);
+    const float s = std::clamp(u, 0.0f, 1.0f) * static_cast<float>(path.size() - 1);
+    const size_t k = std::min(static_cast<size_t>(s), path.size() - 2);
+    return math::LerpUnclamped(path[k], path[k + 1], s - static_cast<float>(k));
+}
+
+Vector4 Merge(const Vector4& current, const Vector4& value, uint8_t mask) {
+    Vector4 out = current;
+    for (int i = 0; i < 4; ++i)
+        if (mask & (1u << i)) out[i] = value[i];
+    return out;
+}
+
+Vector4 ToV4(float v) {
+    return {v, 0, 0, 0};
+}
+Vector4 ToV4(int v) {
+    return {static_cast<float>(v), 0, 0, 0};
+}
+Vector4 ToV4(const Vector2& v) {
+    return {v.x, v.y, 0, 0};
+}
+Vector4 ToV4(const Vector3& v) {
+    return {v.x, v.y, v.z, 0};
+}
+Vector4 ToV4(const Vector4& v) {
+    return v;
+}
+Vector4 ToV4(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+
+template <class T>
+T FromV4(const Vector4& v) {
+    if constexpr (std::is_same_v<T, float>) {
+        return v.x;
+    } else if constexpr (std::is_same_v<T, int>) {
+        return math::RoundToInt(v.x);
+    } else if constexpr (std::is_same_v<T, Vector2>) {
+        return {v.x, v.y};
+    } else if constexpr (std::is_same_v<T, Vector3>) {
+        return {v.x, v.y, v.z};
+    } else if constexpr (std::is_same_v<T, Vector4>) {
+        return v;
+    } else {
+        return Color(v.x, v.y, v.z, v.w);
+    }
+}
+
+Scene* SceneOf(Object* o) {
+    if (auto* go = dynamic_cast<GameObject*>(o)) return go->scene();
+    if (auto* c = dynamic_cast<Component*>(o))
+        return c->gameObject() ? c->gameObject()->scene() : nullptr;
+    return nullptr;
+}
+
+}  // namespace
+
+TweenManager::TweenManager() {
+    g_Current = this;
+    m_Records.reserve(64);
+    m_Free.reserve(64);
+    m_Active.reserve(64);
+}
+
+// Records die without callbacks: the engine is going away and nothing may run any more.
+TweenManager::~TweenManager() {
+    if (g_Current == this) g_Current = nullptr;
+}
+
+TweenManager* TweenManager::Current() {
+    return g_Current;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pool
+
+TweenRecord& TweenManager::Create(TweenKind kind, float duration, TweenId& id) {
+    uint32_t index;
+    if (!m_Free.empty()) {
+        index = m_Free.back();
+        m_Free.pop_back();
+    } else {
+        index = static_cast<uint32_t>(m_Records.size());
+        m_Records.push_back(std::make_unique<TweenRecord>());
+        m_Records.back()->index = index;
+        // Releasing must never allocate: the free list can always hold every record.
+        m_Free.reserve(m_Records.capacity());
+    }
+    TweenRecord& rec = *m_Records[index];
+    rec.serial = g_NextSerial++;
+    if (g_NextSerial == 0) g_NextSerial = 1;
+    rec.kind = kind;
+    rec.duration = std::max(0.0f, duration);
+    // A sequence's own ease reshapes its whole timeline, so it is linear unless asked.
+    if (kind == TweenKind::Sequence) rec.ease = Ease::Linear;
+    m_Active.push_back(index);
+    id = {index, rec.serial};
+    return rec;
+}
+
+TweenRecord* TweenManager::Find(TweenId id) {
+    if (id.serial == 0 || id.index >= m_Records.size()) return nullptr;
+    TweenRecord& rec = *m_Records[id.index];
+    return rec.serial == id.serial && !rec.dead ? &rec : nullptr;
+}
+
+const TweenRecord* TweenManager::Find(TweenId id) const {
+    return const_cast<TweenManager*>(this)->Find(id);
+}
+
+void TweenManager::Release(uint32_t index) {
+    TweenRecord& rec = *m_Records[index];
+    for (const SequenceEntry& e : rec.entries)
+        Release(e.record);
+    // The slot's vectors and id string keep their capacity for the next tween.
+    std::vector<SequenceEntry> entries = std::move(rec.entries);
+    std::vector<Vector3> path = std::move(rec.path);
+    std::string stringId = std::move(rec.stringId);
+    entries.clear();
+    path.clear();
+    stringId.clear();
+    rec = TweenRecord{};
+    rec.index = index;
+    rec.entries = std::move(entries);
+    rec.path = std::move(path);
+    rec.stringId = std::move(stringId);
+    m_Free.push_back(index);
+}
+
+void TweenManager::Compact() {
+    size_t w = 0;
+    for (size_t r = 0; r < m_Active.size(); ++r) {
+        const uint32_t index = m_Active[r];
+        TweenRecord& rec = *m_Records[index];
+        // Free (released with its sequence) or owned by a sequence: no longer top-level.
+        if (rec.serial == 0 || rec.parent != kNoRecord) continue;
+        if (rec.dead) {
+            Release(index);
+            continue;
+        }
+        m_Active[w++] = index;
+    }
+    m_Active.resize(w);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Update
+
+void TweenManager::Run() {
+    const TimeState& time = Engine::Current().time();
+    const double scaled = time.deltaTime;
+    const double unscaled = time.unscaledDeltaTime;
+    // Tweens created by callbacks are appended behind `n` and wait for the next frame.
+    const size_t n = m_Active.size();
+    for (size_t i = 0; i < n; ++i) {
+        TweenRecord& rec = *m_Records[m_Active[i]];
+        if (rec.dead || rec.parent != kNoRecord) continue;
+        if (TargetGone(rec)) {
+            KillTree(rec);
+            continue;
+        }
+        if (rec.complete) {
+            if (rec.autoKill) KillTree(rec);
+            continue;
+        }
+        if (!rec.playing) continue;
+        const double dt = rec.realTime ? unscaled : scaled;
+        if (dt > 0) Advance(rec, dt);
+    }
+    Compact();
+}
+
+void TweenManager::Advance(TweenRecord& rec, double dt) {
+    if (rec.before && rec.delayElapsed < rec.delay) {
+        rec.delayElapsed += dt;
+        if (rec.delayElapsed + kTimeEpsilon < rec.delay) return;
+        dt = std::max(0.0, rec.delayElapsed - rec.delay);
+        rec.delayElapsed = rec.delay;
+    }
+    const double t = rec.before ? dt : rec.elapsed + dt;
+    if (!MoveTo(rec, t, Mode::Callbacks)) return;
+    if (rec.complete && rec.autoKill) KillTree(rec);
+}
+
+bool TweenManager::TargetGone(const TweenRecord& rec) const {
+    if (rec.hasTarget && !rec.target) return true;
+    // Transform tweens always have their transform as target; this also covers a target
+    // replaced by SetTarget.
+    switch (rec.kind) {
+        case TweenKind::Sequence:
+        case TweenKind::Callback:
+        case TweenKind::Value:
+            return false;
+        default:
+            return !rec.transform;
+    }
+}
+
+bool TweenManager::MoveTo(TweenRecord& rec, double t, Mode mode) {
+    const uint32_t stamp = rec.stamp;
+    auto same = [&] { return !rec.dead && rec.stamp == stamp; };
+    const double span = rec.Span();
+    if (t < 0) t = 0;
+    if (t >= span - kTimeEpsilon) t = span;
+    const bool fresh = rec.before;
+    const double oldT = fresh ? 0.0 : rec.elapsed;
+    if (!fresh && t == oldT) return true;
+
+    if (!rec.startupDone) Startup(rec);
+    rec.before = false;
+    if (mode == Mode::Callbacks && !rec.startFired) {
+        rec.startFired = true;
+        Call(rec.onStart);
+        if (!same()) return false;
+    }
+
+    const bool wasComplete = rec.complete;
+    if (rec.IsSequence()) {
+        if (!MoveSequence(rec, oldT, fresh, t, mode)) return false;
+        rec.elapsed = t;
+        rec.complete = t >= span;
+        if (mode == Mode::Callbacks) {
+            Call(rec.onUpdate);
+            if (!same()) return false;
+        }
+    } else {
+        rec.elapsed = t;
+        rec.complete = t >= span;
+        int loop;
+        double pos;
+        rec.Locate(t, loop, pos);
+        Apply(rec, loop, rec.duration > 0 ? float(pos / rec.duration) : 1.0f);
+        if (mode == Mode::Callbacks) {
+            Call(rec.onUpdate);
+            if (!same()) return false;
+            if (t > oldT || fresh) {
+                const int from = fresh ? 0 : rec.LoopsDone(oldT);
+                for (int k = from, to = rec.LoopsDone(t); k < to; ++k) {
+                    Call(rec.onStepComplete);
+                    if (!same()) return false;
+                }
+            }
+        }
+    }
+    if (rec.complete && !wasComplete && mode == Mode::Callbacks) {
+        Call(rec.onComplete);
+        if (!same()) return false;
+    }
+    return true;
+}
+
+bool TweenManager::SequencePass(TweenRecord& seq, int loop, double fromPos, double toPos,
+                                Mode mode) {
+    const uint32_t stamp = seq.stamp;
+    const bool backward = seq.loopType == LoopType::Yoyo && loop % 2 == 1;
+    // The sequence's ease maps the loop's time to timeline time.
+    auto timeline = [&](double pos) {
+        float x = seq.duration > 0 ? float(pos / seq.duration) : 1.0f;
+        if (backward) x = 1.0f - x;
+        return double(seq.duration) * EaseOf(seq, x);
+    };
+    const double from = timeline(fromPos);
+    const double to = timeline(toPos);
+    // Forward the children are driven in timeline order, backward in reverse, so that tweens
+    // of one property hand over to each other in the right order.
+    const size_t n = seq.entries.size();
+    for (size_t i = 0; i < n; ++i) {
+        const SequenceEntry& e = seq.entries[to >= from ? i : n - 1 - i];
+        TweenRecord& child = *m_Records[e.record];
+        DriveChild(child, to - e.start, mode);
+        if (seq.dead || seq.stamp != stamp) return false;
+    }
+    return true;
+}
+
+void TweenManager::DriveChild(TweenRecord& child, double rel, Mode mode) {
+    if (child.dead) return;
+    if (TargetGone(child)) {
+        KillTree(child);
+        return;
+    }
+    const double t = rel - child.delay;
+    if (t < 0) {
+        ResetToBefore(child);
+        return;
+    }
+    MoveTo(child, t, mode);
+}
+
+void TweenManager::ResetChildren(TweenRecord& seq) {
+    for (size_t i = seq.entries.size(); i-- > 0;) {
+        TweenRecord& child = *m_Records[seq.entries[i].record];
+        if (!child.dead) ResetToBefore(child);
+    }
+}
+
+void TweenManager::ResetToBefore(TweenRecord& rec) {
+    if (rec.before) return;
+    if (rec.startupDone && !TargetGone(rec)) {
+        if (rec.IsSequence())
+            ResetChildren(rec);
+        else
+            Apply(rec, 0, 0.0f);
+    }
+    rec.before = true;
+    rec.elapsed = 0;
+    rec.complete = false;
+    rec.seqLoop = 0;
+    rec.seqPos = 0;
+}
+
+bool TweenManager::MoveSequence(TweenRecord& seq, double oldT, bool fresh, double t, Mode mode) {
+    const uint32_t stamp = seq.stamp;
+    auto same = [&] { return !seq.dead && seq.stamp == stamp; };
+    const double span = seq.Span();
+    int k = fresh ? 0 : seq.seqLoop;
+    double p = fresh ? 0.0 : seq.seqPos;
+    int kn;
+    double pn;
+    seq.Locate(t, kn, pn);
+
+    if (t < oldT && kn != k) {
+        // Seeking back across loops: replay from the start (silently, it is a seek).
+        ResetChildren(seq);
+        k = 0;
+        p = 0;
+        mode = Mode::Silent;
+    }
+    while (k < kn) {
+        if (!SequencePass(seq, k, p, seq.duration, mode)) return false;
+        if (mode == Mode::Callbacks) {
+            Call(seq.onStepComplete);
+            if (!same()) return false;
+        }
+        ++k;
+        p = 0;
+        // A loop that plays forward starts from the start values; a yoyo's backward loop
+        // starts where the forward one ended.
+        if (!(seq.loopType == LoopType::Yoyo && k % 2 == 1)) ResetChildren(seq);
+        seq.seqLoop = k;
+        seq.seqPos = 0;
+    }
+    if (!SequencePass(seq, k, p, pn, mode)) return false;
+    seq.seqLoop = k;
+    seq.seqPos = pn;
+    if (t >= span && oldT < span && mode == Mode::Callbacks) {
+        Call(seq.onStepComplete);
+        if (!same()) return false;
+    }
+    return true;
+}
+
+void TweenManager::Startup(TweenRecord& rec) {
+    rec.startupDone = true;
+    Transform* tr = rec.transform.Get();
+    switch (rec.kind) {
+        case TweenKind::Sequence:
+        case TweenKind::Callback:
+            return;
+        case TweenKind::Value:
+            if (!rec.fixedStart)
+                std::visit(
+                    [&](auto& access) {
+                        if constexpr (!std::is_same_v<std::decay_t<decltype(access)>,
+                                                      std::monostate>) {
+                            if (access.get) rec.start = ToV4(access.get());
+                        }
+                    },
+                    rec.access);
+            if (rec.relative) rec.end += rec.start;
+            return;
+        default:
+            break;
+    }
+    if (!tr) return;
+    switch (rec.kind) {
+        case TweenKind::Position:
+        case TweenKind::Jump:
+            rec.start = Vector4(tr->position(), 0);
+            if (rec.relative) rec.end += rec.start;
+            break;
+        case TweenKind::LocalPosition:
+            rec.start = Vector4(tr->localPosition(), 0);
+            if (rec.relative) rec.end += rec.start;
+            break;
+        case TweenKind::Scale:
+            rec.start = Vector4(tr->localScale(), 0);
+            if (rec.relative) rec.end += rec.start;
+            break;
+        case TweenKind::Rotation:
+            rec.qStart = tr->rotation();
+            if (rec.relative) rec.qEnd = rec.qStart * rec.qEnd;
+            break;
+        case TweenKind::LocalRotation:
+            rec.qStart = tr->localRotation();
+            if (rec.relative) rec.qEnd = rec.qStart * rec.qEnd;
+            break;
+        case TweenKind::LocalAxisAdd:
+        case TweenKind::PunchRotation:
+        case TweenKind::ShakeRotation:
+            rec.qStart = tr->localRotation();
+            break;
+        case TweenKind::WorldAxisAdd:
+            rec.qStart = tr->rotation();
+            break;
+        case TweenKind::LookAt:
+            rec.qStart = tr->rotation();
+            rec.qEnd = math::LookRotation(rec.param - tr->position(), rec.up, rec.qStart);
+            break;
+        case TweenKind::PunchPosition:
+        case TweenKind::ShakePosition:
+            rec.start = Vector4(tr->localPosition(), 0);
+            break;
+        case TweenKind::PunchScale:
+        case TweenKind::ShakeScale:
+            rec.start = Vector4(tr->localScale(), 0);
+            break;
+        default:
+            break;
+    }
+}
+
+float TweenManager::EaseOf(const TweenRecord& rec, float x) const {
+    return rec.customEase ? rec.customEase(x) : EaseEvaluate(rec.ease, x, rec.overshoot);
+}
+
+void TweenManager::Apply(TweenRecord& rec, int loop, float x) {
+    if (rec.kind == TweenKind::Sequence || rec.kind == TweenKind::Callback) return;
+    if (rec.loopType == LoopType::Yoyo && loop % 2 == 1) x = 1.0f - x;
+    const float e = EaseOf(rec, x);
+    const float steps = rec.loopType == LoopType::Incremental ? float(loop) + e : e;
+    const int whole = rec.loopType == LoopType::Incremental ? loop : 0;
+    const Vector4 value = rec.start + (rec.end - rec.start) * steps;
+
+    if (rec.kind == TweenKind::Value) {
+        std::visit(
+            [&](auto& access) {
+                using A = std::decay_t<decltype(access)>;
+                if constexpr (!std::is_same_v<A, std::monostate>) {
+                    using T = std::decay_t<decltype(access.get())>;
+                    if (!access.set) return;
+                    if (rec.mask != 0xF && access.get)
+                        access.set(FromV4<T>(Merge(ToV4(access.get()), value, rec.mask)));
+                    else
+                        access.set(FromV4<T>(value));
+                }
+            },
+            rec.access);
+        return;
+    }
+
+    Transform* tr = rec.transform.Get();
+    if (!tr) return;
+    auto masked = [&](const Vector3& current) {
+        return Vector3(Merge(Vector4(current, 0), value, rec.mask));
+    };
+    const float u = std::clamp(e, 0.0f, 1.0f);
+    switch (rec.kind) {
+        case TweenKind::Position:
+            tr->SetPosition(masked(tr->position()));
+            break;
+        case TweenKind::LocalPosition:
+            tr->SetLocalPosition(masked(tr->localPosition()));
+            break;
+        case TweenKind::Scale:
+            tr->SetLocalScale(masked(tr->localScale()));
+            break;
+        case TweenKind::Rotation:
+        case TweenKind::LookAt:
+        case TweenKind::LocalRotation: {
+            Quaternion q = SlerpUnclamped(rec.qStart, rec.qEnd, e);
+            if (whole) q = QuatPow(rec.qEnd * glm::inverse(rec.qStart), whole) * q;
+            if (rec.kind == TweenKind::LocalRotation)
+                tr->SetLocalRotation(q);
+            else
+                tr->SetRotation(q);
+            break;
+        }
+        case TweenKind::LocalAxisAdd:
+            tr->SetLocalRotation(rec.qStart * QuatPow(math::Euler(rec.param), whole) *
+                                 math::Euler(rec.param * e));
+            break;
+        case TweenKind::WorldAxisAdd:
+            tr->SetRotation(math::Euler(rec.param * e) * QuatPow(math::Euler(rec.param), whole) *
+                            rec.qStart);
+            break;
+        case TweenKind::PunchPosition:
+        case TweenKind::PunchScale:
+        case TweenKind::PunchRotation: {
+            const Vector3 offset = rec.param * PunchWave(u, rec.count, rec.elasticity);
+            if (rec.kind == TweenKind::PunchPosition)
+                tr->SetLocalPosition(Vector3(rec.start) + offset);
+            else if (rec.kind == TweenKind::PunchScale)
+                tr->SetLocalScale(Vector3(rec.start) + offset);
+            else
+                tr->SetLocalRotation(rec.qStart * math::Euler(offset));
+            break;
+        }
+        case TweenKind::ShakePosition:
+            tr->SetLocalPosition(Vector3(rec.start) + PathAt(rec.path, u));
+            break;
+        case TweenKind::ShakeScale:
+            tr->SetLocalScale(Vector3(rec.start) + PathAt(rec.path, u));
+            break;
+        case TweenKind::ShakeRotation:
+            tr->SetLocalRotation(rec.qStart * math::Euler(PathAt(rec.path, u)));
+            break;
+        case TweenKind::Jump: {
+            // The arcs follow plain time so every jump lasts as long; the ease shapes the
+            // travel from start to end.
+            const float phase = x * float(rec.count);
+            const float f = phase - std::floor(phase);
+            Vector3 p(value);
+            if (x < 1.0f) p.y += rec.jumpPower * 4.0f * f * (1.0f - f);
+            tr->SetPosition(p);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Control
+
+void TweenManager::KillTree(TweenRecord& rec) {
+    if (rec.dead) return;
+    rec.dead = true;
+    rec.playing = false;
+    ++rec.stamp;
+    for (const SequenceEntry& e : rec.entries)
+        KillTree(*m_Records[e.record]);
+    Call(rec.onKill);
+}
+
+void TweenManager::Kill(TweenRecord& rec, bool complete) {
+    if (rec.dead || rec.parent != kNoRecord) return;
+    if (complete && !rec.complete && !std::isinf(rec.Span()) && !TargetGone(rec))
+        CompleteInternal(rec, false);
+    KillTree(rec);
+}
+
+void TweenManager::Complete(TweenRecord& rec, bool withCallbacks) {
+    if (rec.dead || rec.parent != kNoRecord || std::isinf(rec.Span())) return;
+    if (TargetGone(rec)) {
+        KillTree(rec);
+        return;
+    }
+    if (!CompleteInternal(rec, withCallbacks)) return;
+    if (rec.autoKill) KillTree(rec);
+}
+
+bool TweenManager::CompleteInternal(TweenRecord& rec, bool withCallbacks) {
+    const uint32_t stamp = ++rec.stamp;
+    const bool wasComplete = rec.complete;
+    rec.delayElapsed = rec.delay;
+    if (!MoveTo(rec, rec.Span(), withCallbacks ? Mode::Callbacks : Mode::Silent)) return false;
+    if (!withCallbacks && !wasComplete) {
+        Call(rec.onComplete);
+        if (rec.dead || rec.stamp != stamp) return false;
+    }
+    return !rec.dead && rec.stamp == stamp;
+}
+
+void TweenManager::Goto(TweenRecord& rec, double time, bool andPlay) {
+    if (rec.dead || rec.parent != kNoRecord) return;
+    if (TargetGone(rec)) {
+        KillTree(rec);
+        return;
+    }
+    const uint32_t stamp = ++rec.stamp;
+    rec.delayElapsed = rec.delay;
+    if (!MoveTo(rec, std::max(0.0, time), Mode::Silent) || rec.stamp != stamp) return;
+    rec.playing = andPlay;
+}
+
+void TweenManager::Rewind(TweenRecord& rec, bool includeDelay) {
+    if (rec.dead || rec.parent != kNoRecord) return;
+    ++rec.stamp;
+    ResetToBefore(rec);
+    rec.delayElapsed = includeDelay ? 0.0 : double(rec.delay);
+    rec.playing = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sequences
+
+bool TweenManager::AddToSequence(TweenRecord& seq, TweenId childId, float at, bool prepend) {
+    TweenRecord* child = Find(childId);
+    if (seq.dead || !seq.IsSequence() || !child || child == &seq) return false;
+    if (seq.startupDone || seq.parent != kNoRecord) {
+        Log::Write(LogLevel::Warning,
+                   "Tween: a sequence cannot change once it started or is nested");
+        return false;
+    }
+    if (child->parent != kNoRecord || child->startupDone || !child->before) {
+        Log::Write(LogLevel::Warning,
+                   "Tween: only a tween that has not started and is in no sequence can be added");
+        return false;
+    }
+    child->parent = seq.index;
+    child->playing = true;
+    const float span = child->delay + float(child->Span());
+    if (prepend) {
+        for (SequenceEntry& e : seq.entries)
+            e.start += span;
+        seq.duration += span;
+        at = 0;
+    }
+    at = std::max(0.0f, at);
+    auto pos = std::upper_bound(seq.entries.begin(), seq.entries.end(), at,
+                                [](float t, const SequenceEntry& e) { return t < e.start; });
+    seq.entries.insert(pos, SequenceEntry{childId.index, at});
+    seq.duration = std::max(seq.duration, at + span);
+    seq.lastStart = at;
+    return true;
+}
+
+void TweenManager::AddCallbackToSequence(TweenRecord& seq, float at, std::function<void()> fn) {
+    TweenId id;
+    TweenRecord& rec = Create(TweenKind::Callback, 0, id);
+    rec.onComplete = std::move(fn);
+    AddToSequence(seq, id, at, false);
+    if (rec.parent == kNoRecord) KillTree(rec);  // refused: the callback never runs
+}
+
+void TweenManager::AddIntervalToSequence(TweenRecord& seq, float seconds, bool prepend) {
+    if (seq.dead || !seq.IsSequence() || seq.startupDone || seconds <= 0) return;
+    if (prepend) {
+        for (SequenceEntry& e : seq.entries)
+            e.start += seconds;
+        seq.lastStart = 0;
+    } else {
+        seq.lastStart = seq.duration;
+    }
+    seq.duration += seconds;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Control by target and id
+
+bool TweenManager::TargetMatches(const TweenRecord& rec, const Object& target) const {
+    if (rec.hasTarget) {
+        Object* o = rec.target.Get();
+        if (o == &target) return true;
+        if (auto* c = dynamic_cast<Component*>(o); c && c->gameObject() == &target) return true;
+    }
+    for (const SequenceEntry& e : rec.entries)
+        if (TargetMatches(*m_Records[e.record], target)) return true;
+    return false;
+}
+
+namespace {
+template <class Pred, class Act>
+int ForEachTopLevel(std::vector<uint32_t>& active,
+                    std::vector<std::unique_ptr<TweenRecord>>& records, Pred pred, Act act) {
+    int count = 0;
+    // Actions may create tweens (appended behind n) but never remove entries.
+    const size_t n = active.size();
+    for (size_t i = 0; i < n; ++i) {
+        TweenRecord& rec = *records[active[i]];
+        if (rec.dead || rec.serial == 0 || rec.parent != kNoRecord || !pred(rec)) continue;
+        act(rec);
+        ++count;
+    }
+    return count;
+}
+}  // namespace
+
+int TweenManager::KillAll() {
+    return ForEachTopLevel(
+        m_Active, m_Records, [](const TweenRecord&) { return true; },
+        [&](TweenRecord& r) { Kill(r, false); });
+}
+
+int TweenManager::KillAll(const Object& target, bool complete) {
+    return ForEachTopLevel(
+        m_Active, m_Records, [&](const TweenRecord& r) { return TargetMatches(r, target); },
+        [&](TweenRecord& r) { Kill(r, complete); });
+}
+
+int TweenManager::CompleteAll(const Object& target, bool withCallbacks) {
+    return ForEachTopLevel(
+        m_Active, m_Records,
+        [&](const TweenRecord& r) { return TargetMatches(r, target) && !std::isinf(r.Span()); },
+        [&](TweenRecord& r) { Complete(r, withCallbacks); });
+}
+
+int TweenManager::KillById(std::string_view id, bool complete) {
+    return ForEachTopLevel(
+        m_Active, m_Records,
+        [&](const TweenRecord& r) { return r.hasStringId && r.stringId == id; },
+        [&](TweenRecord& r) { Kill(r, complete); });
+}
+
+int TweenManager::KillById(int id, bool complete) {
+    return ForEachTopLevel(
+        m_Active, m_Records, [&](const TweenRecord& r) { return r.hasIntId && r.intId == id; },
+        [&](TweenRecord& r) { Kill(r, complete); });
+}
+
+int TweenManager::CompleteById(std::string_view id, bool withCallbacks) {
+    return ForEachTopLevel(
+        m_Active, m_Records,
+        [&](const TweenRecord& r) {
+            return r.hasStringId && r.stringId == id && !std::isinf(r.Span());
+        },
+        [&](TweenRecord& r) { Complete(r, withCallbacks); });
+}
+
+int TweenManager::CompleteById(int id, bool withCallbacks) {
+    return ForEachTopLevel(
+        m_Active, m_Records,
+        [&](const TweenRecord& r) { return r.hasIntId && r.intId == id && !std::isinf(r.Span()); },
+        [&](TweenRecord& r) { Complete(r, withCallbacks); });
+}
+
+int TweenManager::PauseAll(const Object& target) {
+    return ForEachTopLevel(
+        m_Active, m_Records, [&](const TweenRecord& r) { return TargetMatches(r, target); },
+        [](TweenRecord& r) { r.playing = false; });
+}
+
+int TweenManager::PlayAll(const Object& target) {
+    return ForEachTopLevel(
+        m_Active, m_Records, [&](const TweenRecord& r) { return TargetMatches(r, target); },
+        [](TweenRecord& r) { r.playing = true; });
+}
+
+int TweenManager::ActiveCount() const {
+    int count = 0;
+    for (uint32_t index : m_Active) {
+        const TweenRecord& rec = *m_Records[index];
+        if (!rec.dead && rec.serial != 0 && rec.parent == kNoRecord) ++count;
+    }
+    return count;
+}
+
+bool TweenManager::IsTweening(const Object& target) const {
+    for (uint32_t index : m_Active) {
+        const TweenRecord& rec = *m_Records[index];
+        if (!rec.dead && rec.serial != 0 && rec.parent == kNoRecord && TargetMatches(rec, target))
+            return true;
+    }
+    return false;
+}
+
+void TweenManager::KillInScene(TweenRecord& rec, const Scene& scene) {
+    if (rec.dead) return;
+    if (rec.hasTarget && SceneOf(rec.target.Get()) == &scene) {
+        KillTree(rec);
+        return;
+    }
+    for (const SequenceEntry& e : rec.entries)
+        KillInScene(*m_Records[e.record], scene);
+}
+
+// The objects still exist here, so OnKill callbacks may read them one last time.
+void TweenManager::OnSceneUnloading(Scene& scene) {
+    const size_t n = m_Active.size();
+    for (size_t i = 0; i < n; ++i) {
+        TweenRecord& rec = *m_Records[m_Active[i]];
+        if (rec.serial != 0 && rec.parent == kNoRecord) KillInScene(rec, scene);
+    }
+}
+
+}  // namespace platform
