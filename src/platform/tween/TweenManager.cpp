@@ -308,16 +308,32 @@ bool TweenManager::SequencePass(TweenRecord& seq, int loop, double fromPos, doub
         if (backward) x = 1.0f - x;
         return double(seq.duration) * EaseOf(seq, x);
     };
-    const double from = timeline(fromPos);
+    double at = timeline(fromPos);
     const double to = timeline(toPos);
-    // Forward the children are driven in timeline order, backward in reverse, so that tweens
-    // of one property hand over to each other in the right order.
+    const bool forward = to >= at;
     const size_t n = seq.entries.size();
-    for (size_t i = 0; i < n; ++i) {
-        const SequenceEntry& e = seq.entries[to >= from ? i : n - 1 - i];
-        TweenRecord& child = *m_Records[e.record];
-        DriveChild(child, to - e.start, mode);
-        if (seq.dead || seq.stamp != stamp) return false;
+    // Each cut lands on a distinct start or end, so there are at most 2n + 1 rounds.
+    for (size_t round = 0; round <= 2 * n; ++round) {
+        // A long step is cut at every start and end it passes, so callbacks fire in timeline
+        // order; a silent seek needs only the final state.
+        double next = to;
+        if (mode == Mode::Callbacks) {
+            for (const SequenceEntry& e : seq.entries) {
+                const TweenRecord& child = *m_Records[e.record];
+                const double ends[2] = {e.start, e.start + child.delay + child.Span()};
+                for (double b : ends)
+                    if (forward ? (b > at && b < next) : (b < at && b > next)) next = b;
+            }
+        }
+        // Forward the children are driven in timeline order, backward in reverse, so tweens of
+        // one property hand over to each other in the right order.
+        for (size_t i = 0; i < n; ++i) {
+            const SequenceEntry& e = seq.entries[forward ? i : n - 1 - i];
+            DriveChild(*m_Records[e.record], next - e.start, mode);
+            if (seq.dead || seq.stamp != stamp) return false;
+        }
+        if (next == to) return true;
+        at = next;
     }
     return true;
 }
