@@ -91,7 +91,8 @@ class TweenControls {
     // completes the tween (auto-kill then kills it at the next update, firing OnKill).
     void Goto(float time, bool andPlay = false);
 
-    // State.
+    // State. A tween that completed with auto-kill is dead: it reads inactive and not complete
+    // (OnComplete is the way to hear of it).
     bool IsActive() const;
     bool IsPlaying() const;
     bool IsComplete() const;

@@ -6,16 +6,17 @@
 // Tweens created during the update (from callbacks) are updated from the next frame; tweens
 // killed during it are skipped. A tween whose target reads destroyed is killed (OnKill, never
 // OnComplete) before it would touch the target; unloading a scene kills the tweens whose target
-// belongs to it, while the objects still exist. Tweens keep running while their target is
-// inactive.
+// belongs to it, while the objects still exist (the engine's shutdown unloads every scene, so
+// OnKill runs then too). Tweens keep running while their target is inactive.
 //
 // Records are pooled and vectors reserved: updating running tweens never allocates; creating a
-// tween allocates only when the pool grows (and for callbacks too large for std::function's
-// small buffer). Game code uses the functions of Tweens.h; the manager is found with
+// tween allocates only when the pool or a slot's vectors grow, and for callbacks too large for
+// std::function's small buffer. Game code uses the functions of Tweens.h; the manager is found with
 // Engine::Current().System<TweenManager>().
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -56,7 +57,7 @@ class TweenManager final : public System {
     int CompleteById(int id, bool withCallbacks = false);
     int PauseAll(const Object& target);
     int PlayAll(const Object& target);
-    // Alive top-level tweens (killed ones are not counted), optionally only those of a target.
+    // Alive top-level tweens (nested ones live inside their sequence and are not counted).
     int ActiveCount() const;
     bool IsTweening(const Object& target) const;
     // Records in the pool, alive or free (for tests and benchmarks).
