@@ -11,19 +11,20 @@ class OnFirstGameLaunchTest : public gatehold::test::WorldTest {
 protected:
     OnFirstGameLaunchTest() {
         engine().mutableSettings().version = "1.2.3";
-        vars.BoolSetup.Add("nova", false);
-        vars.BoolSetup.Add("new_era", true);
-        vars.BoolSetup.Add("one", true);
+        vars = std::make_shared<SavedVariables>();
+        vars->BoolSetup.Add("nova", false);
+        vars->BoolSetup.Add("new_era", true);
+        vars->BoolSetup.Add("one", true);
     }
     void Launch(bool reset) {
         GameObject* go = Create("Launcher");
         go->SetActive(false);
         auto* c = go->AddComponent<OnFirstGameLaunch>();
-        c->InitialVariables = RecordRef<SavedVariables>(&vars);
+        c->InitialVariables = RecordRef<SavedVariables>(vars, "records/first_launch.json");
         c->Reset = reset;
         go->SetActive(true);  // Awake runs here
     }
-    SavedVariables vars;
+    std::shared_ptr<SavedVariables> vars;
 };
 
 TEST_F(OnFirstGameLaunchTest, FirstLaunchSeedsEveryBooleanThenMarksTheVersion) {

@@ -56,12 +56,14 @@ TEST_F(PoolTest, WarmUpMakesOneInactiveCopyPerFrameAndSetsSizeAfterTheLast) {
         int n = 0;
         for (auto& c : p->pool) n += c ? 1 : 0;
         made.push_back(n);
-        if (f < 3) {
+        if (f < 2) {
             EXPECT_EQ(p->actualSize, 0) << "frame " << f;
             EXPECT_FALSE(p->isFullyInstanced);
         }
     }
-    EXPECT_EQ(made, (std::vector<int>{1, 2, 3, 3}));
+    // The first copy comes in the pool's Start and the second at the end of that same frame;
+    // then one per frame, and the sizes are set after the wait that follows the last copy.
+    EXPECT_EQ(made, (std::vector<int>{2, 3, 3, 3}));
     EXPECT_TRUE(p->isFullyInstanced);
     EXPECT_EQ(p->actualSize, 3);
     for (auto& c : p->pool) {

@@ -1,0 +1,187 @@
+#include "app/PlayCommand.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "core/ObjectPool.h"
+#include "platform/math/Math.h"
+#include "platform/object/GameObject.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/RunRecord.h"
+#include "platform/scene/Content.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/store/Store.h"
+
+using platform::Engine;
+using platform::Scene;
+
+namespace {
+
+void PrintErrors(const platform::LoadErrors& errors, std::ostream& err) {
+    for (const auto& e : errors) err << e.ToString() << '\n';
+}
+
+struct Percentiles {
+    double p50, p90, p99, max;
+};
+
+Percentiles ComputePercentiles(std::vector<double> samples) {
+    if (samples.empty()) return {0, 0, 0, 0};
+    std::sort(samples.begin(), samples.end());
+    auto at = [&](double q) {
+        const size_t i = static_cast<size_t>(q * static_cast<double>(samples.size() - 1));
+        return samples[i];
+    };
+    return {at(0.5), at(0.9), at(0.99), samples.back()};
+}
+
+}  // namespace
+
+int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ostream& out,
+            std::ostream& err) {
+    platform::LoadErrors errors;
+    auto content = platform::Content::Open(o.content.empty() ? GATEHOLD_CONTENT_DIR : o.content, errors);
+    if (!content) {
+        PrintErrors(errors, err);
+        return 1;
+    }
+    const platform::ProjectSettings& settings = content->settings();
+    if (!settings.scenes.ContainsKey(o.scene)) {
+        err << "play: no scene named '" << o.scene << "' in the scene table\n";
+        return 2;
+    }
+
+    const auto dataDir = platform::Store::ResolveDataDir(o.dataDir);
+    auto store = platform::Store::Open(dataDir / platform::Store::kFileName);
+    if (!store) {
+        err << "play: cannot open the save store in " << dataDir.string() << '\n';
+        return 1;
+    }
+    platform::Store::SetCurrent(store.get());
+
+    std::unique_ptr<platform::RunRecord> record;
+    if (!o.record.empty()) {
+        record = std::make_unique<platform::RunRecord>(o.record);
+        if (!record->ok()) {
+            err << "play: cannot write the run record " << o.record << '\n';
+            platform::Store::SetCurrent(nullptr);
+            return 1;
+        }
+        platform::RunRecord::SetCurrent(record.get());
+        platform::Log::AddSink(record.get());
+    }
+
+    int code = 0;
+    {
+        Engine engine(settings.ToEngineSettings());
+        engine.random().Seed(o.seed);
+        engine.AddQuitHook([&] { store->Save(); });
+        if (record) record->WriteRun(o.seed, settings.version, args);
+
+        platform::SceneManager& scenes = platform::SceneManager::Get();
+        scenes.UseContent(content);
+        if (record) {
+            platform::RunRecord* r = record.get();
+            scenes.AddListener([r](platform::SceneEvent event, const std::string& scene) {
+                r->WriteScene(platform::SceneEventName(event), scene);
+            });
+        }
+
+        bool failed = false;
+        auto load = [&](const std::string& name, bool makeActive) {
+            bool done = false;
+            scenes.LoadSceneAsync(name, 0, [&, makeActive](platform::SceneOperation& op) {
+                done = true;
+                if (!op.succeeded()) {
+                    PrintErrors(op.errors(), err);
+                    failed = true;
+                    return;
+                }
+                if (makeActive) scenes.SetActiveScene(*op.scene());
+            });
+            // Loads complete in a later frame; a bound keeps a broken loader from hanging play.
+            for (int i = 0; i < 600 && !done; ++i) engine.Frame();
+            if (!done) failed = true;
+        };
+        load(settings.baseScene, false);
+        if (!failed && o.scene != settings.baseScene) load(o.scene, true);
+
+        std::vector<double> frameMicros;
+        if (!failed) {
+            const float end = engine.time().time + o.seconds;
+            frameMicros.reserve(static_cast<size_t>(o.seconds / settings.frameTime) + 16);
+            int64_t frames = 0;
+            while (engine.time().time + 1e-6f < end && !engine.IsQuitting()) {
+                const auto t0 = std::chrono::steady_clock::now();
+                engine.Frame();
+                const auto t1 = std::chrono::steady_clock::now();
+                frameMicros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+                ++frames;
+                if (record && o.snapshotEvery > 0 && frames % o.snapshotEvery == 0)
+                    record->WriteSnapshot(engine);
+            }
+        }
+
+        if (failed) {
+            code = 1;
+        } else if (!o.quiet) {
+            out << "scene " << o.scene << ": " << engine.time().frameCount << " frames, "
+                << platform::format::F2(engine.time().time) << " s of game time, "
+                << engine.ObjectCount() << " objects alive\n";
+            std::vector<ObjectPool*> pools;
+            for (Scene* s : engine.LoadedScenes())
+                for (auto& go : s->objects())
+                    for (ObjectPool* p : go->GetComponents<ObjectPool>()) pools.push_back(p);
+            for (ObjectPool* p : pools)
+                out << "  pool " << p->PoolIndex << ": size " << p->poolSize() << ", in use "
+                    << p->ActiveObjects() << (p->isFullyInstanced ? "" : " (warming up)") << '\n';
+            if (o.stats) {
+                const Percentiles pc = ComputePercentiles(frameMicros);
+                char line[160];
+                std::snprintf(line, sizeof line,
+                              "  frame time (us): p50 %.1f, p90 %.1f, p99 %.1f, max %.1f\n", pc.p50,
+                              pc.p90, pc.p99, pc.max);
+                out << line;
+            }
+        }
+        engine.Quit();
+        if (record) record->WriteEnd(failed ? "quit" : "timeout", 0);
+    }
+    if (record) {
+        platform::Log::RemoveSink(record.get());
+        platform::RunRecord::SetCurrent(nullptr);
+    }
+    platform::Store::SetCurrent(nullptr);
+    return code;
+}
+
+void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string>& args,
+                    platform::ConsoleLogSink& console) {
+    auto options = std::make_shared<PlayOptions>();
+    CLI::App* play = root.add_subcommand("play", "Run the game headless and print a report");
+    play->add_option("--scene", options->scene, "World scene to load on top of the base scene")
+        ->capture_default_str();
+    play->add_option("--content", options->content, "Content root (default: the built-in content)");
+    play->add_option("--seconds", options->seconds, "Game time to run, in seconds")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    play->add_option("--seed", options->seed, "Seed of the global random generator")
+        ->capture_default_str();
+    play->add_option("--data-dir", options->dataDir, "Folder of the save store");
+    play->add_option("--record", options->record, "Write the run record (JSON Lines) to FILE");
+    play->add_option("--snapshot-every", options->snapshotEvery,
+                     "Frames between snapshots in the run record")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
+    play->add_flag("--stats", options->stats, "Print frame-time percentiles");
+    play->add_flag("--quiet", options->quiet, "Print nothing but errors");
+    play->callback([options, &exitCode, args, &console] {
+        if (options->quiet) console.SetMinLevel(platform::LogLevel::Error);
+        exitCode = RunPlay(*options, args, std::cout, std::cerr);
+    });
+}

@@ -1,0 +1,40 @@
+#include "app/PoolDemo.h"
+
+#include "core/DynamicPooledObject.h"
+#include "platform/data/Reflect.h"
+#include "platform/object/GameObject.h"
+#include "platform/runtime/Random.h"
+#include "platform/tween/Tweens.h"
+
+GATEHOLD_REFLECT(PoolDemo) {
+    r.Field("m_Pools", &PoolDemo::m_Pools);
+    r.Field("m_Interval", &PoolDemo::m_Interval);
+    r.Field("m_Lifetime", &PoolDemo::m_Lifetime);
+    r.Field("m_Radius", &PoolDemo::m_Radius);
+    r.Field("m_StartDelay", &PoolDemo::m_StartDelay);
+}
+
+void PoolDemo::Start() { StartCoroutine(Run()); }
+
+platform::Routine PoolDemo::Run() {
+    co_await platform::WaitForSeconds(m_StartDelay);
+    while (!m_Pools.empty()) {
+        const PooledObject& id = m_Pools[m_Next++ % m_Pools.size()];
+        if (platform::GameObject* copy = id.Get()) {
+            ++m_Taken;
+            platform::Transform* t = copy->transform();
+            t->SetPosition(transform()->position());
+            const platform::Vector3 target =
+                transform()->position() + platform::Vector3(Random::Range(-m_Radius, m_Radius), 0,
+                                                            Random::Range(-m_Radius, m_Radius));
+            platform::tween::Jump(*t, target, 1.0f, 1, m_Lifetime * 0.8f);
+            platform::Ref<platform::GameObject> ref(copy);
+            Invoke(m_Lifetime, [ref] {
+                if (platform::GameObject* go = ref.Get()) {
+                    if (auto* p = go->GetComponent<DynamicPooledObject>()) p->SetForReuse();
+                }
+            });
+        }
+        co_await platform::WaitForSeconds(m_Interval);
+    }
+}
