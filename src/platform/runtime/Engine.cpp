@@ -579,27 +579,45 @@ void CollectActive(GameObject& go, std::vector<Component*>& out) {
 }  // namespace
 
 void Engine::Awaken(GameObject& root) {
+    GameObject* roots[1] = {&root};
+    AwakenRoots(roots, 1);
+}
+
+void Engine::AwakenRoots(GameObject* const* roots, size_t count) {
     // Awake of every component first, then OnEnable of every component, parents first. The
-    // lists are taken before any hook runs, so hooks that add objects never disturb the walk.
-    std::vector<Component*> list;
-    CollectActive(root, list);
-    std::vector<Ref<Component>> refs(list.begin(), list.end());
-    for (auto& r : refs) {
-        Component* c = r.Get();
-        if (!c || c->engineState().awoken || c->IsDestroyRequested()) continue;
+    // list is taken before any hook runs, so hooks that add objects never disturb the walk.
+    // Hooks may activate other objects, so each nesting level has its own reused buffer:
+    // taking a pooled copy allocates nothing once the buffers have grown.
+    if (m_AwakenScratch.size() <= m_AwakenDepth) m_AwakenScratch.emplace_back();
+    std::vector<Component*>& list = m_AwakenScratch[m_AwakenDepth++];
+    list.clear();
+    for (size_t r = 0; r < count; ++r) CollectActive(*roots[r], list);
+    // Components are only deleted at the end of the frame, so the pointers stay valid here.
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (c->engineState().awoken || c->IsDestroyRequested()) continue;
         if (!c->gameObject()->activeInHierarchy()) continue;
         c->engineState().awoken = true;
         c->Awake();
     }
-    for (auto& r : refs) {
-        Component* c = r.Get();
-        if (!c || !c->engineState().awoken || c->IsDestroyRequested()) continue;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c->engineState().awoken || c->IsDestroyRequested()) continue;
         if (c->enabled() && c->gameObject()->activeInHierarchy()) MakeLive(*c);
     }
+    list.clear();
+    --m_AwakenDepth;
 }
 
 void Engine::OnObjectCreated(GameObject& root) {
     if (root.activeInHierarchy()) Awaken(root);
+}
+
+void Engine::OnObjectsCreated(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> active;
+    for (GameObject* r : roots)
+        if (r && r->activeInHierarchy()) active.push_back(r);
+    AwakenRoots(active.data(), active.size());
 }
 
 void Engine::OnComponentAdded(Component& c) {

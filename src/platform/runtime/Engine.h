@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -130,6 +131,8 @@ class Engine {
 
     // Lifecycle, called by GameObject and the loaders.
     void OnObjectCreated(GameObject& root);  // Awake + OnEnable of an active new hierarchy
+    // The same for several new roots at once (a loaded scene): every Awake before any OnEnable.
+    void OnObjectsCreated(const std::vector<GameObject*>& roots);
     void SetActive(GameObject& object, bool value);
     // After a move (reparenting, scene change): runs activation or deactivation as needed.
     void OnActivityChanged(GameObject& object, bool wasActive);
@@ -175,7 +178,7 @@ class Engine {
     void RunInvokes();
     void RunDeferredDestruction();
     void Awaken(GameObject& root);
-    void EnableHierarchy(GameObject& object, std::vector<Component*>& scratch);
+    void AwakenRoots(GameObject* const* roots, size_t count);
     void DisableHierarchy(GameObject& object);
     void MakeLive(Component& c);
     void MakeDead(Component& c);
@@ -211,7 +214,8 @@ class Engine {
     RoutineState* m_RunningRoutine = nullptr;
     std::vector<SystemEntry> m_Systems;
     std::vector<std::function<void()>> m_QuitHooks;
-    std::vector<Component*> m_Scratch;
+    std::deque<std::vector<Component*>> m_AwakenScratch;  // deque: nesting keeps references valid
+    size_t m_AwakenDepth = 0;
 };
 
 }  // namespace platform
