@@ -5,7 +5,7 @@
 // types also carry a factory and the set of frame phases the type overrides, so the engine only
 // calls the hooks a type really has.
 //
-// Registration happens from static initialisers (see GATEHOLD_REGISTER_* in Reflect.h); the tables
+// Registration happens from static initialisers (see GATEHOLD_REFLECT in Reflect.h); the tables
 // are complete before main() and are read-only afterwards.
 #pragma once
 
@@ -21,8 +21,10 @@ namespace platform {
 
 class Component;
 class DataNode;
+class GameObject;
 class LoadContext;
 class Object;
+class TypeInfo;
 
 // Remaps references during Instantiate: objects inside the copied hierarchy map to their copies.
 class CopyContext {
@@ -67,7 +69,20 @@ class MethodBase {
     const std::string& Name() const { return m_Name; }
     // The argument kind the method takes (None for no argument).
     virtual BoundArg::Kind ArgKind() const = 0;
+    // "float", "GameObject", ... for messages.
+    virtual std::string ArgTypeName() const { return {}; }
+    // `object` is the Component* for component methods, the GameObject* for GameObject methods.
     virtual void Invoke(void* object, const BoundArg& arg) const = 0;
+    // For an Object argument: what a data path names for this parameter (the object, its
+    // Transform or a component of the parameter's type; `component` narrows the choice), or
+    // nullptr with the reason in `why`.
+    virtual Object* SelectArgument(GameObject& target, const TypeInfo* component,
+                                   std::string& why) const {
+        (void)target;
+        (void)component;
+        why = "takes no object";
+        return nullptr;
+    }
 
   private:
     std::string m_Name;

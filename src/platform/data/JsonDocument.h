@@ -1,0 +1,32 @@
+// JsonDocument: one parsed JSON file, owned while it is being loaded. Object member order is the
+// authored order. Parsing reports malformed text with its line and column, and a member name
+// used twice in one object (the JSON library would silently keep the last one).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/data/DataNode.h"
+#include "platform/data/LoadError.h"
+
+namespace platform {
+
+class JsonDocument {
+  public:
+    JsonDocument();
+    ~JsonDocument();
+    JsonDocument(JsonDocument&&) noexcept;
+    JsonDocument& operator=(JsonDocument&&) noexcept;
+
+    // False (with errors naming `file`) when the text is not valid JSON. A member given twice is
+    // reported but leaves the document usable, so the rest of it can still be checked.
+    bool Parse(std::string_view text, const std::string& file, LoadErrors& errors);
+    DataNode root() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> m_Impl;
+};
+
+}  // namespace platform

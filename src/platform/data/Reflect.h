@@ -1,0 +1,276 @@
+// Registration of field tables and data-bound methods, in the .cpp of each type:
+//
+//     GATEHOLD_REFLECT(ObjectPool) {                  // data name "ObjectPool"
+//         r.Field("PoolIndex", &ObjectPool::PoolIndex);
+//         r.Field("_BaseObject", &ObjectPool::_BaseObject);
+//         r.Method("Clear", &ObjectPool::Clear);       // callable from event lists
+//     }
+//     GATEHOLD_REFLECT_NAMED(Enemies::EnemyDefault, EnemyDefault) {
+//         r.Base<Enemies::Base_Enemy>();              // fields of bases come first
+//         r.Field("health", &Enemies::EnemyDefault::health);
+//     }
+//
+// The same macro registers components and plain structs or records; TypeOf<T>() knows which is
+// which. A namespace in the type's name is dropped from its data name. Components without an
+// explicit base get Component as their base (for SetEnabled in event lists).
+//
+// Fields may be members of T or of its bases. Methods take no argument or one of bool, int,
+// float, std::string (by value or const&) or a pointer to an object type (GameObject, a
+// component, an interface); their results are ignored.
+//
+// Mistakes in a registration (a name used twice, a reserved field name) stop the program at
+// start-up with a message, before any content loads.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/data/Codec.h"
+#include "platform/data/TypeInfo.h"
+#include "platform/object/Component.h"
+
+namespace platform {
+
+namespace detail {
+
+[[noreturn]] void RegistrationError(const std::string& message);
+std::string DataNameOf(std::string_view spelled);  // drops namespaces
+
+// The pointer fields and methods receive: the Component* for components, the object otherwise.
+template <class T>
+T* SelfOf(void* object) {
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(static_cast<Component*>(object));
+    else
+        return static_cast<T*>(object);
+}
+template <class T>
+const T* SelfOf(const void* object) {
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<const T*>(static_cast<const Component*>(object));
+    else
+        return static_cast<const T*>(object);
+}
+
+template <class T, class M>
+class FieldImpl final : public FieldBase {
+  public:
+    FieldImpl(std::string name, M T::*member) : FieldBase(std::move(name)), m_Member(member) {}
+    void Load(void* object, const DataNode& node, LoadContext& ctx) const override {
+        Codec<M>::Load(SelfOf<T>(object)->*m_Member, node, ctx);
+    }
+    void Copy(void* dst, const void* src, const CopyContext& ctx) const override {
+        Codec<M>::Copy(SelfOf<T>(dst)->*m_Member, SelfOf<T>(src)->*m_Member, ctx);
+    }
+    std::string TypeName() const override { return Codec<M>::TypeName(); }
+
+  private:
+    M T::*m_Member;
+};
+
+template <class A, class = void>
+struct ArgTraits {
+    static_assert(sizeof(A) == 0,
+                  "a data-bound method takes bool, int, float, std::string or an object pointer");
+};
+template <>
+struct ArgTraits<bool> {
+    static constexpr BoundArg::Kind kKind = BoundArg::Kind::Bool;
+    static bool Get(const BoundArg& a) { return a.b; }
+    static std::string Name() { return "bool"; }
+};
+template <>
+struct ArgTraits<int32_t> {
+    static constexpr BoundArg::Kind kKind = BoundArg::Kind::Int;
+    static int32_t Get(const BoundArg& a) { return a.i; }
+    static std::string Name() { return "int"; }
+};
+template <>
+struct ArgTraits<float> {
+    static constexpr BoundArg::Kind kKind = BoundArg::Kind::Float;
+    static float Get(const BoundArg& a) { return a.f; }
+    static std::string Name() { return "float"; }
+};
+template <>
+struct ArgTraits<std::string> {
+    static constexpr BoundArg::Kind kKind = BoundArg::Kind::String;
+    static const std::string& Get(const BoundArg& a) { return a.s; }
+    static std::string Name() { return "string"; }
+};
+template <class P>
+struct ArgTraits<P*, std::enable_if_t<std::is_class_v<P>>> {
+    static constexpr BoundArg::Kind kKind = BoundArg::Kind::Object;
+    static P* Get(const BoundArg& a) {
+        if (!a.object) return nullptr;
+        if constexpr (std::is_base_of_v<P, Object>)
+            return a.object;
+        else
+            return dynamic_cast<P*>(a.object);
+    }
+    static std::string Name() { return NameOf<std::remove_const_t<P>>(); }
+};
+
+template <class... A>
+struct FirstOf {
+    using type = void;
+};
+template <class A0>
+struct FirstOf<A0> {
+    using type = A0;
+};
+
+template <class T, class F, class... A>
+class MethodImpl final : public MethodBase {
+    static_assert(sizeof...(A) <= 1, "a data-bound method takes at most one argument");
+
+  public:
+    MethodImpl(std::string name, F fn) : MethodBase(std::move(name)), m_Fn(fn) {}
+    BoundArg::Kind ArgKind() const override {
+        if constexpr (sizeof...(A) == 0)
+            return BoundArg::Kind::None;
+        else
+            return (ArgTraits<std::remove_cvref_t<A>>::kKind, ...);
+    }
+    std::string ArgTypeName() const override {
+        if constexpr (sizeof...(A) == 0)
+            return {};
+        else
+            return (ArgTraits<std::remove_cvref_t<A>>::Name(), ...);
+    }
+    void Invoke(void* object, const BoundArg& arg) const override {
+        T* self = SelfOf<T>(object);
+        (void)arg;
+        std::invoke(m_Fn, self, ArgTraits<std::remove_cvref_t<A>>::Get(arg)...);
+    }
+    Object* SelectArgument(GameObject& target, const TypeInfo* component,
+                           std::string& why) const override {
+        using A0 = std::remove_cvref_t<typename FirstOf<A...>::type>;
+        if constexpr (std::is_pointer_v<A0>) {
+            using P = std::remove_const_t<std::remove_pointer_t<A0>>;
+            if constexpr (std::is_same_v<P, Object>) {
+                if (!component) return &target;
+                Component* c = nullptr;
+                why = SelectTarget<Component>(target, component, c);
+                return c;
+            } else {
+                P* found = nullptr;
+                why = SelectTarget<P>(target, component, found);
+                return found ? AsObject(found) : nullptr;
+            }
+        } else {
+            return MethodBase::SelectArgument(target, component, why);
+        }
+    }
+
+  private:
+    F m_Fn;
+};
+
+}  // namespace detail
+
+template <class T>
+class Registrar {
+  public:
+    explicit Registrar(TypeInfo& type) : m_Type(type) {}
+
+    template <class B>
+    Registrar& Base() {
+        static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "not a base of the type");
+        TypeInfo& base = TypeOf<B>();
+        // A base registered later sets its own base then; until then it counts as a component.
+        if constexpr (std::is_base_of_v<Component, B> && !std::is_same_v<B, Component>)
+            if (!base.Base()) base.SetBase(&TypeOf<Component>());
+        m_Type.SetBase(&base);
+        m_HasBase = true;
+        return *this;
+    }
+
+    template <class M, class C>
+    Registrar& Field(std::string name, M C::*member) {
+        static_assert(std::is_base_of_v<C, T>, "the member belongs to another type");
+        CheckName(name, "field");
+        M T::*own = member;
+        m_Type.AddField(std::make_unique<detail::FieldImpl<T, M>>(std::move(name), own));
+        return *this;
+    }
+
+    template <class C, class R, class... A>
+    Registrar& Method(std::string name, R (C::*fn)(A...)) {
+        static_assert(std::is_base_of_v<C, T>, "the method belongs to another type");
+        return AddMethod<R (C::*)(A...), A...>(std::move(name), fn);
+    }
+    template <class C, class R, class... A>
+    Registrar& Method(std::string name, R (C::*fn)(A...) const) {
+        static_assert(std::is_base_of_v<C, T>, "the method belongs to another type");
+        return AddMethod<R (C::*)(A...) const, A...>(std::move(name), fn);
+    }
+
+    TypeInfo& type() { return m_Type; }
+    bool HasBase() const { return m_HasBase; }
+
+  private:
+    template <class F, class... A>
+    Registrar& AddMethod(std::string name, F fn) {
+        if (OwnMethod(name))
+            detail::RegistrationError(m_Type.Name() + ": method \"" + name + "\" registered twice");
+        m_MethodNames.push_back(name);
+        m_Type.AddMethod(std::make_unique<detail::MethodImpl<T, F, A...>>(std::move(name), fn));
+        return *this;
+    }
+    bool OwnMethod(const std::string& name) const {
+        for (const auto& n : m_MethodNames)
+            if (n == name) return true;
+        return false;
+    }
+    void CheckName(const std::string& name, const char* what) {
+        if (name.empty())
+            detail::RegistrationError(m_Type.Name() + ": a " + what + " needs a name");
+        if constexpr (std::is_base_of_v<Component, T>) {
+            // Component entries in data use these keys themselves.
+            if (name == "type" || name == "enabled")
+                detail::RegistrationError(m_Type.Name() + ": \"" + name +
+                                          "\" is reserved in component data; register the " + what +
+                                          " under another name");
+        }
+        if (m_Type.FindField(name))
+            detail::RegistrationError(m_Type.Name() + ": " + what + " \"" + name +
+                                      "\" registered twice");
+    }
+
+    TypeInfo& m_Type;
+    bool m_HasBase = false;
+    std::vector<std::string> m_MethodNames;
+};
+
+namespace detail {
+template <class T>
+bool RegisterType(std::string_view spelled, void (*describe)(Registrar<T>&)) {
+    TypeInfo& type = TypeOf<T>();
+    type.SetName(DataNameOf(spelled));
+    if (const TypeInfo* existing = TypeRegistry::Find(type.Name()))
+        RegistrationError(existing == &type
+                              ? "type \"" + type.Name() + "\" registered twice"
+                              : "two types are registered as \"" + type.Name() + "\"");
+    Registrar<T> r(type);
+    describe(r);
+    if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<T, Component>)
+        if (!r.HasBase()) type.SetBase(&TypeOf<Component>());
+    TypeRegistry::Register(type);
+    return true;
+}
+}  // namespace detail
+
+}  // namespace platform
+
+#define GATEHOLD_REFLECT_NAMED(Type, Name)                                                     \
+    static void GATEHOLD_PP_CAT(gatehold_reflect_, __LINE__)(::platform::Registrar<Type> & r); \
+    [[maybe_unused]] static const bool GATEHOLD_PP_CAT(gatehold_reflected_, __LINE__) =        \
+        ::platform::detail::RegisterType<Type>(#Name,                                          \
+                                               &GATEHOLD_PP_CAT(gatehold_reflect_, __LINE__)); \
+    static void GATEHOLD_PP_CAT(gatehold_reflect_,                                             \
+                                __LINE__)([[maybe_unused]] ::platform::Registrar<Type> & r)
+
+#define GATEHOLD_REFLECT(Type) GATEHOLD_REFLECT_NAMED(Type, Type)
