@@ -1,0 +1,31 @@
+// The content check behind `gatehold check`: loads every scene of the scene table (the base scene
+// first, kept aside so the others can reach into it), every template under prefabs/ and every
+// record file (a JSON object with a "type", outside scenes/ and prefabs/), and reports every
+// error. Every other .json file must at least be well-formed. Nothing is put into the world and
+// no game code runs beyond the components' constructors.
+//
+// It makes an engine of its own, so none may exist while it runs.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "platform/data/LoadError.h"
+
+namespace platform {
+
+struct ContentCheckResult {
+    LoadErrors errors;  // in the order found, each once
+    int scenes = 0;
+    int templates = 0;
+    int records = 0;
+    bool ok() const { return errors.empty(); }
+};
+
+ContentCheckResult CheckContent(const std::string& root);
+
+// Prints each error as one "file: /pointer: message" line, then a summary line; returns the exit
+// code (0 when the content is sound, 1 otherwise).
+int RunContentCheck(const std::string& root, std::ostream& out);
+
+}  // namespace platform
