@@ -1,6 +1,6 @@
-// Instantiate of a 20-object template: a root with four arms of four parts each and three more
-// children, every part holding references inside the template (remapped on each copy), a
-// reference outside it, plain values and an event call.
+// Instantiate of a 20-object template: a root, four arms of three parts each and three more
+// children; every object has a component with plain values and references inside the template
+// (remapped on each copy), and the arms have an event call.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
