@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <string>
+
 #include "platform/object/GameObject.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/Scene.h"
@@ -12,16 +15,20 @@ RunRecord* g_Current = nullptr;
 
 using Json = nlohmann::ordered_json;
 
+// A float as the double that prints as the float's shortest text ("0.0138889", not
+// "0.013888888992369175"), so records stay short and readable.
+double Num(float v) { return std::isfinite(v) ? std::stod(format::General(v)) : 0.0; }
+
 Json Header(const char* type) {
     Json j;
     j["type"] = type;
     Engine* e = Engine::TryCurrent();
-    j["t"] = e ? e->time().time : 0.0f;
+    j["t"] = e ? Num(e->time().time) : 0.0;
     j["frame"] = e ? e->time().frameCount : 0;
     return j;
 }
 
-Json Vec(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
+Json Vec(const Vector3& v) { return Json::array({Num(v.x), Num(v.y), Num(v.z)}); }
 
 bool Shown(const GameObject& go) {
     if (go.tag != "Untagged") return true;
@@ -72,8 +79,8 @@ void RunRecord::WriteSound(const char* event, const std::string& name,
 void RunRecord::WriteHaptic(const char* controller, float frequency, float amplitude) {
     Json j = Header("haptic");
     j["controller"] = controller;
-    j["frequency"] = frequency;
-    j["amplitude"] = amplitude;
+    j["frequency"] = Num(frequency);
+    j["amplitude"] = Num(amplitude);
     Line(j.dump());
 }
 

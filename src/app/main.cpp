@@ -1,0 +1,50 @@
+// gatehold: runs the game headless, validates content and edits the save store.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CheckCommand.h"
+#include "app/PlayCommand.h"
+#include "app/PrefsCommand.h"
+#include "platform/runtime/Log.h"
+#include "platform/scene/Content.h"
+
+namespace {
+std::string BuiltInVersion() {
+    platform::LoadErrors errors;
+    auto content = platform::Content::Open(GATEHOLD_CONTENT_DIR, errors);
+    return content ? content->settings().version : std::string("unknown");
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::ConsoleLogSink console(platform::LogLevel::Warning);
+    platform::Log::AddSink(&console);
+
+    CLI::App app{"gatehold: the game logic of a VR wave-defence shooter, run headless"};
+    app.require_subcommand(0, 1);
+    app.set_version_flag("--version", [] { return "gatehold " + BuiltInVersion(); });
+
+    int exitCode = 0;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    AddPlayCommand(app, exitCode, args, console);
+    AddCheckCommand(app, exitCode);
+    AddPrefsCommand(app, exitCode);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        platform::Log::RemoveSink(&console);
+        // Help and version are successes; every other parse failure is bad usage.
+        return code == 0 ? 0 : 2;
+    }
+    if (app.get_subcommands().empty()) {
+        std::cout << app.help();
+    }
+    platform::Log::RemoveSink(&console);
+    return exitCode;
+}
