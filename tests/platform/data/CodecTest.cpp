@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/data/Reflect.h"
 #include "platform/scene/ContentFixture.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
@@ -120,6 +121,30 @@ TEST_F(CodecTest, WrongValuesNameTheFieldTheValueAndWhatWasExpected) {
         EXPECT_EQ(errors[0].ToString(),
                   std::string("scenes/values.json: /objects/0/components/0/") + c.error);
     }
+}
+
+}  // namespace
+}  // namespace gatehold::test
+
+namespace gatehold::test {
+namespace {
+
+TEST(EnumNamesTest, NamesAndValuesTranslateBothWays) {
+    EXPECT_EQ(EnumName(Element::Storm), "Storm");
+    EXPECT_EQ(EnumName(static_cast<Element>(3)), "3");  // no name: the number, as text
+    Element e = Element::Fire;
+    EXPECT_TRUE(EnumParse("Storm", e));
+    EXPECT_EQ(e, Element::Storm);
+    EXPECT_FALSE(EnumParse("storm", e));
+    EXPECT_EQ(e, Element::Storm);
+}
+
+void DescribeNothing(Registrar<Marker>&) {}
+
+TEST(RegistrationDeathTest, ATypeNameUsedTwiceStopsTheProgram) {
+    // Two types under one data name would silently shadow each other in every file.
+    EXPECT_DEATH(detail::RegisterType<Marker>("TestProbe", &DescribeNothing),
+                 "two types are registered as \"TestProbe\"");
 }
 
 }  // namespace
