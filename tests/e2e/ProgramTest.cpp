@@ -1,0 +1,85 @@
+// The real gatehold program on the real content.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/Process.h"
+#include "support/World.h"
+
+namespace {
+
+using gatehold::test::GateholdBinary;
+using gatehold::test::RunProcess;
+using gatehold::test::TempDir;
+
+std::string Slurp(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(ProgramTest, HelpVersionAndBadUsage) {
+    auto help = RunProcess(GateholdBinary(), {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("play"), std::string::npos);
+    EXPECT_NE(help.out.find("check"), std::string::npos);
+    EXPECT_NE(help.out.find("prefs"), std::string::npos);
+    auto version = RunProcess(GateholdBinary(), {"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "gatehold 0.1.0\n");
+    EXPECT_EQ(RunProcess(GateholdBinary(), {"frobnicate"}).exitCode, 2);
+    EXPECT_EQ(RunProcess(GateholdBinary(), {"play", "--seconds", "-1"}).exitCode, 2);
+}
+
+TEST(ProgramTest, CheckPassesOnTheContentAndFailsPreciselyOnABrokenCopy) {
+    auto ok = RunProcess(GateholdBinary(), {"check", GATEHOLD_CONTENT_DIR});
+    EXPECT_EQ(ok.exitCode, 0) << ok.out << ok.err;
+    EXPECT_NE(ok.out.find("content ok"), std::string::npos);
+
+    TempDir dir;
+    std::filesystem::copy(GATEHOLD_CONTENT_DIR, dir.path(),
+                          std::filesystem::copy_options::recursive);
+    // An unknown field, a dangling template path and malformed JSON.
+    std::ofstream(dir.path() / "prefabs/arrow.json") << R"({ "name": "Arrow", "tagg": "x" })";
+    std::ofstream(dir.path() / "prefabs/blood_splat.json") << R"({ "name": )";
+    auto bad = RunProcess(GateholdBinary(), {"check", dir.path().string()});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.out.find("prefabs/arrow.json: /tagg: "), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("prefabs/blood_splat.json: "), std::string::npos) << bad.out;
+}
+
+TEST(ProgramTest, PlayRunsTheDemoAndTheSameSeedGivesTheSameRecord) {
+    TempDir dir;
+    // Both runs use the same paths (they are part of the recorded command line), each with a
+    // fresh store.
+    auto run = [&](const std::string&) {
+        std::filesystem::remove_all(dir.path() / "data");
+        const auto record = dir.path() / "run.jsonl";
+        auto r = RunProcess(GateholdBinary(),
+                            {"play", "--scene", "DEMO", "--seconds", "4", "--seed", "7",
+                             "--data-dir", (dir.path() / "data").string(), "--record",
+                             record.string()});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return std::make_pair(r.out, Slurp(record));
+    };
+    const auto [out1, rec1] = run("a.jsonl");
+    const auto [out2, rec2] = run("b.jsonl");
+    EXPECT_NE(out1.find("scene DEMO:"), std::string::npos) << out1;
+    EXPECT_NE(out1.find("pool Arrow: size 8"), std::string::npos) << out1;
+    EXPECT_TRUE(rec1 == rec2) << "same content, seed and input: same record";
+    EXPECT_EQ(rec1.rfind("{\"type\":\"run\"", 0), 0u);
+    EXPECT_NE(rec1.find("\"type\":\"snapshot\""), std::string::npos);
+    EXPECT_NE(rec1.find("{\"type\":\"end\""), std::string::npos);
+
+    // The first launch seeded the level locks into the store of the data dir.
+    auto list = RunProcess(GateholdBinary(),
+                           {"prefs", "--data-dir", (dir.path() / "data").string(), "list"});
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_NE(list.out.find("Locked_nova\tint\t0"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("FirstLaunchDone\tstring\t0.1.0"), std::string::npos) << list.out;
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+// Runs a program with arguments (no shell) and captures its exit code and output, for tests
+// that drive the real `gatehold` binary.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace gatehold::test {
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args);
+
+// The gatehold binary built with the tests.
+inline std::string GateholdBinary() { return GATEHOLD_BINARY; }
+
+}  // namespace gatehold::test
