@@ -22,10 +22,12 @@ Vector3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const Vector3& p) {
     m_LocalPosition = m_Parent ? m_Parent->InverseTransformPoint(p) : p;
+    Touch();
 }
 
 void Transform::SetRotation(const Quaternion& q) {
     m_LocalRotation = glm::normalize(m_Parent ? glm::inverse(m_Parent->rotation()) * q : q);
+    Touch();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -39,17 +41,21 @@ void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
 
 void Transform::Rotate(const Vector3& eulerDegrees, Space space) {
     const Quaternion q = math::Euler(eulerDegrees);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         m_LocalRotation = glm::normalize(m_LocalRotation * q);
-    else
+        Touch();
+    } else {
         SetRotation(q * rotation());
+    }
 }
 
 void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
-    if (space == Space::Self)
+    if (space == Space::Self) {
         m_LocalRotation = glm::normalize(m_LocalRotation * math::AngleAxis(degrees, axis));
-    else
+        Touch();
+    } else {
         SetRotation(math::AngleAxis(degrees, axis) * rotation());
+    }
 }
 
 void Transform::Translate(const Vector3& delta, Space space) {
@@ -83,6 +89,8 @@ void Transform::DetachFromParentInternal() {
     auto& siblings = m_Parent->m_Children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     m_Parent = nullptr;
+    Touch();
+    ++s_HierarchyCounter;
 }
 
 namespace {
@@ -106,6 +114,8 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     if (parent) {
         m_Parent = parent;
         parent->m_Children.push_back(this);
+        Touch();
+        ++s_HierarchyCounter;
         Scene* to = parent->gameObject()->scene();
         if (to != go->scene()) MoveToScene(*go, go->scene(), to);
     }
@@ -119,6 +129,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
         } else {
             m_LocalScale = ws;
         }
+        Touch();
     }
     // Reparenting under an inactive (or active) parent changes what is active.
     if (Engine* e = Engine::TryCurrent()) e->OnActivityChanged(*go, wasActive);
@@ -152,6 +163,12 @@ void Transform::SetSiblingIndex(int index) {
 
 void Transform::SetAsLastSibling() {
     if (m_Parent) SetSiblingIndex(static_cast<int>(m_Parent->m_Children.size()));
+}
+
+bool Transform::ChangedSince(uint64_t stamp) const {
+    for (const Transform* t = this; t; t = t->m_Parent)
+        if (t->m_ChangeStamp > stamp) return true;
+    return false;
 }
 
 bool Transform::IsChildOf(const Transform& other) const {

@@ -5,6 +5,7 @@
 // Reparenting moves the child into its new parent's scene.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -23,10 +24,22 @@ class Transform final : public Component {
     Quaternion localRotation() const { return m_LocalRotation; }
     Vector3 localScale() const { return m_LocalScale; }
     Vector3 localEulerAngles() const { return math::ToEuler(m_LocalRotation); }
-    void SetLocalPosition(const Vector3& p) { m_LocalPosition = p; }
-    void SetLocalRotation(const Quaternion& q) { m_LocalRotation = glm::normalize(q); }
-    void SetLocalScale(const Vector3& s) { m_LocalScale = s; }
-    void SetLocalEulerAngles(const Vector3& e) { m_LocalRotation = math::Euler(e); }
+    void SetLocalPosition(const Vector3& p) {
+        m_LocalPosition = p;
+        Touch();
+    }
+    void SetLocalRotation(const Quaternion& q) {
+        m_LocalRotation = glm::normalize(q);
+        Touch();
+    }
+    void SetLocalScale(const Vector3& s) {
+        m_LocalScale = s;
+        Touch();
+    }
+    void SetLocalEulerAngles(const Vector3& e) {
+        m_LocalRotation = math::Euler(e);
+        Touch();
+    }
 
     Vector3 position() const;
     Quaternion rotation() const;
@@ -74,7 +87,22 @@ class Transform final : public Component {
     // Engine use: detach from the parent without touching the scene bookkeeping.
     void DetachFromParentInternal();
 
+    // Change tracking for services that mirror poses (physics). Every change of a local value or
+    // of the parent takes a new stamp from one process-wide counter, so "has anything moved" is
+    // one comparison and "has this one moved" is a walk up its parents.
+    uint64_t changeStamp() const { return m_ChangeStamp; }
+    // True when this transform or one of its parents changed after `stamp`.
+    bool ChangedSince(uint64_t stamp) const;
+    static uint64_t ChangeCounter() { return s_ChangeCounter; }
+    // Advances on reparenting only.
+    static uint64_t HierarchyCounter() { return s_HierarchyCounter; }
+
   private:
+    void Touch() { m_ChangeStamp = ++s_ChangeCounter; }
+
+    inline static uint64_t s_ChangeCounter = 0;
+    inline static uint64_t s_HierarchyCounter = 0;
+    uint64_t m_ChangeStamp = 0;
     Vector3 m_LocalPosition{0, 0, 0};
     Quaternion m_LocalRotation{1, 0, 0, 0};
     Vector3 m_LocalScale{1, 1, 1};
