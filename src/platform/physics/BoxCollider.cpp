@@ -2,13 +2,20 @@
 
 #include <cmath>
 
-#include "platform/data/TypeInfo.h"
+#include "platform/data/Reflect.h"
 #include "platform/physics/Geometry.h"
 
 namespace platform {
 
-namespace {
-[[maybe_unused]] const bool kShown = (TypeOf<BoxCollider>().SetShownInSnapshots(true), true);
+// Objects with colliders appear in run snapshots.
+GATEHOLD_REFLECT(BoxCollider) {
+    BoxCollider::DescribeFields(r);
+    TypeOf<BoxCollider>().SetShownInSnapshots(true);
+}
+
+void BoxCollider::DescribeFields(Registrar<BoxCollider>& r) {
+    r.Base<Collider>();
+    r.Field("size", &BoxCollider::m_Size);
 }
 
 void BoxCollider::SetSize(const Vector3& value) {

@@ -11,6 +11,9 @@ class BoxCollider final : public Collider {
     Vector3 size() const { return m_Size; }
     void SetSize(const Vector3& value);
 
+    // Data fields "size", after the Collider ones.
+    static void DescribeFields(Registrar<BoxCollider>& r);
+
     ShapeState WorldShapeInternal(geometry::WorldShape& out) const override;
     std::string DescribeSizeInternal() const override;
 

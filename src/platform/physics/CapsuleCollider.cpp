@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/data/TypeInfo.h"
+#include "platform/data/Reflect.h"
 #include "platform/physics/Geometry.h"
 
 namespace platform {
 
 namespace {
-[[maybe_unused]] const bool kShown = (TypeOf<CapsuleCollider>().SetShownInSnapshots(true), true);
 
 // Turns the shape frame's Y axis onto the capsule's axis.
 Quaternion AxisFrame(int direction) {
@@ -23,6 +22,19 @@ Quaternion AxisFrame(int direction) {
     }
 }
 }  // namespace
+
+// Objects with colliders appear in run snapshots.
+GATEHOLD_REFLECT(CapsuleCollider) {
+    CapsuleCollider::DescribeFields(r);
+    TypeOf<CapsuleCollider>().SetShownInSnapshots(true);
+}
+
+void CapsuleCollider::DescribeFields(Registrar<CapsuleCollider>& r) {
+    r.Base<Collider>();
+    r.Field("radius", &CapsuleCollider::m_Radius);
+    r.Field("height", &CapsuleCollider::m_Height);
+    r.Field("direction", &CapsuleCollider::m_Direction);
+}
 
 void CapsuleCollider::SetRadius(float value) {
     if (m_Radius == value) return;

@@ -17,6 +17,9 @@ class CapsuleCollider final : public Collider {
     int direction() const { return m_Direction; }
     void SetDirection(int axis);
 
+    // Data fields "radius", "height" and "direction", after the Collider ones.
+    static void DescribeFields(Registrar<CapsuleCollider>& r);
+
     ShapeState WorldShapeInternal(geometry::WorldShape& out) const override;
     std::string DescribeSizeInternal() const override;
 

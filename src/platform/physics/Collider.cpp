@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/data/Reflect.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/Geometry.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -14,6 +15,15 @@ bool Finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 }  // namespace
+
+GATEHOLD_REFLECT(Collider) {
+    Collider::DescribeFields(r);
+}
+
+void Collider::DescribeFields(Registrar<Collider>& r) {
+    r.Field("isTrigger", &Collider::m_IsTrigger);
+    r.Field("center", &Collider::m_Center);
+}
 
 Collider::~Collider() {
     if (m_Rec)

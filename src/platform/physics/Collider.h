@@ -23,6 +23,8 @@
 namespace platform {
 
 class Rigidbody;
+template <class T>
+class Registrar;
 namespace detail {
 struct ColliderRec;
 }
@@ -49,6 +51,9 @@ class Collider : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
+
+    // Data fields "isTrigger" and "center" (registered with the type).
+    static void DescribeFields(Registrar<Collider>& r);
 
     // Engine use.
     enum class ShapeState { Ok, BadSize, Degenerate };

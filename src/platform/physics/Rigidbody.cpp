@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/data/Reflect.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/Log.h"
@@ -21,7 +22,66 @@ bool Accept(bool ok, const Rigidbody& rb, const char* what) {
     if (!ok) Debug::LogWarning(std::string("Rigidbody: ignored an invalid ") + what, &rb);
     return ok;
 }
+
+struct ConstraintName {
+    const char* name;
+    RigidbodyConstraints flags;
+};
+constexpr ConstraintName kConstraintNames[] = {
+    {"None", RigidbodyConstraints::None},
+    {"FreezePositionX", RigidbodyConstraints::FreezePositionX},
+    {"FreezePositionY", RigidbodyConstraints::FreezePositionY},
+    {"FreezePositionZ", RigidbodyConstraints::FreezePositionZ},
+    {"FreezeRotationX", RigidbodyConstraints::FreezeRotationX},
+    {"FreezeRotationY", RigidbodyConstraints::FreezeRotationY},
+    {"FreezeRotationZ", RigidbodyConstraints::FreezeRotationZ},
+    {"FreezePosition", RigidbodyConstraints::FreezePosition},
+    {"FreezeRotation", RigidbodyConstraints::FreezeRotation},
+    {"FreezeAll", RigidbodyConstraints::FreezeAll},
+};
 }  // namespace
+
+GATEHOLD_REFLECT(Rigidbody) {
+    Rigidbody::DescribeFields(r);
+}
+
+void Rigidbody::DescribeFields(Registrar<Rigidbody>& r) {
+    r.Field("mass", &Rigidbody::m_Mass);
+    r.Field("drag", &Rigidbody::m_Drag);
+    r.Field("angularDrag", &Rigidbody::m_AngularDrag);
+    r.Field("useGravity", &Rigidbody::m_UseGravity);
+    r.Field("isKinematic", &Rigidbody::m_IsKinematic);
+    r.Field("constraints", &Rigidbody::m_Constraints);
+}
+
+void Codec<RigidbodyConstraints>::Load(RigidbodyConstraints& value, const DataNode& node,
+                                       LoadContext& ctx) {
+    std::string names;
+    for (const ConstraintName& c : kConstraintNames)
+        names += (names.empty() ? "" : ", ") + std::string(c.name);
+    uint32_t bits = 0;
+    auto add = [&](const DataNode& n) {
+        if (!n.IsString()) {
+            ctx.ExpectedError(n, "a constraint name (" + names + ")");
+            return false;
+        }
+        for (const ConstraintName& c : kConstraintNames)
+            if (n.AsString() == c.name) {
+                bits |= static_cast<uint32_t>(c.flags);
+                return true;
+            }
+        ctx.Error(n, "unknown constraint \"" + n.AsString() + "\" (" + names + ")");
+        return false;
+    };
+    bool ok = true;
+    if (node.IsArray()) {
+        for (size_t i = 0; i < node.Size(); ++i)
+            ok = add(node[i]) && ok;
+    } else {
+        ok = add(node);
+    }
+    if (ok) value = static_cast<RigidbodyConstraints>(bits);
+}
 
 Rigidbody::~Rigidbody() {
     if (m_Rec)
@@ -29,6 +89,18 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
+    // Data sets the fields directly; what the setters would refuse is mended here.
+    if (!(m_Mass > 0) || !std::isfinite(m_Mass)) {
+        Debug::LogWarning(
+            "Rigidbody mass " + format::General(m_Mass) + " is not above 0; 1 is used", this);
+        m_Mass = 1;
+    }
+    for (float* drag : {&m_Drag, &m_AngularDrag})
+        if (!(*drag >= 0) || !std::isfinite(*drag)) {
+            Debug::LogWarning("Rigidbody drag " + format::General(*drag) + " is below 0; 0 is used",
+                              this);
+            *drag = 0;
+        }
     PhysicsWorld::Get().BodyEnabled(*this);
 }
 

@@ -17,12 +17,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "platform/data/Codec.h"
 #include "platform/math/Math.h"
 #include "platform/object/Component.h"
 
 namespace platform {
 
+template <class T>
+class Registrar;
 namespace detail {
 struct BodyRec;
 }
@@ -93,6 +97,10 @@ class Rigidbody final : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
+    // Data fields "mass", "drag", "angularDrag", "useGravity", "isKinematic" and "constraints".
+    // Values loaded out of range are corrected with a warning when the body is enabled.
+    static void DescribeFields(Registrar<Rigidbody>& r);
+
     // Engine use: the values the world keeps while the body is not simulated by Bullet (inactive,
     // or kinematic), and the world's record.
     Vector3& storedVelocityInternal() { return m_Velocity; }
@@ -112,6 +120,17 @@ class Rigidbody final : public Component {
     Vector3 m_Velocity{0, 0, 0};
     Vector3 m_AngularVelocity{0, 0, 0};
     detail::BodyRec* m_Rec = nullptr;
+};
+
+// In data, constraints are one flag name or a list of them: ["FreezePositionY", "FreezeRotation"].
+template <>
+struct Codec<RigidbodyConstraints> {
+    static void Load(RigidbodyConstraints& value, const DataNode& node, LoadContext& ctx);
+    static void Copy(RigidbodyConstraints& dst, const RigidbodyConstraints& src,
+                     const CopyContext&) {
+        dst = src;
+    }
+    static std::string TypeName() { return "RigidbodyConstraints"; }
 };
 
 }  // namespace platform

@@ -3,13 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/data/TypeInfo.h"
+#include "platform/data/Reflect.h"
 #include "platform/physics/Geometry.h"
 
 namespace platform {
 
-namespace {
-[[maybe_unused]] const bool kShown = (TypeOf<SphereCollider>().SetShownInSnapshots(true), true);
+// Objects with colliders appear in run snapshots.
+GATEHOLD_REFLECT(SphereCollider) {
+    SphereCollider::DescribeFields(r);
+    TypeOf<SphereCollider>().SetShownInSnapshots(true);
+}
+
+void SphereCollider::DescribeFields(Registrar<SphereCollider>& r) {
+    r.Base<Collider>();
+    r.Field("radius", &SphereCollider::m_Radius);
 }
 
 void SphereCollider::SetRadius(float value) {

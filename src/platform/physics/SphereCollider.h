@@ -11,6 +11,9 @@ class SphereCollider final : public Collider {
     float radius() const { return m_Radius; }
     void SetRadius(float value);
 
+    // Data fields "radius", after the Collider ones.
+    static void DescribeFields(Registrar<SphereCollider>& r);
+
     ShapeState WorldShapeInternal(geometry::WorldShape& out) const override;
     std::string DescribeSizeInternal() const override;
 
