@@ -3,7 +3,8 @@
 // Units are metres. Every query acts on the current state: colliders enabled, disabled, moved,
 // resized, activated or deactivated since the last physics step are taken into account at once.
 // Rules shared by all queries:
-// - `layerMask` is a bit set of layers (bit 1 << GameObject::layer); AllLayers takes every one;
+// - `layerMask` is a bit set of layers (bit 1 << GameObject::layer; a LayerMask converts to it);
+//   AllLayers takes every one;
 // - trigger colliders are skipped unless the query's QueryTriggerInteraction says Collide, or it
 //   says UseGlobal and queriesHitTriggers() is on (off by default);
 // - a length (maxDistance, segment length) of zero or less, a zero direction or a negative
@@ -12,7 +13,8 @@
 //   a collider that the sphere overlaps at its start);
 // - results come in a fixed order: by distance, then by collider instance id (overlaps: by
 //   collider instance id only); the single-hit forms return the first of that order.
-// A RaycastHit's pointers are valid for the current call only; keep a Ref to hold on to them.
+// Queries may run anywhere, trigger callbacks included; they never call game code. A
+// RaycastHit's pointers are valid for the current call only; keep a Ref to hold on to them.
 // The NonAlloc forms fill a caller's buffer (the first results of the order, at most its size)
 // and return the count; they allocate nothing once the world's scratch space has grown.
 #pragma once
