@@ -149,7 +149,10 @@ struct NavigationWorld::Impl {
         p.height = Positive(a.height, 0.01f);
         p.maxAcceleration = NonNegative(a.acceleration);
         p.maxSpeed = steer.maxSpeed;
-        p.collisionQueryRange = p.radius * 12.0f;
+        // Neighbours and walls within six radii are considered. Only the nearest six agents
+        // steer the avoidance, and the neighbour search cost grows with the square of this
+        // range, so a wider one buys nothing in a crowd but time.
+        p.collisionQueryRange = p.radius * 6.0f;
         p.pathOptimizationRange = p.radius * 30.0f;
         p.separationWeight = 0;
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
