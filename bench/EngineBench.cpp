@@ -14,14 +14,15 @@ using namespace platform;
 namespace {
 
 class EmptyUpdate : public Component {
-public:
+  public:
     void Update() override { benchmark::ClobberMemory(); }
 };
 
 class Host : public Component {};
 
 Routine WaitLoop() {
-    while (true) co_await NextFrame();
+    while (true)
+        co_await NextFrame();
 }
 
 void BM_FrameWithEmptyUpdates(benchmark::State& state) {
@@ -30,9 +31,11 @@ void BM_FrameWithEmptyUpdates(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n / 10; ++i) {
         GameObject* go = GameObject::Create("Holder");
-        for (int k = 0; k < 10; ++k) go->AddComponent<EmptyUpdate>();
+        for (int k = 0; k < 10; ++k)
+            go->AddComponent<EmptyUpdate>();
     }
-    for (int i = 0; i < 10; ++i) engine.Frame();  // Starts done, lists settled
+    for (int i = 0; i < 10; ++i)
+        engine.Frame();  // Starts done, lists settled
     const uint64_t allocBefore = gatehold::bench::AllocationCount();
     int64_t frames = 0;
     for (auto _ : state) {
@@ -50,8 +53,10 @@ void BM_FrameWithWaitingRoutines(benchmark::State& state) {
     engine.CreateScene("BENCH");
     const int n = static_cast<int>(state.range(0));
     Host* host = GameObject::Create("Host")->AddComponent<Host>();
-    for (int i = 0; i < n; ++i) host->StartCoroutine(WaitLoop());
-    for (int i = 0; i < 10; ++i) engine.Frame();
+    for (int i = 0; i < n; ++i)
+        host->StartCoroutine(WaitLoop());
+    for (int i = 0; i < 10; ++i)
+        engine.Frame();
     const uint64_t allocBefore = gatehold::bench::AllocationCount();
     int64_t frames = 0;
     for (auto _ : state) {

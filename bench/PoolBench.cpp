@@ -22,10 +22,12 @@ void BM_PoolGetObject(benchmark::State& state) {
     pool->PoolIndex = "Arrow";
     pool->baseSize = 64;
     pool->_BaseObject = Template(tpl);
-    while (!pool->isFullyInstanced) engine.Frame();
+    while (!pool->isFullyInstanced)
+        engine.Frame();
     // Keep half the pool busy so the scan walks past in-use copies, as in a wave.
     const int busy = static_cast<int>(state.range(0));
-    for (int i = 0; i < busy; ++i) pool->GetObject();
+    for (int i = 0; i < busy; ++i)
+        pool->GetObject();
     for (auto _ : state) {
         GameObject* go = pool->GetObject();
         benchmark::DoNotOptimize(go);

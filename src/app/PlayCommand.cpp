@@ -1,7 +1,6 @@
 #include "app/PlayCommand.h"
 
 #include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,7 +23,8 @@ using platform::Scene;
 namespace {
 
 void PrintErrors(const platform::LoadErrors& errors, std::ostream& err) {
-    for (const auto& e : errors) err << e.ToString() << '\n';
+    for (const auto& e : errors)
+        err << e.ToString() << '\n';
 }
 
 struct Percentiles {
@@ -46,7 +46,8 @@ Percentiles ComputePercentiles(std::vector<double> samples) {
 int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ostream& out,
             std::ostream& err) {
     platform::LoadErrors errors;
-    auto content = platform::Content::Open(o.content.empty() ? GATEHOLD_CONTENT_DIR : o.content, errors);
+    auto content =
+        platform::Content::Open(o.content.empty() ? GATEHOLD_CONTENT_DIR : o.content, errors);
     if (!content) {
         PrintErrors(errors, err);
         return 1;
@@ -106,7 +107,8 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 if (makeActive) scenes.SetActiveScene(*op.scene());
             });
             // Loads complete in a later frame; a bound keeps a broken loader from hanging play.
-            for (int i = 0; i < 600 && !done; ++i) engine.Frame();
+            for (int i = 0; i < 600 && !done; ++i)
+                engine.Frame();
             if (!done) failed = true;
         };
         load(settings.baseScene, false);
@@ -137,7 +139,8 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             std::vector<ObjectPool*> pools;
             for (Scene* s : engine.LoadedScenes())
                 for (auto& go : s->objects())
-                    for (ObjectPool* p : go->GetComponents<ObjectPool>()) pools.push_back(p);
+                    for (ObjectPool* p : go->GetComponents<ObjectPool>())
+                        pools.push_back(p);
             for (ObjectPool* p : pools)
                 out << "  pool " << p->PoolIndex << ": size " << p->poolSize() << ", in use "
                     << p->ActiveObjects() << (p->isFullyInstanced ? "" : " (warming up)") << '\n';

@@ -14,7 +14,9 @@ GATEHOLD_REFLECT(PoolDemo) {
     r.Field("m_StartDelay", &PoolDemo::m_StartDelay);
 }
 
-void PoolDemo::Start() { StartCoroutine(Run()); }
+void PoolDemo::Start() {
+    StartCoroutine(Run());
+}
 
 platform::Routine PoolDemo::Run() {
     co_await platform::WaitForSeconds(m_StartDelay);

@@ -11,7 +11,7 @@
 #include "platform/runtime/Coroutine.h"
 
 class PoolDemo : public platform::Component {
-public:
+  public:
     std::vector<PooledObject> m_Pools;
     float m_Interval = 0.25f;   // seconds between two takes
     float m_Lifetime = 1.5f;    // seconds a copy stays out
@@ -22,7 +22,7 @@ public:
 
     int taken() const { return m_Taken; }
 
-private:
+  private:
     platform::Routine Run();
     int m_Taken = 0;
     size_t m_Next = 0;

@@ -1,6 +1,5 @@
 // gatehold: runs the game headless, validates content and edits the save store.
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 #include <memory>
 #include <string>

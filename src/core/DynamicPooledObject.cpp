@@ -3,6 +3,10 @@
 #include "platform/data/Reflect.h"
 #include "platform/object/GameObject.h"
 
-GATEHOLD_REFLECT(DynamicPooledObject) { r.Method("SetForReuse", &DynamicPooledObject::SetForReuse); }
+GATEHOLD_REFLECT(DynamicPooledObject) {
+    r.Method("SetForReuse", &DynamicPooledObject::SetForReuse);
+}
 
-void DynamicPooledObject::SetForReuse() { gameObject()->SetActive(false); }
+void DynamicPooledObject::SetForReuse() {
+    gameObject()->SetActive(false);
+}

@@ -5,6 +5,6 @@
 #include "platform/object/Component.h"
 
 class DynamicPooledObject : public platform::Component {
-public:
+  public:
     void SetForReuse();
 };

@@ -19,7 +19,8 @@ Vector3 ExtensionMethods::RandomEulerAngles(float max) {
 
 void ExtensionMethods::LookAtDirection(platform::Transform& looker, const Vector3& direction,
                                        const Vector3& lookerForward) {
-    looker.SetRotation(platform::math::LookRotation(direction, platform::math::Up, looker.rotation()));
+    looker.SetRotation(
+        platform::math::LookRotation(direction, platform::math::Up, looker.rotation()));
     looker.Rotate(GetForwardVectorAngleOffest(lookerForward), platform::Space::Self);
 }
 
@@ -33,10 +34,17 @@ void ExtensionMethods::ResetParameters(platform::Animator& animator) {
     using Type = platform::AnimatorControllerParameterType;
     for (const auto& p : animator.parameters()) {
         switch (p.type) {
-            case Type::Float: animator.SetFloat(p.name, p.defaultFloat); break;
-            case Type::Int: animator.SetInteger(p.name, p.defaultInt); break;
-            case Type::Bool: animator.SetBool(p.name, p.defaultBool); break;
-            case Type::Trigger: break;  // triggers are left alone
+            case Type::Float:
+                animator.SetFloat(p.name, p.defaultFloat);
+                break;
+            case Type::Int:
+                animator.SetInteger(p.name, p.defaultInt);
+                break;
+            case Type::Bool:
+                animator.SetBool(p.name, p.defaultBool);
+                break;
+            case Type::Trigger:
+                break;  // triggers are left alone
         }
     }
 }

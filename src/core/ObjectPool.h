@@ -11,7 +11,7 @@
 #include "platform/runtime/Coroutine.h"
 
 class ObjectPool : public platform::Component {
-public:
+  public:
     // Configuration.
     std::string PoolIndex;
     std::string PoolCategory;
@@ -35,6 +35,6 @@ public:
     platform::GameObject* ExpandPool();
     platform::GameObject* CreateNewObject();
 
-private:
+  private:
     platform::GameObject* MakeCopyInto(size_t slot);
 };

@@ -6,7 +6,9 @@
 #include "platform/runtime/Engine.h"
 #include "platform/store/Store.h"
 
-GATEHOLD_REFLECT(SavedVariables) { r.Field("BoolSetup", &SavedVariables::BoolSetup); }
+GATEHOLD_REFLECT(SavedVariables) {
+    r.Field("BoolSetup", &SavedVariables::BoolSetup);
+}
 
 GATEHOLD_REFLECT(OnFirstGameLaunch) {
     r.Field("InitialVariables", &OnFirstGameLaunch::InitialVariables);
@@ -22,7 +24,8 @@ void OnFirstGameLaunch::Awake() {
 
 void OnFirstGameLaunch::SetUp() {
     if (InitialVariables) {
-        for (const auto& [key, value] : InitialVariables->BoolSetup) SaveSystem::SetBoolean(key, value);
+        for (const auto& [key, value] : InitialVariables->BoolSetup)
+            SaveSystem::SetBoolean(key, value);
     }
     SaveSystem::SetString(Constant::SAVESYSTEMKEY_FIRSTLAUNCHDONE,
                           platform::Engine::Current().settings().version);

@@ -14,12 +14,12 @@ struct SavedVariables {
 };
 
 class OnFirstGameLaunch : public platform::Component {
-public:
+  public:
     platform::RecordRef<SavedVariables> InitialVariables;
     bool Reset = false;
 
     void Awake() override;
 
-private:
+  private:
     void SetUp();
 };

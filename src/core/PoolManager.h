@@ -10,7 +10,7 @@
 class ObjectPool;
 
 class PoolManager : public Singleton<PoolManager> {
-public:
+  public:
     platform::OrderedMap<std::string, platform::Ref<ObjectPool>> Pools;
 
     void RegisterPool(ObjectPool* pool);

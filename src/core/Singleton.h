@@ -12,7 +12,7 @@
 
 template <class T>
 class Singleton : public platform::Component {
-public:
+  public:
     static T* Instance() {
         if (m_ShuttingDown) return nullptr;
         std::lock_guard<std::mutex> lock(m_Lock);
@@ -25,7 +25,7 @@ public:
     void OnDestroy() override { m_ShuttingDown = true; }
     void OnApplicationQuit() override { m_ShuttingDown = true; }
 
-protected:
+  protected:
     static inline bool m_ShuttingDown = false;
     static inline std::mutex m_Lock;
     static inline platform::Ref<T> m_Instance;

@@ -8,7 +8,7 @@ using namespace platform;
 namespace {
 
 class OnFirstGameLaunchTest : public gatehold::test::WorldTest {
-protected:
+  protected:
     OnFirstGameLaunchTest() {
         engine().mutableSettings().version = "1.2.3";
         vars = std::make_shared<SavedVariables>();

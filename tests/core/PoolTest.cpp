@@ -13,7 +13,7 @@ using namespace platform;
 namespace {
 
 class PoolTest : public gatehold::test::WorldTest {
-protected:
+  protected:
     PoolTest() { manager = Create("Pools")->AddComponent<PoolManager>(); }
 
     // A template in the library, outside the world.
@@ -54,7 +54,8 @@ TEST_F(PoolTest, WarmUpMakesOneInactiveCopyPerFrameAndSetsSizeAfterTheLast) {
     for (int f = 0; f < 4; ++f) {
         Frame();
         int n = 0;
-        for (auto& c : p->pool) n += c ? 1 : 0;
+        for (auto& c : p->pool)
+            n += c ? 1 : 0;
         made.push_back(n);
         if (f < 2) {
             EXPECT_EQ(p->actualSize, 0) << "frame " << f;
@@ -80,7 +81,8 @@ TEST_F(PoolTest, GetObjectTakesTheLowestFreeIndexAndGrowsByOneWhenFull) {
     ObjectPool* p = MakePool("Bolt", 3, MakeTemplate("BoltTpl"));
     WarmUp(p);
     std::vector<GameObject*> taken;
-    for (int i = 0; i < 3; ++i) taken.push_back(p->GetObject());
+    for (int i = 0; i < 3; ++i)
+        taken.push_back(p->GetObject());
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(IndexOf(p, taken[i]), i);
         EXPECT_TRUE(taken[i]->activeInHierarchy());
@@ -125,7 +127,7 @@ TEST_F(PoolTest, AnInactiveTemplateStillYieldsActiveCopiesThatAreNeverHandedOutT
 
 TEST_F(PoolTest, ARequestDuringWarmUpFillsTheFirstEmptySlotAndWarmUpSkipsIt) {
     ObjectPool* p = MakePool("Soul", 3, MakeTemplate("SoulTpl"));
-    Frame();  // slot 0 made
+    Frame();                         // slot 0 made
     GameObject* a = p->GetObject();  // slot 0
     GameObject* b = p->GetObject();  // slot 1, made at once
     EXPECT_EQ(IndexOf(p, a), 0);
@@ -197,7 +199,9 @@ TEST_F(HelpersTest, RemapHasNoClamping) {
     struct Case {
         float v, fl, fh, tl, th, out;
     };
-    for (Case c : {Case{5, 0, 10, 0, 100, 50}, {15, 0, 10, 0, 1, 1.5f}, {-5, 0, 10, 1, 0, 1.5f},
+    for (Case c : {Case{5, 0, 10, 0, 100, 50},
+                   {15, 0, 10, 0, 1, 1.5f},
+                   {-5, 0, 10, 1, 0, 1.5f},
                    {0.25f, 0, 1, 0.05f, 0.2f, 0.0875f}}) {
         EXPECT_FLOAT_EQ(ExtensionMethods::Remap(c.v, c.fl, c.fh, c.tl, c.th), c.out);
     }
@@ -207,7 +211,9 @@ TEST_F(HelpersTest, ForwardOffsetAndLookAtDirection) {
     struct Case {
         Vector3 forward, offset;
     };
-    for (Case c : {Case{{0, 1, 0}, {90, 0, 0}}, {{1, 0, 0}, {0, -90, 0}}, {{0, 0, 1}, {0, 0, 0}},
+    for (Case c : {Case{{0, 1, 0}, {90, 0, 0}},
+                   {{1, 0, 0}, {0, -90, 0}},
+                   {{0, 0, 1}, {0, 0, 0}},
                    {{0, 0.999f, 0}, {0, 0, 0}}}) {
         EXPECT_EQ(ExtensionMethods::GetForwardVectorAngleOffest(c.forward), c.offset);
     }
@@ -222,7 +228,8 @@ TEST_F(HelpersTest, ForwardOffsetAndLookAtDirection) {
 TEST_F(HelpersTest, RandomEulerAnglesAndShuffleUnderASeed) {
     for (int i = 0; i < 50; ++i) {
         const Vector3 e = ExtensionMethods::RandomEulerAngles(15);
-        for (int k = 0; k < 3; ++k) EXPECT_TRUE(e[k] == 15 || e[k] == -15);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_TRUE(e[k] == 15 || e[k] == -15);
     }
     std::vector<int> v{0, 1, 2, 3, 4, 5, 6, 7};
     ExtensionMethods::Shuffle(v);

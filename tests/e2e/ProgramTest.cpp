@@ -58,10 +58,10 @@ TEST(ProgramTest, PlayRunsTheDemoAndTheSameSeedGivesTheSameRecord) {
     auto run = [&](const std::string&) {
         std::filesystem::remove_all(dir.path() / "data");
         const auto record = dir.path() / "run.jsonl";
-        auto r = RunProcess(GateholdBinary(),
-                            {"play", "--scene", "DEMO", "--seconds", "4", "--seed", "7",
-                             "--data-dir", (dir.path() / "data").string(), "--record",
-                             record.string()});
+        auto r =
+            RunProcess(GateholdBinary(),
+                       {"play", "--scene", "DEMO", "--seconds", "4", "--seed", "7", "--data-dir",
+                        (dir.path() / "data").string(), "--record", record.string()});
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return std::make_pair(r.out, Slurp(record));
     };

@@ -16,6 +16,8 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args);
 
 // The gatehold binary built with the tests.
-inline std::string GateholdBinary() { return GATEHOLD_BINARY; }
+inline std::string GateholdBinary() {
+    return GATEHOLD_BINARY;
+}
 
 }  // namespace gatehold::test

@@ -66,7 +66,6 @@ class Ref {
     bool operator==(const Ref<U>& other) const {
         return Get() == other.Get();
     }
-    bool operator==(const T* other) const { return Get() == other; }
 
     void Reset(T* p = nullptr) {
         m_Ptr = p;

@@ -1,5 +1,8 @@
 #include "platform/scene/SceneManager.h"
 
+#include "platform/nav/NavWalkable.h"
+#include "platform/nav/NavigationWorld.h"
+
 #include <algorithm>
 
 #include "platform/data/ContentLoader.h"
@@ -63,6 +66,27 @@ const ProjectSettings& SceneManager::settings() const {
 // ---------------------------------------------------------------------------------------------
 // Loading
 
+// A scene with walkable geometry gets its navigation mesh before any of its objects wakes, so
+// agents enabled in Awake or OnEnable already find the mesh.
+void SceneManager::BuildNavigation(Scene& scene) {
+    bool walkable = false;
+    for (const auto& o : scene.objects())
+        if (o->GetComponent<NavWalkable>()) {
+            walkable = true;
+            break;
+        }
+    if (!walkable) return;
+    NavigationWorld& nav = NavigationWorld::Current();
+    const NavigationSettings& n = settings().navigation;
+    NavBuildSettings b = nav.buildSettings();
+    b.agentRadius = n.agentRadius;
+    b.agentHeight = n.agentHeight;
+    b.agentClimb = n.agentClimb;
+    b.agentSlope = n.agentSlope;
+    nav.SetBuildSettings(b);
+    nav.Build(scene);
+}
+
 Scene* SceneManager::Load(const std::string& name, const std::string& file,
                           const std::string_view* text, LoadErrors& errors) {
     Engine& e = engine();
@@ -102,6 +126,7 @@ Scene* SceneManager::Load(const std::string& name, const std::string& file,
     }
     const bool isBase = e.LoadedScenes().size() == 1;
     if (!isBase) e.ResetTimeSinceLevelLoad();
+    BuildNavigation(scene);
     e.OnObjectsCreated(scene.GetRootGameObjects());
     Notify(SceneEvent::Loaded, name);
     NotifyActiveChange(activeBefore);

@@ -126,6 +126,7 @@ class SceneManager final : public System {
     Scene* Load(const std::string& name, const std::string& file, const std::string_view* text,
                 LoadErrors& errors);
     void RunPending();
+    void BuildNavigation(Scene& scene);
     void Complete(const std::shared_ptr<SceneOperation>& op);
     void Notify(SceneEvent event, const std::string& scene);
     void NotifyActiveChange(Scene* before);

@@ -1,0 +1,12 @@
+// PathManager: the level's segments, listed for authoring tools. Nothing reads it at run time.
+#pragma once
+
+#include <vector>
+
+#include "Enemies/Segment.h"
+#include "platform/object/Component.h"
+
+class PathManager : public platform::Component {
+  public:
+    std::vector<platform::Ref<Segment>> m_Segments;
+};
