@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/data/ContentLoader.h"
 #include "platform/data/JsonDocument.h"
 #include "platform/runtime/Engine.h"
@@ -35,6 +36,8 @@ ContentCheckResult CheckContent(const std::string& root) {
     Engine engine(content->settings().ToEngineSettings());
     SceneManager& manager = engine.System<SceneManager>();
     manager.UseContent(content);
+    // Sounds first, so data naming a sound the registry lacks is reported.
+    engine.System<AudioSystem>().LoadRegistry(*content, result.errors);
     LoadEnvironment env;
     env.content = content.get();
     env.templates = &manager.templates();
