@@ -1,9 +1,25 @@
 #include "platform/nav/NavMeshAgent.h"
 
+#include "platform/data/Reflect.h"
 #include "platform/nav/NavigationWorld.h"
 #include "platform/object/Transform.h"
 
 namespace platform {
+
+GATEHOLD_ENUM(AvoidanceQuality, None, Low, Medium, Good, High);
+
+GATEHOLD_REFLECT(NavMeshAgent) {
+    r.Field("speed", &NavMeshAgent::speed);
+    r.Field("acceleration", &NavMeshAgent::acceleration);
+    r.Field("angularSpeed", &NavMeshAgent::angularSpeed);
+    r.Field("radius", &NavMeshAgent::radius);
+    r.Field("height", &NavMeshAgent::height);
+    r.Field("stoppingDistance", &NavMeshAgent::stoppingDistance);
+    r.Field("autoBraking", &NavMeshAgent::autoBraking);
+    r.Field("updateRotation", &NavMeshAgent::updateRotation);
+    r.Field("updatePosition", &NavMeshAgent::updatePosition);
+    r.Field("avoidance", &NavMeshAgent::avoidance);
+}
 
 NavMeshAgent::~NavMeshAgent() {
     if (m_World) m_World->RemoveAgent(*this);

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "NavArena.h"
+#include "platform/data/LoadError.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
 
 using namespace platform;
 
@@ -233,6 +235,40 @@ TEST_F(NavMeshBuildTest, UnloadingASceneDropsItsGeometryAndItsAgents) {
     ASSERT_TRUE(nav().Build(next));
     EXPECT_TRUE(resident->isOnNavMesh());
     EXPECT_EQ(nav().crowdAgentCount(), 1);
+}
+
+TEST_F(NavMeshBuildTest, ScenesCarryWalkableGeometryObstaclesAndAgents) {
+    LoadErrors errors;
+    Scene* level = SceneManager::Get().LoadSceneFromText("LEVEL", R"({"objects": [
+        {"name": "Ground", "components": [
+            {"type": "NavWalkable", "center": [0, -0.5, 0], "size": [20, 1, 20]}]},
+        {"name": "Rock", "position": [0, 1, 0], "components": [
+            {"type": "NavObstacle", "size": [4, 2, 4]}]},
+        {"name": "Walker", "position": [-6, 0, 0], "components": [
+            {"type": "NavMeshAgent", "speed": 5, "acceleration": 20, "angularSpeed": 360,
+             "radius": 0.4, "height": 1.5, "stoppingDistance": 1, "autoBraking": false,
+             "updateRotation": false, "updatePosition": true, "avoidance": "Low"}]}]})",
+                                                         &errors, "scenes/level.json");
+    ASSERT_NE(level, nullptr) << (errors.empty() ? "" : errors.front().ToString());
+    // The mesh exists before the objects wake, so the agent is on it from the start.
+    EXPECT_TRUE(nav().hasMesh());
+    auto* walker = level->FindByPath("Walker")->GetComponent<NavMeshAgent>();
+    EXPECT_TRUE(walker->isOnNavMesh());
+    EXPECT_EQ(walker->speed, 5);
+    EXPECT_EQ(walker->acceleration, 20);
+    EXPECT_EQ(walker->angularSpeed, 360);
+    EXPECT_EQ(walker->radius, 0.4f);
+    EXPECT_EQ(walker->height, 1.5f);
+    EXPECT_EQ(walker->stoppingDistance, 1);
+    EXPECT_FALSE(walker->autoBraking);
+    EXPECT_FALSE(walker->updateRotation);
+    EXPECT_EQ(walker->avoidance, AvoidanceQuality::Low);
+    NavMeshHit hit;
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, hit, 0.5f)) << "the rock is carved out";
+    EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 5}, hit, 0.1f));
+
+    SceneManager::Get().UnloadSceneNow("LEVEL");
+    EXPECT_FALSE(nav().hasMesh());
 }
 
 }  // namespace
