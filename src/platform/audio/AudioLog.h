@@ -1,11 +1,12 @@
 // AudioLog: every play and stop of the audio system, newest last, for tests, reports and the
 // viewer.
 //
-// A bounded ring (capacity entries, the oldest dropped first) whose slots are reused, so logging
-// in steady state allocates nothing once each slot's name has grown to fit. `total()` counts
-// every entry ever written, including dropped ones.
+// A bounded ring (capacity entries, the oldest dropped first) whose slots are reused and whose
+// names are reserved to the longest sound name played, so logging in steady state allocates
+// nothing. `total()` counts every entry ever written, including dropped ones.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -60,8 +61,15 @@ class AudioLog {
     void SetCapacity(size_t capacity) {
         m_Slots.assign(capacity ? capacity : 1, AudioLogEntry{});
         m_Head = m_Size = 0;
+        ReserveNames(m_NameLength);
     }
     void Clear() { m_Head = m_Size = 0; }
+    // Makes every slot's name hold `length` characters without allocating.
+    void ReserveNames(size_t length) {
+        m_NameLength = std::max(m_NameLength, length);
+        for (AudioLogEntry& slot : m_Slots)
+            slot.name.reserve(m_NameLength);
+    }
     // The next slot to fill (its previous content is overwritten).
     AudioLogEntry& Append() {
         ++m_Total;
@@ -76,6 +84,7 @@ class AudioLog {
     size_t m_Head = 0;
     size_t m_Size = 0;
     uint64_t m_Total = 0;
+    size_t m_NameLength = 0;
 };
 
 }  // namespace platform

@@ -49,8 +49,8 @@ AudioSystem::AudioSystem() {
     m_Active.reserve(64);
 }
 
-// Instances still alive here followed nothing and outlived every scene only when played from
-// the last unload's callbacks; they go without notification, since nothing may run any more.
+// Instances still alive here were played after the last scene unloaded (or with no scene at
+// all); they go without notification, since nothing may run while the engine is going away.
 AudioSystem::~AudioSystem() {
     if (g_Current == this) {
         g_Current = nullptr;
@@ -89,6 +89,14 @@ void AudioSystem::SetMasterVolume(float volume) {
 SoundHandle AudioSystem::Play(const PlayRequest& request) {
     if (request.sound >= m_Registry.size()) return {};
     const SoundInfo& info = m_Registry.At(request.sound);
+    // Names are copied into pooled records and log slots; sizing them all for the longest name
+    // once keeps later plays free of allocations.
+    if (info.name.size() > m_NameLength) {
+        m_NameLength = info.name.size();
+        m_Log.ReserveNames(m_NameLength);
+        for (SoundInstance& record : m_Pool)
+            record.name.reserve(m_NameLength);
+    }
     uint32_t index;
     if (!m_Free.empty()) {
         index = m_Free.back();
@@ -96,6 +104,7 @@ SoundHandle AudioSystem::Play(const PlayRequest& request) {
     } else {
         index = static_cast<uint32_t>(m_Pool.size());
         m_Pool.emplace_back();
+        m_Pool.back().name.reserve(m_NameLength);
     }
     SoundInstance& in = m_Pool[index];
     in.serial = g_NextSerial++;

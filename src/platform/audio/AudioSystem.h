@@ -155,6 +155,7 @@ class AudioSystem final : public System {
     int m_Running = 0;               // nesting of Run / unload walks: no compaction inside
     float m_MasterVolume = 1;
     bool m_Paused = false;
+    size_t m_NameLength = 0;  // the longest name played so far
     std::set<std::string, std::less<>> m_Warned;
     AudioLog m_Log;
 };
