@@ -6,7 +6,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "Enemies/EnemySpawner.h"
+#include "Enemies/EnnemyManager.h"
+#include "app/SpineDemo.h"
 #include "core/ObjectPool.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/math/Math.h"
 #include "platform/object/GameObject.h"
 #include "platform/runtime/Engine.h"
@@ -85,8 +89,15 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         engine.AddQuitHook([&] { store->Save(); });
         if (record) record->WriteRun(o.seed, settings.version, args);
 
+        bool failed = false;
         platform::SceneManager& scenes = platform::SceneManager::Get();
         scenes.UseContent(content);
+        // Sounds first: scene data names them.
+        platform::LoadErrors soundErrors;
+        if (!platform::AudioSystem::Get().LoadRegistry(*content, soundErrors)) {
+            PrintErrors(soundErrors, err);
+            failed = true;
+        }
         if (record) {
             platform::RunRecord* r = record.get();
             scenes.AddListener([r](platform::SceneEvent event, const std::string& scene) {
@@ -94,7 +105,6 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             });
         }
 
-        bool failed = false;
         auto load = [&](const std::string& name, bool makeActive) {
             bool done = false;
             scenes.LoadSceneAsync(name, 0, [&, makeActive](platform::SceneOperation& op) {
@@ -111,7 +121,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 engine.Frame();
             if (!done) failed = true;
         };
-        load(settings.baseScene, false);
+        if (!failed) load(settings.baseScene, false);
         if (!failed && o.scene != settings.baseScene) load(o.scene, true);
 
         std::vector<double> frameMicros;
@@ -144,6 +154,17 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             for (ObjectPool* p : pools)
                 out << "  pool " << p->PoolIndex << ": size " << p->poolSize() << ", in use "
                     << p->ActiveObjects() << (p->isFullyInstanced ? "" : " (warming up)") << '\n';
+            if (EnnemyManager* enemies = EnnemyManager::Instance()) {
+                out << "  enemies: " << enemies->ActiveEnemies.size() << " alive; spawners";
+                for (const auto& [id, spawner] : enemies->ActiveSpawners)
+                    out << ' ' << id;
+                out << '\n';
+            }
+            for (Scene* s : engine.LoadedScenes())
+                for (auto& go : s->objects())
+                    if (auto* demo = go->GetComponent<SpineDemo>())
+                        out << "  spine: " << demo->spawned() << " spawned, " << demo->reachedEnd()
+                            << " reached the end of the network\n";
             if (o.stats) {
                 const Percentiles pc = ComputePercentiles(frameMicros);
                 char line[160];

@@ -83,3 +83,31 @@ TEST(ProgramTest, PlayRunsTheDemoAndTheSameSeedGivesTheSameRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgramTest, TheSpineArenaSpawnsAtBothSpawnersAndWalksTheNetwork) {
+    TempDir dir;
+    const auto record = dir.path() / "spine.jsonl";
+    auto r = RunProcess(GateholdBinary(),
+                        {"play", "--scene", "SPINE_TEST", "--seconds", "20", "--data-dir",
+                         (dir.path() / "data").string(), "--record", record.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("spawners west east"), std::string::npos) << r.out;
+    // Rows every 2 s from 1 s on; walkers need about 9 s for the 29 m of the network.
+    int spawned = 0, reached = 0;
+    const auto at = r.out.find("spine: ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "spine: %d spawned, %d reached", &spawned, &reached),
+              2);
+    EXPECT_EQ(spawned, 30);
+    EXPECT_GT(reached, 12);
+    const std::string rec = Slurp(record);
+    size_t sounds = 0;
+    for (size_t p = rec.find("\"name\":\"EnemySpawn\""); p != std::string::npos;
+         p = rec.find("\"name\":\"EnemySpawn\"", p + 1))
+        ++sounds;
+    EXPECT_EQ(sounds, 10u) << "one spawn sound per row";
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// SpineDemo: drives the spine arena until the wave director and the enemy model take over. It
+// asks the enemy manager for rows of enemies at its spawners, alternating, and starts the path
+// of each copy that has no enemy model of its own (enable the agent, first target after the
+// spawn segment), so the network can be watched at work. Copies that reach the end of the
+// network go back to their pool.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/PooledObject.h"
+#include "platform/object/Component.h"
+#include "platform/object/GameObject.h"
+#include "platform/runtime/Coroutine.h"
+
+class SpineDemo : public platform::Component {
+  public:
+    std::vector<std::string> m_Spawners;
+    PooledObject m_Enemy;
+    int m_RowSize = 3;
+    float m_Interval = 2.0f;
+    float m_Speed = 3.5f;
+    float m_StartDelay = 1.0f;
+    float m_ArrivalDistance = 1.5f;
+
+    void Start() override;
+    void Update() override;
+
+    int spawned() const { return m_Spawned; }
+    int reachedEnd() const { return m_Reached; }
+
+  private:
+    platform::Routine Run();
+
+    std::vector<platform::Ref<platform::GameObject>> m_Walking;
+    int m_Spawned = 0;
+    int m_Reached = 0;
+};
