@@ -19,9 +19,10 @@
 // frame: records are pooled and the log is a ring.
 //
 // Finished notification. Each instance's callback fires exactly once: at the update where it
-// ends naturally; inside Stop (synchronously, after the stop is logged); at the first update
-// after the node it follows or its AudioSource was destroyed; or, while the objects still exist,
-// when the scene of that node or source unloads. Sounds that follow nothing belong to the world:
+// ends naturally; inside Stop (synchronously, after the stop is logged), which is also how an
+// AudioSource ends its clip when disabled or destroyed; at the first update after the node it
+// follows is gone; or, while the objects still exist, when the scene of that node or source
+// unloads. Sounds that follow nothing belong to the world:
 // they finish when the last loaded scene unloads (the engine's shutdown), so no notification is
 // ever lost. Callbacks may play and stop sounds (also the one finishing); they must not destroy
 // the engine.
