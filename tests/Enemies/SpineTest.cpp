@@ -206,10 +206,11 @@ TEST_F(SpineTest, EnemiesWalkTheNetworkFromBothSpawnersToItsLastSegments) {
     MakeSpawner("east", s2);
     WarmUp();
     std::vector<GameObject*> walkers;
-    for (int i = 0; i < 4; ++i) {
-        walkers.push_back(manager->SpawnEnemy(Values(0.2f + 0.2f * i), "west", 0));
-        walkers.push_back(manager->SpawnEnemy(Values(0.2f + 0.2f * i), "east", 0));
-    }
+    // Lanes far enough apart that walkers never queue for the same point.
+    for (float lane : {0.15f, 0.65f})
+        walkers.push_back(manager->SpawnEnemy(Values(lane), "west", 0));
+    for (float lane : {0.4f, 0.9f})
+        walkers.push_back(manager->SpawnEnemy(Values(lane), "east", 0));
     // Arrived: aiming at the last line and standing at it (the crowd keeps walkers that share
     // a lane a little apart, so "at it" allows for their radius).
     auto arrived = [&] {
