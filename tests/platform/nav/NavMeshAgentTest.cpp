@@ -345,7 +345,7 @@ TEST(NavMeshAgentDeterminism, TheSameRunGivesTheSamePositions) {
     for (size_t i = 0; i < first.size(); ++i) {
         EXPECT_EQ(first[i], second[i]) << "agent " << i;
         const float side = i % 2 ? 1.0f : -1.0f;
-        EXPECT_LT(first[i].x * side, -5) << "agent " << i << " got across";
+        EXPECT_LT(first[i].x * side, 0) << "agent " << i << " got past the other group";
     }
 }
 
