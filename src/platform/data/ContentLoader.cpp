@@ -8,6 +8,7 @@
 #include "platform/data/LoadContext.h"
 #include "platform/object/GameObject.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/Log.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Scene.h"
@@ -62,6 +63,8 @@ struct LoadSession::State {
 
     LoadEnvironment env;
     LoadErrors errors;
+    LoadErrors tolerated;  // also in `errors`, never in a frame's: they fail no file
+    size_t hardErrors = 0;
     std::vector<Frame> stack;
     // Templates first loaded by this session wait here until the commit.
     Scene staging{"<loading templates>", true};
@@ -79,9 +82,14 @@ struct LoadSession::State {
         if (std::find(list.begin(), list.end(), e) == list.end()) list.push_back(e);
     }
     void Report(const LoadError& e) {
+        ++hardErrors;
         AddOnce(errors, e);
         for (Frame& f : stack)
             AddOnce(f.errors, e);
+    }
+    void ReportTolerated(const LoadError& e) {
+        AddOnce(errors, e);
+        AddOnce(tolerated, e);
     }
 
     std::string Chain(const std::string& path, bool templates) const {
@@ -131,6 +139,9 @@ struct LoadContext::Impl {
     void Error(const DataNode& at, std::string message) {
         session.Report({file, at.pointer(), std::move(message)});
     }
+    void Tolerated(const DataNode& at, std::string message) {
+        session.ReportTolerated({file, at.pointer(), std::move(message)});
+    }
     void Expected(const DataNode& at, std::string_view what) {
         Error(at, "expected " + std::string(what) + ", got " + at.Describe());
     }
@@ -162,8 +173,11 @@ void LoadContext::Error(const DataNode& at, std::string message) {
 void LoadContext::ExpectedError(const DataNode& at, std::string_view expected) {
     m_Impl->Expected(at, expected);
 }
+void LoadContext::Tolerated(const DataNode& at, std::string message) {
+    m_Impl->Tolerated(at, std::move(message));
+}
 bool LoadContext::HasErrors() const {
-    return !m_Impl->session.errors.empty();
+    return m_Impl->session.hardErrors > 0;
 }
 const ProjectSettings& LoadContext::settings() const {
     return m_Impl->session.settings();
@@ -209,6 +223,7 @@ void LoadContext::Impl::LoadFields(const TypeInfo& type, void* object, const Dat
         else
             Error(value, "unknown field " + Quote(key) + " of " + type.Name());
     }
+    type.Validate(object, node, pub);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -745,6 +760,10 @@ const LoadErrors& LoadSession::errors() const {
     return m_State->errors;
 }
 
+bool LoadSession::ok() const {
+    return m_State->hardErrors == 0;
+}
+
 void LoadSession::ReadScene(const std::string& file, std::string_view text,
                             const std::string& sceneName, Scene& staging) {
     State& s = *m_State;
@@ -829,6 +848,10 @@ void LoadSession::Commit() {
             s.env.records->Add(path, entry);
     s.newTemplates.Clear();
     s.newRecords.Clear();
+    if (s.env.logTolerated)
+        for (const LoadError& e : s.tolerated)
+            Debug::LogError(e.ToString());
+    s.tolerated.clear();
 }
 
 }  // namespace platform

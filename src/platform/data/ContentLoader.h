@@ -58,6 +58,9 @@ struct LoadEnvironment {
     // Reachable by absolute paths besides the engine's loaded scenes (content checks keep the
     // base scene here without putting it into the world).
     std::vector<Scene*> extraScenes;
+    // Tolerated faults (LoadContext::Tolerated) are logged as errors when a load is committed;
+    // a content check, which lists them itself, has no need of the log lines.
+    bool logTolerated = true;
 };
 
 // One load: reads files, collects their errors and the templates and records they needed for
@@ -80,8 +83,10 @@ class LoadSession {
     std::shared_ptr<void> LoadRecord(const std::string& path, const TypeInfo* type,
                                      const TypeInfo** loadedType = nullptr);
 
+    // Every error, tolerated faults included, in the order found.
     const LoadErrors& errors() const;
-    bool ok() const { return errors().empty(); }
+    // No errors beyond tolerated faults.
+    bool ok() const;
     // Keeps the new templates and records (only when ok()); failures are kept either way.
     void Commit();
 

@@ -32,6 +32,11 @@ class LoadContext {
     void Error(const DataNode& at, std::string message);
     // "expected <what>, got <what the node is>".
     void ExpectedError(const DataNode& at, std::string_view expected);
+    // A fault the game survives (a validator repaired the value, or the game guards against it at
+    // run time). The content check lists it like an error and fails; a running game keeps the
+    // file and logs the fault as an error, once, when the load is committed.
+    void Tolerated(const DataNode& at, std::string message);
+    // Errors other than tolerated faults, so far in this load.
     bool HasErrors() const;
 
     // The project settings of the content (layers, tags); defaults when there is no content.

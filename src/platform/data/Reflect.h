@@ -18,6 +18,13 @@
 // float, std::string (by value or const&) or a pointer to an object type (GameObject, a
 // component, an interface); their results are ignored.
 //
+// A type may check its values once they are read (after its fields, before the file's references
+// are resolved), and report at JSON pointers below the object it was read from:
+//
+//     r.Validate([](WaveObject& w, const DataNode& node, LoadContext& ctx) {
+//         if (w.m_WaveWidth <= 0) ctx.Tolerated(node.Member("m_WaveWidth"), "...");
+//     });
+//
 // Mistakes in a registration (a name used twice, a reserved field name) stop the program at
 // start-up with a message, before any content loads.
 #pragma once
@@ -206,6 +213,18 @@ class Registrar {
     Registrar& Method(std::string name, R (C::*fn)(A...) const) {
         static_assert(std::is_base_of_v<C, T>, "the method belongs to another type");
         return AddMethod<R (C::*)(A...) const, A...>(std::move(name), fn);
+    }
+
+    // `fn(T&, const DataNode& node, LoadContext&)` runs each time a T is read from an object node;
+    // it reports with ctx.Error (the file fails) or ctx.Tolerated (the file loads, see
+    // LoadContext).
+    Registrar& Validate(void (*fn)(T&, const DataNode&, LoadContext&)) {
+        if (m_Type.HasValidator())
+            detail::RegistrationError(m_Type.Name() + ": a validator registered twice");
+        m_Type.SetValidator([fn](void* object, const DataNode& node, LoadContext& ctx) {
+            fn(*detail::SelfOf<T>(object), node, ctx);
+        });
+        return *this;
     }
 
     TypeInfo& type() { return m_Type; }

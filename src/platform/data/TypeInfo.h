@@ -133,6 +133,15 @@ class TypeInfo {
     void AddField(std::unique_ptr<FieldBase> field);
     void AddMethod(std::unique_ptr<MethodBase> method);
 
+    // Checks, and may repair, an instance once its fields are read from the object `node`
+    // (Registrar::Validate). Only the type's own validator runs, not those of its bases.
+    using Validator = std::function<void(void* object, const DataNode& node, LoadContext& ctx)>;
+    bool HasValidator() const { return static_cast<bool>(m_Validator); }
+    void SetValidator(Validator validator) { m_Validator = std::move(validator); }
+    void Validate(void* object, const DataNode& node, LoadContext& ctx) const {
+        if (m_Validator) m_Validator(object, node, ctx);
+    }
+
   private:
     const std::type_info* m_CppType;
     bool m_IsComponent;
@@ -145,6 +154,7 @@ class TypeInfo {
     std::function<std::unique_ptr<Component>()> m_ComponentFactory;
     std::function<void*()> m_StructCreate;
     std::function<void(void*)> m_StructDestroy;
+    Validator m_Validator;
 };
 
 // The registry of named types. Names are what data files write in "type".

@@ -1,0 +1,69 @@
+#include "waves/SpawnerSubWave.h"
+
+#include <string>
+
+#include "platform/data/Reflect.h"
+#include "platform/math/Math.h"
+
+void SpawnerSubWave::AddLine() {
+    // A grid whose lists were out of step is put back in step first, so the new row gets its own
+    // delay and not a stray one.
+    m_inBetweenLinesDelays.resize(m_WavesRows.size(), 0.0f);
+    m_WavesRows.push_back(WaveRow{std::vector<int>(kLineWidth, WaveRow::kEmptyCell)});
+    m_inBetweenLinesDelays.push_back(0.0f);
+}
+
+void SpawnerSubWave::RemoveLineAt(int index) {
+    if (index < 0 || index >= static_cast<int>(m_WavesRows.size())) return;
+    m_WavesRows.erase(m_WavesRows.begin() + index);
+    if (index < static_cast<int>(m_inBetweenLinesDelays.size()))
+        m_inBetweenLinesDelays.erase(m_inBetweenLinesDelays.begin() + index);
+}
+
+GATEHOLD_REFLECT(WaveRow) {
+    r.Field("m_EnemiesInLine", &WaveRow::m_EnemiesInLine);
+}
+
+namespace {
+using platform::DataNode;
+using platform::LoadContext;
+
+const DataNode& Or(const DataNode& node, const DataNode& fallback) {
+    return node.IsMissing() ? fallback : node;
+}
+
+std::string Count(size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The spawning routine serves one delay per row: a missing delay would end it early and an extra
+// one would never be served, so both are set right here (and reported). Negative delays mean
+// nothing; they become 0, the wave's own delay.
+void ValidateSubWave(SpawnerSubWave& grid, const DataNode& node, LoadContext& ctx) {
+    const DataNode delays = node.Member("m_inBetweenLinesDelays");
+    const size_t rows = grid.m_WavesRows.size();
+    for (size_t i = 0; i < grid.m_inBetweenLinesDelays.size() && i < rows; ++i) {
+        float& delay = grid.m_inBetweenLinesDelays[i];
+        if (delay < 0) {
+            ctx.Tolerated(Or(delays[i], node), "negative delay " +
+                                                   platform::format::General(delay) +
+                                                   "; 0 is used (the wave's delay)");
+            delay = 0;
+        }
+    }
+    if (grid.m_inBetweenLinesDelays.size() != rows) {
+        ctx.Tolerated(Or(delays, node),
+                      Count(rows, "row", "rows") + " but " +
+                          Count(grid.m_inBetweenLinesDelays.size(), "delay", "delays") +
+                          "; each row has one delay (missing ones are 0, the wave's delay; extra "
+                          "ones are dropped)");
+        grid.m_inBetweenLinesDelays.resize(rows, 0.0f);
+    }
+}
+}  // namespace
+
+GATEHOLD_REFLECT(SpawnerSubWave) {
+    r.Field("m_WavesRows", &SpawnerSubWave::m_WavesRows);
+    r.Field("m_inBetweenLinesDelays", &SpawnerSubWave::m_inBetweenLinesDelays);
+    r.Validate(&ValidateSubWave);
+}
