@@ -1,0 +1,39 @@
+#include "platform/xr/TrackedPoseDriver.h"
+
+#include "platform/data/Reflect.h"
+#include "platform/object/Transform.h"
+#include "platform/xr/XrInput.h"
+
+GATEHOLD_REFLECT(platform::xr::TrackedPoseDriver) {
+    using platform::xr::TrackedPoseDriver;
+    r.Field("node", &TrackedPoseDriver::node);
+    r.Field("trackPosition", &TrackedPoseDriver::trackPosition);
+    r.Field("trackRotation", &TrackedPoseDriver::trackRotation);
+}
+
+namespace platform::xr {
+
+void TrackedPoseDriver::OnEnable() {
+    if (m_Registered) return;
+    XrInput::Get().AddDriver(*this);
+    m_Registered = true;
+}
+
+void TrackedPoseDriver::OnDisable() {
+    if (!m_Registered) return;
+    if (XrInput* input = XrInput::Current()) input->RemoveDriver(*this);
+    m_Registered = false;
+}
+
+TrackedPoseDriver::~TrackedPoseDriver() {
+    OnDisable();
+}
+
+void TrackedPoseDriver::Apply(const HeadsetState& state) {
+    if (!isActiveAndEnabled()) return;
+    const Pose& pose = state.PoseOf(node);
+    if (trackPosition) transform()->SetLocalPosition(pose.position);
+    if (trackRotation) transform()->SetLocalRotation(pose.rotation);
+}
+
+}  // namespace platform::xr
