@@ -1,5 +1,6 @@
 #include "platform/scene/SceneManager.h"
 
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavWalkable.h"
 #include "platform/nav/NavigationWorld.h"
 
@@ -67,15 +68,17 @@ const ProjectSettings& SceneManager::settings() const {
 // Loading
 
 // A scene with walkable geometry gets its navigation mesh before any of its objects wakes, so
-// agents enabled in Awake or OnEnable already find the mesh.
+// agents enabled in Awake or OnEnable already find the mesh. A scene with agents (or agent
+// templates' pools) but no usable geometry gets the builder's warning; scenes with neither
+// (menus, the player rig) are left alone.
 void SceneManager::BuildNavigation(Scene& scene) {
-    bool walkable = false;
+    bool navigates = false;
     for (const auto& o : scene.objects())
-        if (o->GetComponent<NavWalkable>()) {
-            walkable = true;
+        if (o->GetComponent<NavWalkable>() || o->GetComponent<NavMeshAgent>()) {
+            navigates = true;
             break;
         }
-    if (!walkable) return;
+    if (!navigates) return;
     NavigationWorld& nav = NavigationWorld::Current();
     const NavigationSettings& n = settings().navigation;
     NavBuildSettings b = nav.buildSettings();
