@@ -43,6 +43,7 @@ ContentCheckResult CheckContent(const std::string& root) {
     env.templates = &manager.templates();
     env.records = &manager.records();
     env.library = &engine.Library();
+    env.logTolerated = false;  // check reports every fault itself, once
 
     const ProjectSettings& settings = content->settings();
     auto check = [&](const std::string& name, const std::string& file) {
