@@ -1,0 +1,17 @@
+// Canvas: the root of an interface (the HUD, menus). Switching the component off hides all of
+// it; renderMode says whether it sits in the world or over the view of worldCamera.
+#pragma once
+
+#include "platform/object/Component.h"
+
+namespace platform {
+
+enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+
+class Canvas : public Component {
+  public:
+    RenderMode renderMode = RenderMode::WorldSpace;
+    int sortingOrder = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#include "platform/render/LineRenderer.h"
+
+#include "platform/data/Reflect.h"
+
+namespace platform {
+
+GATEHOLD_REFLECT(LineRenderer) {
+    r.Base<Renderer>();
+    r.Field("positions", &LineRenderer::positions);
+    r.Field("useWorldSpace", &LineRenderer::useWorldSpace);
+    r.Field("loop", &LineRenderer::loop);
+    r.Field("startWidth", &LineRenderer::startWidth);
+    r.Field("endWidth", &LineRenderer::endWidth);
+    r.Field("startColor", &LineRenderer::startColor);
+    r.Field("endColor", &LineRenderer::endColor);
+}
+
+void LineRenderer::SetPositionCount(int count) {
+    positions.resize(count > 0 ? static_cast<size_t>(count) : 0, Vector3(0));
+}
+
+void LineRenderer::SetPosition(int index, const Vector3& position) {
+    if (index >= 0 && static_cast<size_t>(index) < positions.size())
+        positions[static_cast<size_t>(index)] = position;
+}
+
+Vector3 LineRenderer::GetPosition(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= positions.size()) return Vector3(0);
+    return positions[static_cast<size_t>(index)];
+}
+
+}  // namespace platform

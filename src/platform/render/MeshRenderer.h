@@ -1,0 +1,16 @@
+// MeshRenderer: shows a static mesh, named as the content names it (its sharedMesh). Meshes are
+// names only: nothing is loaded, and two renderers naming one mesh share it.
+#pragma once
+
+#include <string>
+
+#include "platform/render/Renderer.h"
+
+namespace platform {
+
+class MeshRenderer : public Renderer {
+  public:
+    std::string sharedMesh;
+};
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#include "platform/render/TrailRenderer.h"
+
+#include "platform/data/Reflect.h"
+#include "platform/object/Transform.h"
+#include "platform/render/PresentationSystem.h"
+
+namespace platform {
+
+GATEHOLD_REFLECT(TrailRenderer) {
+    r.Base<Renderer>();
+    r.Field("time", &TrailRenderer::time);
+    r.Field("minVertexDistance", &TrailRenderer::minVertexDistance);
+    r.Field("emitting", &TrailRenderer::emitting);
+    r.Field("startWidth", &TrailRenderer::startWidth);
+    r.Field("endWidth", &TrailRenderer::endWidth);
+    r.Field("startColor", &TrailRenderer::startColor);
+    r.Field("endColor", &TrailRenderer::endColor);
+    r.Method("Clear", &TrailRenderer::Clear);
+}
+
+void TrailRenderer::Awake() {
+    m_Points.resize(kMaxPoints);
+}
+
+void TrailRenderer::OnEnable() {
+    Clear();
+    PresentationSystem::Get().Add(*this);
+}
+
+void TrailRenderer::OnDisable() {
+    if (PresentationSystem* p = PresentationSystem::Current()) p->Remove(*this);
+}
+
+Vector3 TrailRenderer::GetPosition(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= m_Count) return Vector3(0);
+    return m_Points[(m_Head + static_cast<size_t>(index)) % m_Points.size()].position;
+}
+
+void TrailRenderer::Advance(float dt) {
+    m_Clock += dt;
+    while (m_Count > 0 && m_Clock - m_Points[m_Head].birth + 1e-6 >= time) {
+        m_Head = (m_Head + 1) % m_Points.size();
+        --m_Count;
+    }
+    if (!emitting || m_Points.empty()) return;
+    const Vector3 p = transform()->position();
+    if (m_Count > 0) {
+        const Vector3 last = m_Points[(m_Head + m_Count - 1) % m_Points.size()].position;
+        if (math::Distance(p, last) < minVertexDistance) return;
+    }
+    if (m_Count == m_Points.size()) {
+        m_Head = (m_Head + 1) % m_Points.size();
+        --m_Count;
+    }
+    m_Points[(m_Head + m_Count) % m_Points.size()] = {p, m_Clock};
+    ++m_Count;
+}
+
+}  // namespace platform
