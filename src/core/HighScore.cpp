@@ -1,0 +1,77 @@
+#include "core/HighScore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/Constant.h"
+#include "platform/data/Enum.h"
+#include "platform/data/Json.h"
+
+GATEHOLD_ENUM(GamePlayMode, normal, endless);
+
+using platform::JsonValue;
+
+std::string HighScore::Key(std::string_view sceneName, GamePlayMode mode) {
+    std::string key(sceneName);
+    key += Constant::UTILS_RADICAL_HIGHSCORE;
+    key += GamePlayModeName(mode);
+    return key;
+}
+
+HighScore HighScore::StartingWith(OneScore entry) {
+    HighScore table;
+    table.HighsScores.front() = std::move(entry);
+    return table;
+}
+
+std::optional<HighScore> HighScore::FromJson(std::string_view text, std::string* error) {
+    auto fail = [&](std::string why) -> std::optional<HighScore> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    std::string parseError;
+    const std::optional<JsonValue> root = JsonValue::Parse(text, &parseError);
+    if (!root) return fail(parseError);
+    const JsonValue* scores = root->Find("HighsScores");
+    if (!scores || !scores->isArray()) return fail("no \"HighsScores\" array");
+
+    HighScore table;
+    table.HighsScores.clear();
+    for (size_t i = 0; i < scores->size(); ++i) {
+        const JsonValue& item = (*scores)[i];
+        const JsonValue* name = item.Find("name");
+        const JsonValue* score = item.Find("score");
+        const std::string where = "entry " + std::to_string(i);
+        if (!name || !name->isString()) return fail(where + " has no string \"name\"");
+        if (!score || !score->isNumber()) return fail(where + " has no number \"score\"");
+        const auto value = static_cast<float>(score->AsNumber());
+        if (!std::isfinite(value)) return fail(where + " has a score out of range");
+        table.HighsScores.push_back({name->AsString(), value});
+    }
+    return table;
+}
+
+std::string HighScore::ToJson() const {
+    JsonValue scores = JsonValue::Array();
+    for (const OneScore& s : HighsScores) {
+        JsonValue entry = JsonValue::Object();
+        entry.Set("name", s.name);
+        entry.Set("score", s.score);
+        scores.Append(std::move(entry));
+    }
+    JsonValue root = JsonValue::Object();
+    root.Set("HighsScores", std::move(scores));
+    return root.Dump();
+}
+
+void HighScore::Insert(OneScore entry) {
+    if (HighsScores.size() < kEntries) HighsScores.resize(kEntries);
+    HighsScores.push_back(std::move(entry));
+    // NaN ranks last so the order stays strict and the sort well-defined.
+    auto rank = [](float s) { return std::isnan(s) ? -std::numeric_limits<float>::infinity() : s; };
+    std::stable_sort(
+        HighsScores.begin(), HighsScores.end(),
+        [&](const OneScore& a, const OneScore& b) { return rank(a.score) > rank(b.score); });
+    HighsScores.pop_back();
+}
