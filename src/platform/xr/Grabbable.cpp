@@ -1,11 +1,13 @@
 #include "platform/xr/Grabbable.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/data/Reflect.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/runtime/Engine.h"
 #include "platform/xr/Grabber.h"
 #include "platform/xr/XrInput.h"
 
@@ -74,6 +76,7 @@ void Grabbable::BeginInternal(Grabber& hand) {
         Transform* parent = transform()->parent();
         m_ParentBefore.Reset(parent);
         m_HadParent = parent != nullptr;
+        m_SceneBefore = gameObject()->scene();
         if (Rigidbody* body = GetComponent<Rigidbody>()) {
             m_KinematicAtGrab = body->isKinematic();
             body->SetIsKinematic(true);
@@ -95,6 +98,13 @@ void Grabbable::EndInternal(const Vector3& linearVelocity, const Vector3& angula
         // Back under the parent it came from; at the root if that one is gone.
         Transform* parent = m_HadParent ? m_ParentBefore.Get() : nullptr;
         transform()->SetParent(parent, true);
+        // Held, it lived in the hand's scene; a root goes home so it unloads with its level.
+        if (!parent) {
+            Engine& engine = Engine::Current();
+            const auto& loaded = engine.LoadedScenes();
+            if (std::find(loaded.begin(), loaded.end(), m_SceneBefore) != loaded.end())
+                engine.MoveGameObjectToScene(*gameObject(), *m_SceneBefore);
+        }
     }
     if (Rigidbody* body = GetComponent<Rigidbody>()) {
         const bool kinematic = m_KinematicChosen ? m_KinematicOnRelease : m_KinematicAtGrab;

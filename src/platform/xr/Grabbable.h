@@ -1,7 +1,8 @@
 // Grabbable: an object a hand can take (see Grabber). While held it is a child of the grabber's
 // object and its Rigidbody, if any, is kinematic; when let go it returns to the parent it had
-// (or stays at the root when that parent is gone), keeping its world pose, its body gets the
-// kinematic state chosen for release and, if that is dynamic, the velocities of the release.
+// (or becomes a root of the scene it came from when that parent is gone), keeping its world
+// pose; its body gets the kinematic state chosen for release and, if that is dynamic, the
+// velocities of the release.
 //
 // The kinematic state on release is the body's own state when the grab began, unless the game
 // chose one with SetKinematicOnRelease, which then holds for every later release.
@@ -20,6 +21,7 @@
 
 namespace platform {
 class Rigidbody;
+class Scene;
 class Transform;
 }  // namespace platform
 
@@ -69,6 +71,7 @@ class Grabbable final : public Component {
   private:
     Ref<Grabber> m_GrabbedBy;
     Ref<Transform> m_ParentBefore;
+    Scene* m_SceneBefore = nullptr;  // compared with the loaded scenes, never followed blindly
     bool m_HadParent = false;
     bool m_KinematicOnRelease = false;
     bool m_KinematicChosen = false;

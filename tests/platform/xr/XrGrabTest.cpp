@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "XrFixture.h"
+#include "platform/data/LoadError.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/xr/Grabbable.h"
 #include "platform/xr/Grabber.h"
 #include "platform/xr/TrackedPoseDriver.h"
@@ -209,6 +212,21 @@ TEST_F(XrRigTest, ReleaseGivesTheHandsVelocityAndTheOldParentBack) {
     EXPECT_GT(ball->transform()->position().x, heldAt.x) << "kept its pose and flew on";
 }
 
+TEST_F(XrRigTest, ARootGoesBackToItsOwnSceneWhenLetGo) {
+    Scene& level = engine().CreateScene("Level");
+    const Vector3 at{0, 1, 0.4f};
+    Grabbable* ball = Ball("Ball", at);
+    engine().MoveGameObjectToScene(*ball->gameObject(), level);
+    HandTo(0, TrackedNode::RightHand, at);
+    Grip(1, Controller::Right);
+    Ungrip(2, Controller::Right);
+    Frames(2);
+    EXPECT_EQ(ball->gameObject()->scene(), rig->gameObject()->scene()) << "held by the rig";
+    Frame();
+    EXPECT_EQ(ball->transform()->parent(), nullptr);
+    EXPECT_EQ(ball->gameObject()->scene(), &level) << "so it unloads with its level";
+}
+
 struct KinematicCase {
     const char* name;
     bool bodyKinematic;
@@ -343,6 +361,37 @@ TEST_F(XrRigTest, LosingTheHandOrTheObjectEndsTheGrabQuietly) {
     Frame();
     EXPECT_FALSE(left->isHolding());
     EXPECT_EQ(left->grabbedObject(), nullptr);
+}
+
+// --- Data -------------------------------------------------------------------------------------
+
+TEST_F(XrTest, ARigFromDataTracksAndGrabs) {
+    LoadErrors errors;
+    Scene* s = SceneManager::Get().LoadSceneFromText("Rig", R"({"objects": [
+        {"name": "Rig", "children": [
+            {"name": "Head", "components": [{"type": "TrackedPoseDriver", "node": "Head"}]},
+            {"name": "LeftHand",
+             "components": [{"type": "TrackedPoseDriver", "node": "LeftHand",
+                             "trackRotation": false},
+                            {"type": "Grabber", "controller": "Left", "grabRadius": 0.3,
+                             "canRelease": false}]}]},
+        {"name": "Stick", "position": [0, 1, 2],
+         "components": [{"type": "Grabbable", "allowOffhandGrab": false,
+                         "grabPoints": ["Stick/Handle"]}],
+         "children": [{"name": "Handle", "position": [0, 0, -1]}]}]})",
+                                                     &errors, "scenes/rig.json");
+    ASSERT_NE(s, nullptr) << (errors.empty() ? "" : errors.front().ToString());
+    auto* hand = s->FindByPath("Rig/LeftHand")->GetComponent<Grabber>();
+    auto* stick = s->FindByPath("Stick")->GetComponent<Grabbable>();
+    EXPECT_EQ(hand->controller, Controller::Left);
+    EXPECT_FALSE(hand->canRelease);
+    EXPECT_FALSE(stick->allowOffhandGrab);
+    script.SetPose(When::Frame(0), TrackedNode::LeftHand, {{0, 1, 0.8f}, math::Euler(0, 90, 0)})
+        .Press(When::Frame(1), Controller::Left, Button::HandTrigger);
+    Frames(2);
+    EXPECT_EQ(hand->transform()->localPosition(), Vector3(0, 1, 0.8f));
+    EXPECT_EQ(hand->transform()->localRotation(), math::Identity());
+    EXPECT_EQ(stick->grabbedBy(), hand) << "0.2 m from the handle, 1.2 m from the stick";
 }
 
 }  // namespace
