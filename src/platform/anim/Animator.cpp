@@ -179,17 +179,28 @@ void Animator::Warn(int32_t hash, int kind, std::string_view name, const std::st
         if (!e->System<AnimatorSystem>().FirstWarning(m_OwnParameters ? nullptr : m_Bound, hash,
                                                       kind))
             return;
-    const std::string controllerName =
-        m_OwnParameters || !m_Bound
-            ? std::string("(none)")
-            : "\"" + (controller.path().empty() ? std::string("(unnamed)") : controller.path()) +
-                  "\"";
-    const std::string param =
-        name.empty() ? "with hash " + std::to_string(hash) : "\"" + std::string(name) + "\"";
-    Log::Write(LogLevel::Warning,
-               "Animator controller " + controllerName + ": " +
-                   (kind == kUnknownState ? "state " : "parameter ") + param + " " + what,
-               this);
+    // Built by appending: GCC 12 misreads `"literal" + std::string&&` at -O3 (-Wrestrict).
+    std::string text = "Animator controller ";
+    if (m_OwnParameters || !m_Bound) {
+        text += "(none)";
+    } else {
+        text += '"';
+        text += controller.path().empty() ? std::string_view("(unnamed)")
+                                          : std::string_view(controller.path());
+        text += '"';
+    }
+    text += kind == kUnknownState ? ": state " : ": parameter ";
+    if (name.empty()) {
+        text += "with hash ";
+        text += std::to_string(hash);
+    } else {
+        text += '"';
+        text += name;
+        text += '"';
+    }
+    text += ' ';
+    text += what;
+    Log::Write(LogLevel::Warning, text, this);
 }
 
 int Animator::Index(int32_t hash, AnimatorControllerParameterType type,
