@@ -107,7 +107,7 @@ void Grabbable::EndInternal(const Vector3& linearVelocity, const Vector3& angula
         }
     }
     if (Rigidbody* body = GetComponent<Rigidbody>()) {
-        const bool kinematic = m_KinematicChosen ? m_KinematicOnRelease : m_KinematicAtGrab;
+        const bool kinematic = kinematicOnRelease();
         body->SetIsKinematic(kinematic);
         if (!kinematic) {
             body->SetVelocity(linearVelocity);

@@ -55,7 +55,10 @@ class Grabbable final : public Component {
         m_KinematicOnRelease = kinematic;
         m_KinematicChosen = true;
     }
-    bool kinematicOnRelease() const { return m_KinematicOnRelease; }
+    // The kinematic state a release would give the body now.
+    bool kinematicOnRelease() const {
+        return m_KinematicChosen ? m_KinematicOnRelease : m_KinematicAtGrab;
+    }
 
     // Distance from `point` to the nearest grab point (an active one; infinity when none).
     float DistanceTo(const Vector3& point) const;
