@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/Graphics.h"
 #include "platform/runtime/Engine.h"
 
 namespace platform {
@@ -41,6 +42,10 @@ class PresentationSystem final : public System {
     void Add(Camera& c) { Join(m_Cameras, &c); }
     void Remove(Camera& c) { Leave(m_Cameras, &c); }
     const std::vector<Camera*>& cameras() const { return m_Cameras; }  // may hold nullptr
+
+    // This frame's Graphics::DrawMesh records (see Graphics.h).
+    std::vector<MeshDraw> meshDraws;
+    int64_t meshDrawFrame = -1;
 
     // Quality levels: names in order, the current index.
     std::vector<std::string> qualityNames;

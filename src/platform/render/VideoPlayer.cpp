@@ -11,6 +11,7 @@ GATEHOLD_REFLECT(VideoPlayer) {
     r.Field("isLooping", &VideoPlayer::isLooping);
     r.Field("playOnAwake", &VideoPlayer::playOnAwake);
     r.Field("playbackSpeed", &VideoPlayer::playbackSpeed);
+    r.Field("onLoopPointReached", &VideoPlayer::onLoopPointReached);
     r.Method("Play", &VideoPlayer::Play);
     r.Method("Pause", &VideoPlayer::Pause);
     r.Method("Stop", &VideoPlayer::Stop);
@@ -81,6 +82,7 @@ void VideoPlayer::Advance(float dt) {
     const size_t n = m_Listeners.size();
     for (size_t i = 0; i < n && i < m_Listeners.size(); ++i)
         if (auto fn = m_Listeners[i].second) fn(*this);
+    onLoopPointReached.Invoke();
 }
 
 }  // namespace platform

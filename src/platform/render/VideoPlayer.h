@@ -1,7 +1,8 @@
 // VideoPlayer: plays a clip of a known length (intro and outro films). Headless, a clip is a
 // name and a length; the player keeps its clock. It advances at frame step 6 by the frame's
 // game time times playbackSpeed, so a pause (time scale 0) holds it. When the clock reaches
-// the length, the loopPointReached listeners run in that same advance, once per end: a looping
+// the length, the loopPointReached listeners (code listeners, then the onLoopPointReached calls
+// configured in data) run in that same advance, once per end: a looping
 // player carries on from the start, any other stops at the end (isPlaying false, time = length).
 // Listeners may play, stop or destroy the player.
 #pragma once
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/EventList.h"
 #include "platform/object/Component.h"
 
 namespace platform {
@@ -21,6 +23,7 @@ class VideoPlayer : public Component {
     bool isLooping = false;
     bool playOnAwake = true;
     float playbackSpeed = 1;
+    EventList onLoopPointReached;
 
     void Play();  // from the start when stopped or finished, else resumes
     void Pause();

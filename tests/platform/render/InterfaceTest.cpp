@@ -4,8 +4,10 @@
 
 #include "platform/object/Transform.h"
 #include "platform/render/CanvasGroup.h"
+#include "platform/render/Graphics.h"
 #include "platform/render/Image.h"
 #include "platform/render/Light.h"
+#include "platform/render/Material.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderTweens.h"
 #include "platform/render/Text.h"
@@ -93,6 +95,20 @@ TEST_F(RenderInterfaceTest, CanvasGroupsMultiplyAlphaDownTheirBranch) {
     tween::Intensity(*glow, 3, 0.1f);
     RunFor(0.2f);
     EXPECT_EQ(glow->intensity, 3);
+}
+
+TEST_F(RenderInterfaceTest, MeshDrawsLastOneFrame) {
+    Material range;
+    EXPECT_TRUE(Graphics::MeshDrawsThisFrame().empty());
+    Frame();
+    Graphics::DrawMesh("range_disc", Vector3(1, 0, 2), math::Identity(), Vector3(8), &range);
+    Graphics::DrawMesh("range_ring", Vector3(1, 0, 2), math::Identity(), Vector3(8), nullptr, 5);
+    ASSERT_EQ(Graphics::MeshDrawsThisFrame().size(), 2u);
+    EXPECT_EQ(Graphics::MeshDrawsThisFrame()[0].mesh, "range_disc");
+    EXPECT_EQ(Graphics::MeshDrawsThisFrame()[0].material.Get(), &range);
+    EXPECT_EQ(Graphics::MeshDrawsThisFrame()[1].layer, 5);
+    Frame();
+    EXPECT_TRUE(Graphics::MeshDrawsThisFrame().empty()) << "a draw shows for its frame only";
 }
 
 TEST_F(RenderInterfaceTest, QualityLevelsByIndexWithNames) {

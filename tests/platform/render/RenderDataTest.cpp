@@ -148,6 +148,18 @@ TEST_F(RenderDataTest, LoadsEveryTypeFromSceneText) {
     EXPECT_NEAR(head->WorldToScreenPoint(Vector3(0, 1.7f, 3)).x, 916, 0.01f);
 }
 
+TEST_F(RenderDataTest, VideoEndRunsTheCallsConfiguredInData) {
+    Scene* s = Load(R"({"objects": [{"name": "Curtain"},
+        {"name": "Screen", "components": [{"type": "VideoPlayer", "clip": "outro", "length": 0.5,
+            "onLoopPointReached": [{"target": "Curtain", "call": "SetActive", "args": [false]}]}]}]})");
+    ASSERT_NE(s, nullptr);
+    GameObject* curtain = s->FindByPath("Curtain");
+    Frames(35);
+    EXPECT_TRUE(curtain->activeSelf());
+    Frame();
+    EXPECT_FALSE(curtain->activeSelf()) << "on the frame the clip reaches its length";
+}
+
 TEST_F(RenderDataTest, BadRenderDataListsEveryError) {
     LoadErrors errors;
     EXPECT_EQ(Load(R"({"objects": [{"name": "A", "components": [
