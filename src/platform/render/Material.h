@@ -56,6 +56,7 @@ class Material final : public Object {
     bool isInstance() const { return m_IsInstance; }
     Object* owner() const { return m_Owner.Get(); }
     void SetOwnerInternal(Object* owner) { m_Owner = owner; }
+    void SetSourceInternal(const Material* source) { m_Source = const_cast<Material*>(source); }
 
     // Data fields (a material file's members).
     std::string name;

@@ -61,8 +61,9 @@ void Codec<MaterialSlots>::Copy(MaterialSlots& dst, const MaterialSlots& src, co
         Material* shown = from.current.Get();
         if (shown && shown == from.own.get()) {
             // The original's instance stays the original's; the copy gets one of its own.
+            // It comes from the same file as the original's, not from the original's instance.
             to.own = Material::Clone(*shown);
-            to.own->name = shown->name;
+            if (const Material* file = shown->source()) to.own->SetSourceInternal(file);
             to.current = to.own.get();
         } else {
             to.current = from.current;

@@ -140,6 +140,7 @@ TEST_F(RenderMaterialTest, CopiesShareSharedMaterialsAndGetTheirOwnInstances) {
     EXPECT_EQ(copied->GetFloat("_Amount"), 0.25f);
     EXPECT_EQ(copySkin->material(), copied) << "it is the copy's own instance";
     EXPECT_EQ(copied->owner(), copySkin);
+    EXPECT_EQ(copied->source(), shared.get()) << "made from the file, not from the original";
     copied->SetFloat("_Amount", 1);
     EXPECT_EQ(skin->material()->GetFloat("_Amount"), 0.25f);
     EXPECT_EQ(shared->GetFloat("_Amount"), 0);
