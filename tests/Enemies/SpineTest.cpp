@@ -1,15 +1,15 @@
 #include "Enemies/SpineFixture.h"
+#include "support/Expect.h"
 
 using namespace platform;
 using gatehold::test::SpineTest;
 
-namespace {
-
-void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
+// Agents stand a fraction of a millimetre above the floor.
+void ExpectNear(const Vector3& a, const Vector3& b) {
+    gatehold::test::ExpectNear(a, b, 1e-3f);
 }
+
+namespace {
 
 TEST_F(SpineTest, SegmentEndsAndPercents) {
     Segment* s = MakeSegment("S", {0, 0, 5}, 2, 4);
