@@ -32,6 +32,18 @@ TEST_F(SpineTest, SegmentEndsAndPercents) {
     Segment* t = MakeSegment("T", {0, 0, 0}, 1, 1, -90);
     ExpectNear(t->EndA(), {0, 0, 1});
     EXPECT_EQ(s->pickNextTarget(), nullptr);
+
+    // A negative half-width is refused when the segment wakes: a warning, and no width.
+    GameObject* bad = Create("Bad");
+    bad->SetActive(false);
+    auto* b = bad->AddComponent<Segment>();
+    b->Point1 = -2;
+    b->Point2 = 1;
+    bad->SetActive(true);
+    EXPECT_TRUE(log().Contains("Segment Bad has a negative half-width; it is taken as 0",
+                               LogLevel::Warning));
+    EXPECT_EQ(b->Point1, 0.0f);
+    EXPECT_EQ(b->Point2, 1.0f);
 }
 
 TEST_F(SpineTest, SmoothChoiceStaysOutsideTheDeadZoneAndWithinRange) {
