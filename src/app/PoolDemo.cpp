@@ -1,6 +1,7 @@
 #include "app/PoolDemo.h"
 
 #include "core/DynamicPooledObject.h"
+#include "core/TextFeedback.h"
 #include "platform/data/Reflect.h"
 #include "platform/object/GameObject.h"
 #include "platform/runtime/Random.h"
@@ -24,6 +25,13 @@ platform::Routine PoolDemo::Run() {
         const PooledObject& id = m_Pools[m_Next++ % m_Pools.size()];
         if (platform::GameObject* copy = id.Get()) {
             ++m_Taken;
+            // Floating texts run their own show and go back to the pool by themselves.
+            if (auto* text = copy->GetComponent<TextFeedback>()) {
+                text->BeginFeedback(std::to_string(m_Taken), transform()->position(),
+                                    static_cast<TextColor>(m_Taken % 7), 3, 0.5f, 3.5f);
+                co_await platform::WaitForSeconds(m_Interval);
+                continue;
+            }
             platform::Transform* t = copy->transform();
             t->SetPosition(transform()->position());
             const platform::Vector3 target =
