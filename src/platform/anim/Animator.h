@@ -16,10 +16,10 @@
 //
 // Notifications go to the components of the animator's own object: IAnimatorStateListener for
 // states entered and left, IAnimationEventReceiver and data-bound methods (Reflect.h) named like
-// the event for event keyframes. Callbacks may set parameters, Play, Rebind or deactivate the
-// object; the animator then stops updating that layer for this frame. Rebind, Play's implicit
-// restarts and the reset after a disable send no notifications, so a pooled object brought back
-// to its default state is never told that it "left" the state it died in.
+// the event for event keyframes. Callbacks may set parameters; one that calls Play or Rebind,
+// or deactivates the object, ends that layer's update for this frame. Rebind and the reset
+// after a disable send no notifications, so a pooled object brought back to its default state is
+// never told that it "left" the state it died in. Play does notify: it is a real state change.
 #pragma once
 
 #include <cstdint>
