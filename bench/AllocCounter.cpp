@@ -14,6 +14,9 @@ uint64_t AllocationCount() {
 }
 }  // namespace gatehold::bench
 
+// Sanitizer builds keep their own allocator (replacing it there trips its new/delete pairing
+// checks); the count then stays 0 and only optimised builds report allocations.
+#if !defined(__SANITIZE_ADDRESS__)
 void* operator new(std::size_t size) {
     g_Allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -34,3 +37,4 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
+#endif
