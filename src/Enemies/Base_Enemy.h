@@ -1,20 +1,111 @@
 // Base_Enemy: the enemy component every enemy kind derives from. The enemy manager hands each
 // placed copy to ManagedOnSpawn, which sets the enemy up from its spawn record and makes it count
-// among the live enemies.
+// among the live enemies. Damage, slows and the start of the death are the kinds' business; the
+// base owns the set-up, the rewards at death and the return to the pool once the death effect
+// has marked the enemy dead.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "Weapons/BonusType.h"
+#include "core/IDamageable.h"
+#include "core/ISlowable.h"
+#include "core/PooledObject.h"
+#include "platform/math/Math.h"
 #include "platform/object/Component.h"
 
 struct EnemySpawningValues;
 class EnemySpawner;
 
+namespace platform {
+class Animator;
+class Collider;
+class NavMeshAgent;
+class ParticleSystem;
+class Transform;
+}  // namespace platform
+
 namespace Enemies {
 
-class Base_Enemy : public platform::Component {
+class BaseAnimatorControls;
+class GoryManager;
+
+class Base_Enemy : public platform::Component, public IDamageable, public ISlowable {
   public:
-    // Applies the record, starts the path from the spawner's segment and joins the live list.
+    // Data.
+    std::string EnemyID;
+    platform::Ref<platform::Transform> m_TargetTransform;  // unset: the enemy's own transform
+    float m_AnimationSpeedRatio = 1;
+    float m_HitAnimSpeed = 0;
+    PooledObject m_HitText;
+    bool noScore = false;
+    BonusType m_Bonus = BonusType::random;
+    platform::Ref<platform::ParticleSystem> m_SlowFx;
+    bool m_canJump = false;
+    platform::Vector2 m_JumpHeight{2, 4};
+    platform::Vector2 m_TimeBetweenJump{5, 10};
+    bool m_DoABarrelRoll = false;
+    float m_jumpTimer = 5;
+
+    // State.
+    float health = 0;
+    float maxHealth = 0;
+    int MoneyGiven = 0;
+    int _parentWave = 0;
+    bool _isToDie = false;
+    bool _isDead = false;
+    bool _HitByPlayer = false;
+    bool _LastHitByPlayer = false;
+    bool m_IsJumping = false;
+    platform::Vector3 _lastHitDirection{0, 0, 0};
+    platform::Vector3 m_InitialTTOffset{0, 0, 0};
+    std::vector<platform::Ref<platform::Collider>> m_colliders;
+
+    float m_Health() const { return health; }
+    float m_MaxHealth() const { return maxHealth; }
+    int m_MoneyGiven() const { return MoneyGiven; }
+    platform::NavMeshAgent* m_myAgent() const { return _agent.Get(); }
+
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+    void LateUpdate() override;
+
+    platform::Transform* GetTransform() override;
+    // Set-up, agent on, path from the spawner's segment, live list, then OnSpawn.
     virtual void ManagedOnSpawn(const EnemySpawningValues& _spawnValues, EnemySpawner* _spawner,
-                                int _waveID) = 0;
+                                int _waveID);
+    virtual void OnSpawn() {}
+    virtual void OnDeath() {}
+    void OnDamageTaken(float, platform::Transform*, DamageType, const platform::Vector3&) override {
+    }
+    void OnSlowEffect(float, float) override {}
+
+    void GetHitByPlayer();
+    void GetHitByNonPlayer() { _LastHitByPlayer = false; }
+    void ForceNoScore() { noScore = true; }
+
+    // Start of the death: agent off, death effect, out of the live list, colliders off,
+    // rewards, jump ended on the ground, then OnDeath.
+    void SetIsToDie(DamageType _damageType);
+
+  protected:
+    Base_Enemy() = default;
+
+    // Set-up from a spawn record: everything of a previous life is cleared.
+    void ApplySpawnValues(const EnemySpawningValues& values, int waveID);
+    platform::Transform& TargetTransform() const;
+    // The money a death pays and a soul carries: MoneyGiven, or maxHealth when it is 0.
+    float Payout() const;
+
+    platform::Ref<platform::NavMeshAgent> _agent;
+    platform::Ref<BaseAnimatorControls> m_AniCtrl;
+    platform::Ref<platform::Animator> m_Animator;
+    platform::Ref<GoryManager> m_GoryMan;
+
+  private:
+    std::string _killedKey;  // EnemyID + "Killed", composed once
 };
 
 }  // namespace Enemies
