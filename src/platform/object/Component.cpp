@@ -46,13 +46,9 @@ void Component::StopCoroutine(const Coroutine& handle) {
     if (handle.Id() != 0) Engine::Current().StopRoutine(handle.Id());
 }
 
+// Routines only; delayed calls have CancelInvoke.
 void Component::StopAllCoroutines() {
-    Engine& e = Engine::Current();
-    // Stops the routines only; delayed calls have CancelInvoke.
-    const int invokes = engineState().invokes;
-    engineState().invokes = 0;
-    e.StopRoutinesOf(*this);
-    engineState().invokes = invokes;
+    Engine::Current().StopRoutinesOf(*this);
 }
 
 void Component::Invoke(float delaySeconds, std::function<void()> fn, std::string name) {

@@ -92,6 +92,7 @@ class Component : public Object {
         int invokes = 0;
     };
     EngineState& engineState() { return m_State; }
+    const EngineState& engineStateView() const { return m_State; }
     void AttachInternal(GameObject* owner, const TypeInfo* type) {
         m_GameObject = owner;
         m_Type = type;

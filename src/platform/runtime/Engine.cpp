@@ -458,16 +458,17 @@ void Engine::StopRoutine(uint64_t id) {
 }
 
 void Engine::StopRoutinesOf(const Component& owner) {
-    auto& st = const_cast<Component&>(owner).engineState();
-    if (st.routines <= 0 && st.invokes <= 0) return;
+    if (owner.engineStateView().routines <= 0) return;
     Scheduler& sch = *m_Scheduler;
-    if (st.routines > 0) {
-        for (size_t i = 0; i < sch.all.size(); ++i) {
-            RoutineState* s = sch.all[i];
-            if (s && s->owner == &owner && !s->stopped) RoutineOps::Kill(sch, s);
-        }
+    for (size_t i = 0; i < sch.all.size(); ++i) {
+        RoutineState* s = sch.all[i];
+        if (s && s->owner == &owner && !s->stopped) RoutineOps::Kill(sch, s);
     }
-    CancelInvokes(owner, nullptr);
+}
+
+void Engine::StopOwnedWork(const Component& owner) {
+    StopRoutinesOf(owner);
+    if (owner.engineStateView().invokes > 0) CancelInvokes(owner, nullptr);
 }
 
 bool Engine::IsRoutineRunning(uint64_t id) const {
@@ -591,7 +592,8 @@ void Engine::AwakenRoots(GameObject* const* roots, size_t count) {
     if (m_AwakenScratch.size() <= m_AwakenDepth) m_AwakenScratch.emplace_back();
     std::vector<Component*>& list = m_AwakenScratch[m_AwakenDepth++];
     list.clear();
-    for (size_t r = 0; r < count; ++r) CollectActive(*roots[r], list);
+    for (size_t r = 0; r < count; ++r)
+        CollectActive(*roots[r], list);
     // Components are only deleted at the end of the frame, so the pointers stay valid here.
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
@@ -637,7 +639,7 @@ void Engine::DisableHierarchy(GameObject& go) {
     for (size_t i = 0; i < comps.size(); ++i) {
         Component& c = *comps[i];
         MakeDead(c);
-        StopRoutinesOf(c);
+        StopOwnedWork(c);
     }
 }
 
@@ -691,7 +693,7 @@ void Engine::RequestDestroy(Object& object, float delaySeconds) {
 void Engine::DestroyComponentNow(Component& c) {
     GameObject* go = c.gameObject();
     MakeDead(c);
-    StopRoutinesOf(c);
+    StopOwnedWork(c);
     if (c.engineState().awoken) c.OnDestroy();
     auto& comps = go->componentsInternal();
     for (size_t i = 0; i < comps.size(); ++i)
@@ -710,7 +712,7 @@ void Engine::DestroyNow(GameObject& go) {
     for (size_t i = comps.size(); i-- > 0;) {
         Component& c = *comps[i];
         MakeDead(c);
-        StopRoutinesOf(c);
+        StopOwnedWork(c);
     }
     for (size_t i = comps.size(); i-- > 0;) {
         Component& c = *comps[i];
@@ -770,7 +772,7 @@ void Engine::ForgetComponent(Component& c) {
         m_PendingStarts.erase(std::remove(m_PendingStarts.begin(), m_PendingStarts.end(), nullptr),
                               m_PendingStarts.end());
     }
-    StopRoutinesOf(c);
+    StopOwnedWork(c);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -147,6 +147,8 @@ class Engine {
     uint64_t StartRoutine(Component& owner, Routine routine);
     void StopRoutine(uint64_t id);
     void StopRoutinesOf(const Component& owner);
+    // Routines and delayed calls: what deactivation and destruction end.
+    void StopOwnedWork(const Component& owner);
     bool IsRoutineRunning(uint64_t id) const;
     void AddInvoke(Component& owner, float delay, std::function<void()> fn, std::string name);
     void CancelInvokes(const Component& owner, const std::string* name);

@@ -216,6 +216,17 @@ TEST_F(RoutineTest, DelayedCallsRunInDueOrderFifoAmongEqualsAndStopOnDeactivatio
     EXPECT_EQ(order.size(), 3u);
 }
 
+TEST_F(RoutineTest, StopAllCoroutinesLeavesDelayedCallsAlone) {
+    int calls = 0;
+    host->Invoke(0.05f, [&] { ++calls; });
+    host->StartCoroutine([]() -> Routine { co_await WaitForSeconds(10); }());
+    host->StopAllCoroutines();
+    EXPECT_EQ(engine().LiveRoutineCount(), 0u);
+    EXPECT_TRUE(host->IsInvoking());
+    RunFor(0.1f);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_F(RoutineTest, TimeScaleZeroStopsFixedStepsAndGameTime) {
     struct Counter : Component {
         int fixed = 0;
