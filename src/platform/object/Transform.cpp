@@ -93,15 +93,6 @@ void Transform::DetachFromParentInternal() {
     ++s_HierarchyCounter;
 }
 
-namespace {
-void MoveToScene(GameObject& go, Scene* from, Scene* to) {
-    if (from && to && from != to) to->AdoptInternal(from->ReleaseInternal(&go));
-    go.SetSceneInternal(to);
-    for (Transform* c : go.transform()->children())
-        MoveToScene(*c->gameObject(), from, to);
-}
-}  // namespace
-
 void Transform::SetParent(Transform* parent, bool keepWorld) {
     if (parent == m_Parent) return;
     if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
@@ -117,7 +108,8 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
         Touch();
         ++s_HierarchyCounter;
         Scene* to = parent->gameObject()->scene();
-        if (to != go->scene()) MoveToScene(*go, go->scene(), to);
+        if (to && go->scene() && to != go->scene())
+            Scene::MoveHierarchyInternal(*go, *go->scene(), *to);
     }
     if (keepWorld) {
         SetPosition(wp);

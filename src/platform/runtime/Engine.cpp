@@ -821,19 +821,6 @@ void Engine::UnloadSceneNow(Scene& scene) {
         }
 }
 
-namespace {
-void SetSceneRecursive(GameObject& go, Scene* scene) {
-    go.SetSceneInternal(scene);
-    for (Transform* child : go.transform()->children())
-        SetSceneRecursive(*child->gameObject(), scene);
-}
-void MoveOwnership(GameObject& go, Scene& from, Scene& to) {
-    if (&from != &to) to.AdoptInternal(from.ReleaseInternal(&go));
-    for (Transform* child : go.transform()->children())
-        MoveOwnership(*child->gameObject(), from, to);
-}
-}  // namespace
-
 void Engine::MoveGameObjectToScene(GameObject& go, Scene& scene) {
     if (go.transform()->parent()) {
         Debug::LogError("Only root objects can move to another scene", &go);
@@ -842,8 +829,7 @@ void Engine::MoveGameObjectToScene(GameObject& go, Scene& scene) {
     Scene* from = go.scene();
     if (from == &scene || !from) return;
     const bool wasActive = go.activeInHierarchy();
-    MoveOwnership(go, *from, scene);
-    SetSceneRecursive(go, &scene);
+    Scene::MoveHierarchyInternal(go, *from, scene);
     OnActivityChanged(go, wasActive);
 }
 

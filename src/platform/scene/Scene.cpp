@@ -44,6 +44,13 @@ void Scene::AdoptInternal(std::unique_ptr<GameObject> object) {
     m_Objects.insert(pos, std::move(object));
 }
 
+void Scene::MoveHierarchyInternal(GameObject& object, Scene& from, Scene& to) {
+    if (&from != &to) to.AdoptInternal(from.ReleaseInternal(&object));
+    object.SetSceneInternal(&to);
+    for (Transform* child : object.transform()->children())
+        MoveHierarchyInternal(*child->gameObject(), from, to);
+}
+
 std::unique_ptr<GameObject> Scene::ReleaseInternal(GameObject* object) {
     auto it = std::lower_bound(
         m_Objects.begin(), m_Objects.end(), object->GetInstanceID(),

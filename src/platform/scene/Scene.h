@@ -35,6 +35,8 @@ class Scene {
     // Engine use: ownership moves with the object (kept in creation order).
     void AdoptInternal(std::unique_ptr<GameObject> object);
     std::unique_ptr<GameObject> ReleaseInternal(GameObject* object);
+    // Moves `object` and its children from `from` into `to`, ownership and scene pointers both.
+    static void MoveHierarchyInternal(GameObject& object, Scene& from, Scene& to);
 
   private:
     std::string m_Name;
