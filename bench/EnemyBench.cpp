@@ -1,0 +1,135 @@
+// One frame of a level with N live enemies walking a looping two-segment network (goal: 1,000
+// enemies under 2 ms): the whole frame (enemy model, paths, crowd, animators), and the enemy
+// model's own per-frame step alone.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AllocCounter.h"
+#include "Enemies/EnemyDefault.h"
+#include "Enemies/EnemySpawner.h"
+#include "Enemies/EnnemyManager.h"
+#include "Enemies/Segment.h"
+#include "core/ObjectPool.h"
+#include "core/PoolManager.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/nav/NavWalkable.h"
+#include "platform/nav/NavigationWorld.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Log.h"
+#include "platform/scene/Content.h"
+#include "platform/scene/SceneManager.h"
+
+using namespace platform;
+
+namespace {
+
+std::string ContentRoot() {
+    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "content").string();
+}
+
+class Level {
+  public:
+    explicit Level(int n) {
+        m_Engine.CreateScene("BENCH");
+        LoadErrors errors;
+        auto content = Content::Open(ContentRoot(), errors);
+        SceneManager::Get().UseContent(content);
+        AudioSystem::Get().LoadRegistry(*content, errors);
+
+        GameObject* ground = GameObject::Create("Ground");
+        ground->transform()->SetPosition({0, -0.5f, 15});
+        ground->AddComponent<NavWalkable>()->size = {60, 1, 60};
+        NavigationWorld::Current().Rebuild();
+
+        GameObject::Create("Pools")->AddComponent<PoolManager>();
+        m_Manager = GameObject::Create("Enemies")->AddComponent<EnnemyManager>();
+        m_Manager->ActiveEnemies.reserve(static_cast<size_t>(n));
+        Pool("Enemy_CBT2", "prefabs/enemies/blobshead.json", n);
+        Pool("Fx_EnemySpawn", "prefabs/enemies/fx_enemy_spawn.json", 64);
+
+        // There and back again: the walk never ends.
+        Segment* a = MakeSegment("A", {0, 0, 0});
+        Segment* b = MakeSegment("B", {0, 0, 30});
+        a->TargetSegments.emplace_back(b);
+        b->TargetSegments.emplace_back(a);
+        auto* sp = GameObject::Create("Spawner")->AddComponent<EnemySpawner>();
+        sp->SpawnerIdentifier = "s";
+        sp->_spawnSegment = a;
+
+        for (int f = 0; f < n + 2; ++f)  // pools warm one copy per frame
+            m_Engine.Frame();
+        for (int i = 0; i < n; ++i) {
+            EnemySpawningValues v;
+            v.m_Object = PooledObject("Enemy_CBT2");
+            v.m_Health = 10;
+            v.m_Speed = 3;
+            v.m_SpawnPercent = static_cast<float>(i % 50) / 50.0f;
+            v.m_BonusType = BonusType::none;
+            if (GameObject* go = m_Manager->SpawnEnemy(v, "s", 0))
+                m_Enemies.push_back(go->GetComponent<Enemies::EnemyDefault>());
+            if (i % 50 == 49) m_Engine.Frame();
+        }
+        for (int f = 0; f < 144; ++f)
+            m_Engine.Frame();
+    }
+
+    Engine& engine() { return m_Engine; }
+    const std::vector<Enemies::EnemyDefault*>& enemies() const { return m_Enemies; }
+    size_t live() const { return m_Manager->ActiveEnemies.size(); }
+
+  private:
+    void Pool(const std::string& id, const std::string& file, int size) {
+        auto* p = GameObject::Create(id)->AddComponent<ObjectPool>();
+        p->PoolIndex = id;
+        p->baseSize = size;
+        p->_BaseObject = SceneManager::Get().LoadTemplate(file, nullptr);
+    }
+    static Segment* MakeSegment(const char* name, const Vector3& at) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition(at);
+        auto* s = go->AddComponent<Segment>();
+        s->Point1 = 20;
+        s->Point2 = 20;
+        return s;
+    }
+
+    Engine m_Engine;
+    EnnemyManager* m_Manager = nullptr;
+    std::vector<Enemies::EnemyDefault*> m_Enemies;
+};
+
+void BM_EnemyFrame(benchmark::State& state) {
+    Level level(static_cast<int>(state.range(0)));
+    const uint64_t before = gatehold::bench::AllocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        level.engine().Frame();
+        ++frames;
+    }
+    state.counters["live"] = static_cast<double>(level.live());
+    state.counters["allocs/frame"] =
+        static_cast<double>(gatehold::bench::AllocationCount() - before) /
+        static_cast<double>(frames);
+}
+BENCHMARK(BM_EnemyFrame)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_EnemyModelStep(benchmark::State& state) {
+    Level level(static_cast<int>(state.range(0)));
+    const uint64_t before = gatehold::bench::AllocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        for (Enemies::EnemyDefault* e : level.enemies())
+            e->Update();
+        ++frames;
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(gatehold::bench::AllocationCount() - before) /
+        static_cast<double>(frames);
+}
+BENCHMARK(BM_EnemyModelStep)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
