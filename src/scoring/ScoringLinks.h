@@ -4,6 +4,10 @@
 // because its manager is gone, means "no such manager in this scene": the caller skips that step
 // and carries on (a score award still scores without an ultimate; a board without a director
 // leaves its wave line alone).
+//
+// Wiring still to do: UltManager sets AddUltCharge, UpdateUltCharge and SpecialMessage (answering
+// nothing once its instance is gone, "KILL THEM ALL !" while the ultimate runs); WavesManagerTwo
+// sets CurrentWave from its current wave index, m_IsEndless and its definition's wave count.
 #pragma once
 
 #include <optional>
