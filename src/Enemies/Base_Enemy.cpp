@@ -158,10 +158,8 @@ void Base_Enemy::SetIsToDie(DamageType _damageType) {
 
     if (!noScore) {
         if (_HitByPlayer && _LastHitByPlayer) {
-            // Wired by the scoring and wallet issues through EnemyRewards.
             if (EnemyRewards::AddScorePoints) EnemyRewards::AddScorePoints(maxHealth);
-            if (EnemyRewards::AddMoney)
-                EnemyRewards::AddMoney(static_cast<int>(std::lrint(Payout())));
+            if (EnemyRewards::AddMoney) EnemyRewards::AddMoney(Payout());
         }
         GameplayStatistics::IncrementValue(_killedKey, 1);
     }

@@ -1,14 +1,16 @@
-// EnemyRewards: where enemies hand out combo, score, money and souls. The scoring manager, the
-// wallet and the souls install their entry points here when they exist in the level; an unset
-// entry is skipped, so enemies work in levels (and tests) without them.
+// EnemyRewards: where enemies hand out combo, score, money and souls. By default the entries
+// call the level's ScoringManager and Wallet, whose static operations do nothing without an
+// instance, so enemies work in levels (and tests) without them. An unset entry is skipped.
 //
-// Wired later: ScoringManager installs IncreaseCombo and AddScorePoints, Wallet installs
-// AddMoney, Enemy_Soul installs DropSoul (take a soul from the pool and Initialize it).
+// Wired later: Enemy_Soul installs DropSoul (take a soul from the pool and Initialize it with
+// the value, the position source and the bonus); until then no soul drops.
 #pragma once
 
 #include "Weapons/BonusType.h"
 #include "core/PooledObject.h"
 #include "platform/math/Math.h"
+#include "scoring/ScoringManager.h"
+#include "scoring/Wallet.h"
 
 namespace platform {
 class Transform;
@@ -17,16 +19,27 @@ class Transform;
 namespace Enemies {
 
 struct EnemyRewards {
-    static inline void (*IncreaseCombo)(float value, const platform::Vector3& at) = nullptr;
-    static inline void (*AddScorePoints)(float points) = nullptr;
-    static inline void (*AddMoney)(int amount) = nullptr;
-    static inline void (*DropSoul)(const PooledObject& soulPool, int value,
-                                   platform::Transform* source, BonusType bonus) = nullptr;
+    using ComboFn = void (*)(float value, const platform::Vector3& at);
+    using ScoreFn = void (*)(float points);
+    using MoneyFn = void (*)(float amount);
+    using SoulFn = void (*)(const PooledObject& soulPool, int value, platform::Transform* source,
+                            BonusType bonus);
+
+    static void ToScoring(float value, const platform::Vector3& at) {
+        ScoringManager::IncreaseCombo(at, value);
+    }
+    static void ToScore(float points) { ScoringManager::AddScorePoints(points); }
+    static void ToWallet(float amount) { Wallet::AddMoney(amount); }
+
+    static inline ComboFn IncreaseCombo = &ToScoring;
+    static inline ScoreFn AddScorePoints = &ToScore;
+    static inline MoneyFn AddMoney = &ToWallet;
+    static inline SoulFn DropSoul = nullptr;
 
     static void Reset() {
-        IncreaseCombo = nullptr;
-        AddScorePoints = nullptr;
-        AddMoney = nullptr;
+        IncreaseCombo = &ToScoring;
+        AddScorePoints = &ToScore;
+        AddMoney = &ToWallet;
         DropSoul = nullptr;
     }
 };

@@ -38,7 +38,7 @@ EnemyArena::EnemyArena() {
         ++rewards.comboCalls;
     };
     Enemies::EnemyRewards::AddScorePoints = [](float p) { rewards.score += p; };
-    Enemies::EnemyRewards::AddMoney = [](int m) { rewards.money += m; };
+    Enemies::EnemyRewards::AddMoney = [](float m) { rewards.money += static_cast<int>(m); };
     Enemies::EnemyRewards::DropSoul = [](const PooledObject& pool, int value, Transform*,
                                          BonusType bonus) {
         rewards.souls.push_back({pool.ID, value, bonus});

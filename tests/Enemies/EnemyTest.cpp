@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Enemies/EnemyFixture.h"
+#include "Enemies/EnemyRewards.h"
 #include "Enemies/Flying_Enemy.h"
 #include "Enemies/GoryManager.h"
 #include "core/GameplayStatistics.h"
@@ -11,6 +12,8 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Text.h"
+#include "scoring/ScoringManager.h"
+#include "scoring/Wallet.h"
 
 using namespace platform;
 
@@ -114,6 +117,20 @@ TEST_F(EnemyTest, ATowerKillAfterAPlayerHitCountsButDoesNotPay) {
     EXPECT_EQ(rewards.souls[0].pool, "Soul");
     EXPECT_EQ(rewards.souls[0].value, 10);
     EXPECT_EQ(rewards.souls[0].bonus, BonusType::explosiveArrow);
+}
+
+TEST_F(EnemyTest, APlayerKillPaysTheLevelsScoringAndWallet) {
+    Enemies::EnemyRewards::Reset();  // the level's own managers, not the recorders
+    Create("Score")->AddComponent<ScoringManager>();
+    Create("Wallet")->AddComponent<Wallet>();
+    Frame();
+    const float money = Wallet::GetMoneyAmount();
+    const float score = ScoringManager::GetCurretnScore();
+    auto* e = Spawn("Enemy_CBT2", 10, 0);
+    e->GetHitByPlayer();
+    e->OnDamageTaken(10, nullptr, DamageType::Basic, {});
+    EXPECT_EQ(Wallet::GetMoneyAmount(), money + 10);
+    EXPECT_GT(ScoringManager::GetCurretnScore(), score);
 }
 
 TEST_F(EnemyTest, ANoScoreSourceMarksTheEnemyForTheRestOfItsLife) {
