@@ -2,12 +2,15 @@
 // with the default appearance, never ended by a step of the previous death.
 #include <gtest/gtest.h>
 
+#include "Enemies/AnimatorRepair.h"
 #include "Enemies/BaseAnimatorControls.h"
 #include "Enemies/EnemyFixture.h"
 #include "Enemies/GoryManager.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/scene/SceneManager.h"
 
 using namespace platform;
 
@@ -176,6 +179,43 @@ TEST_F(GoryTest, TheDeathStateEndsOnlyADyingEnemy) {
     Frames(2);
     EXPECT_TRUE(e->gameObject()->activeSelf());
     EXPECT_FALSE(e->_isDead);
+}
+
+TEST_F(GoryTest, AnimatorControlsTakeTheFirstCompatibleAnimator) {
+    LoadErrors errors;
+    auto enemyController =
+        SceneManager::Get().LoadRecord<AnimatorController>("animators/enemy.json", &errors);
+    ASSERT_TRUE(enemyController);
+    GameObject* root = Create("Model");
+    auto* other = Create("Other", root->transform())->AddComponent<Animator>();
+    other->SetParameters({{"Die", AnimatorControllerParameterType::Trigger}});
+    auto* body = Create("Body", root->transform())->AddComponent<Animator>();
+    body->SetController(enemyController);
+    auto* controls = root->AddComponent<Enemies::BaseAnimatorControls>();
+    EXPECT_EQ(controls->Animator(), body);
+    controls->Speed(2.5f);
+    controls->IsRagdoll(true);
+    EXPECT_EQ(body->GetFloat("Speed"), 2.5f);
+    EXPECT_TRUE(body->GetBool("IsRagdoll"));
+
+    GameObject* bare = Create("Bare");
+    Create("Child", bare->transform());
+    EXPECT_EQ(bare->AddComponent<Enemies::BaseAnimatorControls>()->Animator(), nullptr);
+    EXPECT_TRUE(log().Contains("No animator with a compatible controller found on Bare",
+                               LogLevel::Warning));
+}
+
+TEST_F(GoryTest, AReturnedModelGetsItsChildrenBackAsAuthored) {
+    GameObject* model = Create("Model");
+    GameObject* head = Create("Head", model->transform());
+    GameObject* gib = Create("Gib", model->transform());
+    gib->SetActive(false);
+    model->AddComponent<Enemies::AnimatorRepair>();
+    head->SetActive(false);  // what a death might do
+    gib->SetActive(true);
+    model->SetActive(false);
+    EXPECT_TRUE(head->activeSelf());
+    EXPECT_FALSE(gib->activeSelf());
 }
 
 }  // namespace
