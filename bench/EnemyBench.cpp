@@ -57,7 +57,8 @@ class Level {
         a->TargetSegments.emplace_back(b);
         b->TargetSegments.emplace_back(a);
         auto* sp = GameObject::Create("Spawner")->AddComponent<EnemySpawner>();
-        sp->SpawnerIdentifier = "s";
+        std::string id(1, 's');  // built, not assigned: optimised GCC 12 misreads the copy
+        sp->SpawnerIdentifier.swap(id);
         sp->_spawnSegment = a;
 
         for (int f = 0; f < n + 2; ++f)  // pools warm one copy per frame
