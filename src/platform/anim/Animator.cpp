@@ -6,6 +6,7 @@
 
 #include "platform/anim/AnimatorController.h"
 #include "platform/anim/AnimatorSystem.h"
+#include "platform/data/Enum.h"
 #include "platform/data/Reflect.h"
 #include "platform/object/GameObject.h"
 #include "platform/runtime/Log.h"
@@ -39,20 +40,6 @@ constexpr auto kCrcTable = MakeCrcTable();
 constexpr int kMaxEventCycles = 8;
 
 enum WarningKind { kMissingParameter = 0, kWrongType = 1, kUnknownState = 2 };
-
-const char* TypeText(AnimatorControllerParameterType t) {
-    switch (t) {
-        case AnimatorControllerParameterType::Float:
-            return "Float";
-        case AnimatorControllerParameterType::Int:
-            return "Int";
-        case AnimatorControllerParameterType::Bool:
-            return "Bool";
-        case AnimatorControllerParameterType::Trigger:
-            return "Trigger";
-    }
-    return "?";
-}
 
 // Whether the advance from `prev` to `now` reached `x`; a fresh state includes its start.
 bool Reached(float x, float prev, float now, bool fresh) {
@@ -214,7 +201,7 @@ int Animator::Index(int32_t hash, AnimatorControllerParameterType type,
                                              actual == AnimatorControllerParameterType::Trigger);
         if (fits) return static_cast<int>(i);
         Warn(hash, kWrongType, name.empty() ? std::string_view(m_Parameters[i].name) : name,
-             std::string("is a ") + TypeText(actual) + ", not a " + TypeText(type) +
+             std::string("is a ") + EnumName(actual) + ", not a " + EnumName(type) +
                  "; the call is ignored");
         return -1;
     }

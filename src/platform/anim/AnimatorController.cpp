@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/data/Enum.h"
 #include "platform/data/Reflect.h"
 
 namespace platform {
@@ -143,20 +144,6 @@ class LayersField final : public FieldBase {
 
 std::string Quote(const std::string& s) {
     return "\"" + s + "\"";
-}
-
-const char* TypeText(AnimatorControllerParameterType t) {
-    switch (t) {
-        case AnimatorControllerParameterType::Float:
-            return "Float";
-        case AnimatorControllerParameterType::Int:
-            return "Int";
-        case AnimatorControllerParameterType::Bool:
-            return "Bool";
-        case AnimatorControllerParameterType::Trigger:
-            return "Trigger";
-    }
-    return "?";
 }
 
 bool ModeFits(AnimatorConditionMode m, AnimatorControllerParameterType t) {
@@ -321,7 +308,7 @@ void AnimatorController::CheckLayers(std::vector<Issue>& issues) {
                 const auto type = parameters[static_cast<size_t>(c.parameterIndex)].type;
                 if (!ModeFits(c.mode, type))
                     issues.push_back({cat + "/mode", std::string("mode ") + EnumName(c.mode) +
-                                                         " does not apply to " + TypeText(type) +
+                                                         " does not apply to " + EnumName(type) +
                                                          " parameter " + Quote(c.parameter)});
             }
             if (t.fromIndex == AnimatorTransition::kAny)
