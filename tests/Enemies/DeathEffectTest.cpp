@@ -136,6 +136,21 @@ TEST_F(GoryTest, ASplitBodyShowsOneHalfAndTheNextLifeIsWhole) {
     EXPECT_EQ(seen, 3) << "both halves turn up";
 }
 
+TEST_F(GoryTest, AModelWithoutAMaskSplitsAndDissolvesAllTheSame) {
+    auto* e = Spawn("Enemy_Small", 5);
+    auto& gory = Gory(*e);
+    ASSERT_FALSE(gory.m_MaskMesh);
+    gory.CanSwapBodies = true;
+    gory.m_SplitBodyChance = 1;
+    gory.m_TopMesh = "enemy_small_top";
+    gory.m_BottomMesh = "enemy_small_bottom";
+    e->OnDamageTaken(5, nullptr, DamageType::Laser, {0, 1, 0});
+    EXPECT_NE(gory.m_BodyMesh->sharedMesh, "enemy_small");
+    ASSERT_TRUE(RunUntil([&] { return !e->gameObject()->activeSelf(); }, 2));
+    EXPECT_EQ(Spawn("Enemy_Small", 5), e);
+    EXPECT_EQ(gory.m_BodyMesh->sharedMesh, "enemy_small");
+}
+
 TEST_F(GoryTest, TheSplatMarksTheSpotAndFacesAwayFromTheGate) {
     GameObject* gate = Create("Gate");
     gate->transform()->SetRotation(math::Euler(0, 180, 0));  // the gate faces the enemies (-z)
