@@ -12,7 +12,8 @@
 
 GATEHOLD_REFLECT(SpineDemo) {
     r.Field("m_Spawners", &SpineDemo::m_Spawners);
-    r.Field("m_Enemy", &SpineDemo::m_Enemy);
+    r.Field("m_Enemies", &SpineDemo::m_Enemies);
+    r.Field("m_Health", &SpineDemo::m_Health);
     r.Field("m_RowSize", &SpineDemo::m_RowSize);
     r.Field("m_Interval", &SpineDemo::m_Interval);
     r.Field("m_Speed", &SpineDemo::m_Speed);
@@ -27,14 +28,15 @@ void SpineDemo::Start() {
 
 platform::Routine SpineDemo::Run() {
     co_await platform::WaitForSeconds(m_StartDelay);
-    for (size_t wave = 0; !m_Spawners.empty(); ++wave) {
+    for (size_t wave = 0; !m_Spawners.empty() && !m_Enemies.empty(); ++wave) {
         EnnemyManager* manager = EnnemyManager::Instance();
         const std::string& spawner = m_Spawners[wave % m_Spawners.size()];
         const auto* entry = manager ? manager->ActiveSpawners.Find(spawner) : nullptr;
         Segment* start = entry && *entry ? (*entry)->_spawnSegment.Get() : nullptr;
         for (int lane = 0; manager && lane < m_RowSize; ++lane) {
             EnemySpawningValues values;
-            values.m_Object = m_Enemy;
+            values.m_Object = m_Enemies[wave % m_Enemies.size()];
+            values.m_Health = m_Health;
             values.m_Speed = m_Speed;
             values.m_SpawnPercent =
                 static_cast<float>(lane + 1) / static_cast<float>(m_RowSize + 1);
@@ -42,13 +44,13 @@ platform::Routine SpineDemo::Run() {
                 manager->SpawnEnemy(values, spawner, static_cast<int>(wave));
             if (!enemy) continue;
             ++m_Spawned;
+            m_Walking.emplace_back(enemy);
             if (enemy->GetComponent<Enemies::Base_Enemy>()) continue;  // the model walks it
             if (auto* agent = enemy->GetComponent<platform::NavMeshAgent>()) {
                 agent->speed = m_Speed;
                 agent->SetEnabled(true);
             }
             if (auto* path = enemy->GetComponent<Pathfinder>()) path->SetNextTarget(start);
-            m_Walking.emplace_back(enemy);
         }
         co_await platform::WaitForSeconds(m_Interval);
     }
@@ -65,7 +67,10 @@ void SpineDemo::Update() {
         if (gone || arrived) {
             if (arrived) {
                 ++m_Reached;
-                if (auto* p = go->GetComponent<DynamicPooledObject>()) p->SetForReuse();
+                if (auto* model = go->GetComponent<Enemies::Base_Enemy>())
+                    model->OnDamageTaken(1e6f, transform(), DamageType::Basic, {0, 0, 0});
+                else if (auto* p = go->GetComponent<DynamicPooledObject>())
+                    p->SetForReuse();
             }
             m_Walking[i] = m_Walking.back();
             m_Walking.pop_back();

@@ -1,8 +1,9 @@
-// SpineDemo: drives the spine arena until the wave director and the enemy model take over. It
-// asks the enemy manager for rows of enemies at its spawners, alternating, and starts the path
-// of each copy that has no enemy model of its own (enable the agent, first target after the
-// spawn segment), so the network can be watched at work. Copies that reach the end of the
-// network go back to their pool.
+// SpineDemo: drives the spine arena until the wave director and the gate take over. It asks the
+// enemy manager for rows of enemies at its spawners, alternating spawners and cycling through
+// the enemy kinds, and starts the path of copies that have no enemy model of their own (enable
+// the agent, first target after the spawn segment). An enemy that reaches the end of the network
+// is struck down there (so its death plays and it returns to its pool); a bare walker is simply
+// given back.
 #pragma once
 
 #include <string>
@@ -16,7 +17,8 @@
 class SpineDemo : public platform::Component {
   public:
     std::vector<std::string> m_Spawners;
-    PooledObject m_Enemy;
+    std::vector<PooledObject> m_Enemies;  // one kind per row, in turn
+    float m_Health = 10.0f;
     int m_RowSize = 3;
     float m_Interval = 2.0f;
     float m_Speed = 3.5f;
