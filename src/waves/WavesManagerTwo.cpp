@@ -1,0 +1,224 @@
+#include "waves/WavesManagerTwo.h"
+
+#include "Enemies/EnnemyManager.h"
+#include "SceneManagement/MainSceneManager.h"
+#include "core/Constant.h"
+#include "core/GameplayStatistics.h"
+#include "core/GlobalAudio.h"
+#include "core/SaveSystem.h"
+#include "platform/data/Reflect.h"
+#include "platform/object/GameObject.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderTweens.h"
+#include "platform/scene/FindObjects.h"
+#include "platform/store/Store.h"
+#include "scoring/ScoringLinks.h"
+#include "scoring/UIPlayers.h"
+#include "waves/WaveDefinitionNXT.h"
+#include "waves/WaveStarter.h"
+
+using namespace platform;
+
+GATEHOLD_REFLECT(WavesManagerTwo) {
+    r.Field("m_LevelDef", &WavesManagerTwo::m_LevelDef);
+    r.Field("m_CurrentWaveID", &WavesManagerTwo::m_CurrentWaveID);
+    r.Field("m_Starter", &WavesManagerTwo::m_Starter);
+    r.Field("m_PortalMaterial", &WavesManagerTwo::m_PortalMaterial);
+    r.Field("m_OnWaveStart", &WavesManagerTwo::m_OnWaveStart);
+    r.Field("m_OnWaveEnd", &WavesManagerTwo::m_OnWaveEnd);
+    r.Field("m_OnPlayerWin", &WavesManagerTwo::m_OnPlayerWin);
+    r.Field("m_SoundWaveBegin", &WavesManagerTwo::m_SoundWaveBegin);
+    r.Field("m_SoundWaveCountDown", &WavesManagerTwo::m_SoundWaveCountDown);
+    r.Field("m_SoundEndWave", &WavesManagerTwo::m_SoundEndWave);
+    r.Field("m_SoundBuyTime", &WavesManagerTwo::m_SoundBuyTime);
+    r.Field("m_TransitionScene", &WavesManagerTwo::m_TransitionScene);
+    r.Field("LevelToUnlock", &WavesManagerTwo::LevelToUnlock);
+    r.Field("m_LevelID", &WavesManagerTwo::m_LevelID);
+    r.Field("m_DebugWaveLoop", &WavesManagerTwo::m_DebugWaveLoop);
+    r.Method("BeginCurrentWave", &WavesManagerTwo::BeginCurrentWave);
+    r.Method("SetDebugLoop", &WavesManagerTwo::SetDebugLoop);
+}
+
+namespace {
+constexpr int kCountdownTicks = 3;
+constexpr float kPortalFade = 1.0f;
+constexpr float kEndlessCopySpacing = 3.0f;
+constexpr float kBuyTimeDelay = 3.5f;
+constexpr float kSceneChangeDelay = 6.0f;
+constexpr const char* kPortalProperty = "_Off";
+
+bool DirectorState(WaveDirectorLink::WaveState& state) {
+    const WavesManagerTwo* director = WavesManagerTwo::m_Instance;
+    if (!director) return false;
+    state.currentWave = director->m_CurrentWaveID;
+    state.waveCount =
+        director->m_LevelDef ? static_cast<int>(director->m_LevelDef->m_Waves.size()) : 0;
+    state.endless = director->m_IsEndless;
+    return true;
+}
+}  // namespace
+
+bool WavesManagerTwo::TryEndLevel() {
+    if (m_LevelEnded) return false;
+    m_LevelEnded = true;
+    return true;
+}
+
+void WavesManagerTwo::Awake() {
+    m_Instance = this;
+    WaveDirectorLink::CurrentWave = &DirectorState;
+    if (!m_Starter) m_Starter = FindFirstObjectOfType<WaveStarter>(true);
+    WaveIsRunning = false;
+    m_IsWaveStarted = false;
+    m_LevelEnded = false;
+}
+
+void WavesManagerTwo::OnDestroy() {
+    if (m_Instance != this) return;
+    m_Instance = nullptr;
+    WaveDirectorLink::CurrentWave = nullptr;
+    WaveIsRunning = false;
+    m_IsWaveStarted = false;
+    m_LevelEnded = false;
+}
+
+void WavesManagerTwo::Start() {
+    m_IsEndless = SaveSystem::RequestBoolean(Constant::SAVESYSTEMKEY_ENDLESSMODEACTIVE);
+    if (m_PortalMaterial) m_PortalMaterial->SetFloat(kPortalProperty, 1);
+}
+
+int WavesManagerTwo::WaveCount() const {
+    return m_LevelDef ? static_cast<int>(m_LevelDef->m_Waves.size()) : 0;
+}
+
+void WavesManagerTwo::BeginCurrentWave() {
+    // No waves at all would make the endless pass divide by zero.
+    if (m_LevelEnded || WaveCount() == 0) return;
+    if (m_CurrentWaveID < WaveCount() || m_IsEndless) StartCoroutine(Countdown(kCountdownTicks));
+}
+
+Routine WavesManagerTwo::Countdown(int ticks) {
+    m_IsWaveStarted = true;
+    for (int i = 0; i < ticks; ++i) {
+        m_SoundWaveCountDown.Play();
+        co_await WaitForSeconds(1.0f);
+    }
+    BeginSpawning();
+}
+
+void WavesManagerTwo::FadePortals(float to) {
+    if (m_PortalMaterial) tween::MaterialFloat(*m_PortalMaterial, kPortalProperty, to, kPortalFade);
+}
+
+void WavesManagerTwo::BeginSpawning() {
+    FadePortals(0);
+    m_SoundWaveBegin.Play();
+    isWaveOver = false;
+    WaveIsRunning = true;
+    m_OnWaveStart.Invoke();
+    StartSpawningRoutines();
+}
+
+void WavesManagerTwo::StartSpawningRoutines() {
+    const int L = WaveCount();
+    if (L == 0) return;
+    const int n = m_CurrentWaveID;
+    const int w = m_IsEndless ? n % L : n;
+    const int copies = m_IsEndless ? n / L : 0;
+    if (w < 0 || w >= L) return;
+
+    // Every bag exists before any routine starts: routines hold their pass by index.
+    _bags.resize(static_cast<size_t>(1 + copies));
+    _bags[0] = m_LevelDef->GetSoulManager(w);
+    for (int i = 0; i < copies; ++i)
+        _bags[static_cast<size_t>(1 + i)] = m_LevelDef->GetSoulManager(L - 1);
+
+    auto startPass = [this](int wave, int pass, float delay) {
+        for (const auto& [key, grid] : m_LevelDef->m_Waves[static_cast<size_t>(wave)].m_Spawners) {
+            ++_runningSpawners;
+            StartCoroutine(SpawnerSpawnRoutine(key, wave, pass, delay));
+        }
+    };
+    startPass(w, 0, 0);
+    for (int i = 0; i < copies; ++i)
+        startPass(L - 1, 1 + i, kEndlessCopySpacing * static_cast<float>(i));
+}
+
+Routine WavesManagerTwo::SpawnerSpawnRoutine(std::string spawner, int wave, int pass, float delay) {
+    co_await WaitForSeconds(delay);
+    // The queries answer an empty row for anything they cannot read, so every row is served
+    // and the routine always reaches its count-out below.
+    const auto& grid = m_LevelDef->m_Waves[static_cast<size_t>(wave)].m_Spawners;
+    const SpawnerSubWave* sub = grid.Find(spawner);
+    const int rows = sub ? static_cast<int>(sub->m_WavesRows.size()) : 0;
+    for (int r = 0; r < rows; ++r) {
+        auto records = m_LevelDef->GetSpawnValueFor(wave, spawner, r,
+                                                    _bags[static_cast<size_t>(pass)], _rowBuffer);
+        if (EnnemyManager* enemies = EnnemyManager::Instance())
+            for (const EnemySpawningValues& record : records)
+                enemies->SpawnEnemy(record, spawner, wave);
+        co_await WaitForSeconds(m_LevelDef->GetDelayAfterRow(wave, spawner, r));
+    }
+    --_runningSpawners;
+}
+
+void WavesManagerTwo::Update() {
+    if (WaveIsRunning && _runningSpawners == 0 && !isWaveOver) OnSpawningFinished();
+    if (WaveIsRunning && isWaveOver) {
+        const EnnemyManager* enemies = EnnemyManager::Instance();
+        if (!enemies || enemies->CurrentEnemyAmount() == 0) OnWaveTrulyEnded();
+    }
+}
+
+void WavesManagerTwo::OnSpawningFinished() {
+    const int L = WaveCount();
+    if (!m_IsEndless && m_CurrentWaveID < L &&
+        m_LevelDef->m_Waves[static_cast<size_t>(m_CurrentWaveID)].m_DebugLooping &&
+        !m_DebugWaveLoop) {
+        isWaveOver = false;
+        WaveIsRunning = true;
+        StartSpawningRoutines();
+        return;
+    }
+    m_DebugWaveLoop = false;
+    isWaveOver = true;
+    FadePortals(1);
+    if (WaveStarter* starter = m_Starter.Get()) {
+        starter->gameObject()->SetActive(true);
+        starter->SetLockMeshActive(false);
+    }
+}
+
+void WavesManagerTwo::OnWaveTrulyEnded() {
+    m_IsWaveStarted = false;
+    WaveIsRunning = false;
+    m_OnWaveEnd.Invoke();
+    ++m_CurrentWaveID;
+    if (WaveStarter* starter = m_Starter.Get()) starter->SetLockMeshActive(true);
+    m_SoundEndWave.Play();
+    if (m_CurrentWaveID < WaveCount() || m_IsEndless) {
+        if (!m_LevelEnded) GlobalAudio::PlayAsVoiceClip(m_SoundBuyTime, kBuyTimeDelay);
+    } else if (TryEndLevel()) {
+        OnLevelWon();
+    }
+}
+
+void WavesManagerTwo::OnLevelWon() {
+    if (UIPlayers* jingles = UIPlayers::Instance()) jingles->PlaySystem(1);
+    if (Store* store = Store::Current()) {
+        const char* key = Constant::PLAYERPREFKEY_PRISONNERCOUNTER;
+        store->SetInt(key, store->GetInt(key, 0) + 1);
+    }
+    std::string endlessKey(LevelTagName(m_LevelID));
+    endlessKey += Constant::SAVESYSTEMKEY_ENDLESSUNLOCK;
+    SaveSystem::SetBoolean(endlessKey, true);
+    if (GameplayStatistics* stats = GameplayStatistics::Instance()) stats->SaveData(false);
+    m_OnPlayerWin.Invoke();
+    if (!LevelToUnlock.empty()) SaveSystem::SetBoolean(LevelToUnlock, false);
+    SaveSystem::ApplyChanges();
+    Invoke(kSceneChangeDelay, [this] {
+        // A level run on its own (tests, tools) has no scene switcher: it stays where it is.
+        if (MainSceneManager* scenes = MainSceneManager::Instance)
+            scenes->LoadNewScene(m_TransitionScene);
+    });
+}
