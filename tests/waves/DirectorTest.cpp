@@ -1,0 +1,297 @@
+// The wave director and its starter driven frame by frame: no spawner is registered, so every
+// spawn attempt logs one error naming its spawner, which is how these tests see when rows fire.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Enemies/EnnemyManager.h"
+#include "core/SaveSystem.h"
+#include "platform/object/GameObject.h"
+#include "platform/render/Material.h"
+#include "scoring/ScoringLinks.h"
+#include "support/World.h"
+#include "waves/WaveDefinitionNXT.h"
+#include "waves/WaveStarter.h"
+#include "waves/WavesManagerTwo.h"
+
+using namespace platform;
+
+namespace gatehold::test {
+namespace {
+
+constexpr float kTol = 2.0f / 72.0f;  // two frames of the fixture
+
+class DirectorTest : public WorldTest {
+  protected:
+    std::shared_ptr<WaveDefinitionNXT> def = std::make_shared<WaveDefinitionNXT>();
+    std::shared_ptr<Material> portal = std::make_shared<Material>();
+    WavesManagerTwo* director = nullptr;
+    WaveStarter* starter = nullptr;
+    GameObject* closeFx = nullptr;
+
+    // Appends a row with one enemy of kind 0 to `spawner` in wave `wave`.
+    void Row(int wave, const std::string& spawner, float delay) {
+        while (static_cast<int>(def->m_Waves.size()) <= wave)
+            def->m_Waves.emplace_back();
+        SpawnerSubWave& grid = def->m_Waves[static_cast<size_t>(wave)].m_Spawners[spawner];
+        grid.m_WavesRows.push_back(WaveRow{{0, -1, -1, -1, -1, -1, -1, -1, -1}});
+        grid.m_inBetweenLinesDelays.push_back(delay);
+    }
+    void EmptyWave() { def->m_Waves.emplace_back(); }
+
+    void Build(bool endless = false) {
+        SaveSystem::SetBoolean("EndlessActive", endless);
+        Create("Enemies")->AddComponent<EnnemyManager>();
+        director = Create("Director")->AddComponent<WavesManagerTwo>();
+        director->m_LevelDef = RecordRef<WaveDefinitionNXT>(def, "test/waves");
+        director->m_PortalMaterial = RecordRef<Material>(portal, "test/portal");
+        director->m_LevelID = LevelTagID::nova;
+        director->LevelToUnlock = "LevelLock_2";
+        GameObject* s = Create("Starter");
+        starter = s->AddComponent<WaveStarter>();
+        closeFx = Create("Close", s->transform());
+        starter->m_FX_Close.push_back(closeFx);
+        director->m_Starter = starter;
+        starter->m_Manager = director;
+        Frame();  // Start: endless mode and closed portals
+    }
+    void Hit() { starter->OnDamageTaken(1, nullptr, DamageType::Basic, {}); }
+    float Now() { return engine().time().time; }
+    int Spawns(const std::string& spawner) {
+        int n = 0;
+        for (const auto& e : log().entries)
+            if (e.text == "Trying to spawn enemy on non defined spawner : " + spawner) ++n;
+        return n;
+    }
+    int Logged(const std::string& text) {
+        int n = 0;
+        for (const auto& e : log().entries)
+            n += e.text == text;
+        return n;
+    }
+    // Seconds of game time until `pred` holds (fails the test on a timeout).
+    float TimeUntil(const std::function<bool()>& pred, float timeout = 30) {
+        const float t0 = Now();
+        EXPECT_TRUE(RunUntil(pred, timeout));
+        return Now() - t0;
+    }
+};
+
+TEST_F(DirectorTest, OneWaveRunsCountdownSpawningClearingAndBackToIdle) {
+    Row(0, "a", 0.5f);
+    Row(0, "a", 2.0f);
+    Row(1, "a", 0.5f);
+    Build();
+    EXPECT_FLOAT_EQ(portal->GetFloat("_Off"), 1);
+
+    Hit();
+    EXPECT_TRUE(WavesManagerTwo::m_IsWaveStarted);
+    EXPECT_FALSE(WavesManagerTwo::WaveIsRunning);
+    EXPECT_EQ(Logged("Begin Wave !"), 1);
+    RunFor(0.1f + kTol);
+    EXPECT_FALSE(starter->gameObject()->activeSelf());
+
+    EXPECT_NEAR(0.1f + TimeUntil([] { return WavesManagerTwo::WaveIsRunning; }), 3.0f, kTol);
+    EXPECT_EQ(Spawns("a"), 0);  // the routine's wait of 0 still yields to the next frame
+    Frame();
+    EXPECT_EQ(Spawns("a"), 1);
+    EXPECT_NEAR(TimeUntil([&] { return Spawns("a") == 2; }), 0.5f, kTol);
+    const float lastRow = Now();
+    EXPECT_GT(portal->GetFloat("_Off"), 0);
+    EXPECT_LT(portal->GetFloat("_Off"), 1);
+    RunFor(0.5f + kTol);
+    EXPECT_FLOAT_EQ(portal->GetFloat("_Off"), 0);
+    EXPECT_FALSE(director->isWaveOver);
+
+    // The last row's 2 s are served before the routine counts out; with nobody alive the wave
+    // truly ends in the same frame.
+    ASSERT_TRUE(RunUntil([&] { return director->isWaveOver; }, 5));
+    EXPECT_NEAR(Now() - lastRow, 2.0f, kTol);
+    EXPECT_FALSE(WavesManagerTwo::WaveIsRunning);
+    EXPECT_FALSE(WavesManagerTwo::m_IsWaveStarted);
+    EXPECT_EQ(director->m_CurrentWaveID, 1);
+    EXPECT_TRUE(starter->gameObject()->activeSelf());
+    EXPECT_TRUE(starter->m_IsActive);
+    RunFor(1.0f + kTol);
+    EXPECT_FLOAT_EQ(portal->GetFloat("_Off"), 1);
+}
+
+TEST_F(DirectorTest, AnEmptyWaveEndsInTheFrameAfterSpawningBegins) {
+    EmptyWave();
+    Row(1, "a", 1);
+    Build();
+    Hit();
+    ASSERT_TRUE(RunUntil([] { return WavesManagerTwo::WaveIsRunning; }, 5));
+    EXPECT_FALSE(director->isWaveOver);
+    Frame();
+    EXPECT_TRUE(director->isWaveOver);
+    EXPECT_FALSE(WavesManagerTwo::WaveIsRunning);
+    EXPECT_EQ(director->m_CurrentWaveID, 1);
+}
+
+TEST_F(DirectorTest, EndlessWaveSevenOverThreeReplaysWaveOneWithTwoCopiesOfTheLast) {
+    Row(0, "w0", 1);
+    Row(1, "w1", 1);
+    Row(2, "last", 1);
+    Build(true);
+    director->m_CurrentWaveID = 7;
+    WaveDirectorLink::WaveState state;
+    ASSERT_TRUE(WaveDirectorLink::CurrentWave && WaveDirectorLink::CurrentWave(state));
+    EXPECT_EQ(state.currentWave, 7);
+    EXPECT_TRUE(state.endless);
+
+    Hit();
+    ASSERT_TRUE(RunUntil([] { return WavesManagerTwo::WaveIsRunning; }, 5));
+    Frame();
+    EXPECT_EQ(Spawns("w0"), 0);
+    EXPECT_EQ(Spawns("w1"), 1);
+    EXPECT_EQ(Spawns("last"), 1);  // the first copy starts with the base wave
+    RunFor(3.0f - kTol);
+    EXPECT_EQ(Spawns("last"), 1);
+    RunFor(2 * kTol);
+    EXPECT_EQ(Spawns("last"), 2);
+    ASSERT_TRUE(RunUntil([] { return !WavesManagerTwo::WaveIsRunning; }, 10));
+    EXPECT_EQ(Spawns("last"), 2);
+    EXPECT_EQ(director->m_CurrentWaveID, 8);
+    EXPECT_TRUE(starter->m_IsActive);
+}
+
+class DirectorLevelTest : public DirectorTest {
+  protected:
+    void ThreeWaves() {
+        for (int w = 0; w < 3; ++w)
+            Row(w, "a", 0.25f);
+        Build();
+        store().SetInt("LevelLock_2", 1);
+    }
+    void PlayWave(int index) {
+        Hit();
+        ASSERT_TRUE(RunUntil([&] { return director->m_CurrentWaveID == index + 1; }, 10));
+    }
+};
+
+TEST_F(DirectorLevelTest, TheLastTrueEndWinsTheLevel) {
+    ThreeWaves();
+    for (int w = 0; w < 3; ++w)
+        PlayWave(w);
+    EXPECT_EQ(director->m_CurrentWaveID, 3);
+    EXPECT_EQ(store().GetInt("PrisonerNB"), 1);
+    EXPECT_TRUE(SaveSystem::RequestBoolean("nova_EndlessUnlocked"));
+    EXPECT_FALSE(SaveSystem::RequestBoolean("LevelLock_2"));
+    // The gate cannot also lose a level already won.
+    EXPECT_FALSE(WavesManagerTwo::TryEndLevel());
+
+    // Armed again, but nothing is left to begin; no switcher here, so the change is skipped.
+    EXPECT_TRUE(starter->m_IsActive);
+    Hit();
+    EXPECT_EQ(Logged("Begin Wave !"), 4);
+    EXPECT_FALSE(WavesManagerTwo::m_IsWaveStarted);
+    RunFor(6.5f);
+    EXPECT_EQ(store().GetInt("PrisonerNB"), 1);
+}
+
+TEST_F(DirectorLevelTest, ALevelAlreadyLostTakesNoWinAndBeginsNoWave) {
+    ThreeWaves();
+    PlayWave(0);
+    PlayWave(1);
+    Hit();
+    ASSERT_TRUE(RunUntil([] { return WavesManagerTwo::WaveIsRunning; }, 5));
+    ASSERT_TRUE(WavesManagerTwo::TryEndLevel());  // the gate falls during the last wave
+    ASSERT_TRUE(RunUntil([&] { return director->m_CurrentWaveID == 3; }, 10));
+    EXPECT_FALSE(store().HasKey("PrisonerNB"));
+    EXPECT_FALSE(SaveSystem::RequestBoolean("nova_EndlessUnlocked"));
+    EXPECT_TRUE(SaveSystem::RequestBoolean("LevelLock_2"));
+
+    director->m_IsEndless = true;  // even with waves left to run
+    director->BeginCurrentWave();
+    EXPECT_FALSE(WavesManagerTwo::m_IsWaveStarted);
+}
+
+TEST_F(DirectorTest, HitsAreIgnoredWhileTheStarterMayNotBeginAWave) {
+    Row(0, "a", 1);
+    Build();
+    struct Case {
+        const char* name;
+        std::function<void()> set, undo;
+    };
+    const std::vector<Case> cases{
+        {"wave running", [] { WavesManagerTwo::WaveIsRunning = true; },
+         [] { WavesManagerTwo::WaveIsRunning = false; }},
+        {"countdown", [] { WavesManagerTwo::m_IsWaveStarted = true; },
+         [] { WavesManagerTwo::m_IsWaveStarted = false; }},
+        {"disarmed", [&] { starter->SetLockActive(false); }, [&] { starter->SetLockActive(true); }},
+        {"debug lock", [&] { starter->SetDebugLock(false); }, [&] { starter->SetDebugLock(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set();
+        Hit();
+        RunFor(0.2f);
+        EXPECT_EQ(Logged("Begin Wave !"), 0);
+        EXPECT_TRUE(starter->gameObject()->activeSelf());
+        c.undo();
+    }
+    EXPECT_FALSE(WavesManagerTwo::WaveIsRunning);
+}
+
+TEST_F(DirectorTest, TwoHitsInOneStepStartOneCountdown) {
+    Row(0, "a", 1);
+    Build();
+    Hit();
+    Hit();
+    EXPECT_EQ(Logged("Begin Wave !"), 1);
+    ASSERT_TRUE(RunUntil([] { return WavesManagerTwo::WaveIsRunning; }, 5));
+    RunFor(0.5f);
+    EXPECT_EQ(Spawns("a"), 1);
+}
+
+TEST_F(DirectorTest, ADefinitionWithoutWavesBeginsNothingEvenInEndlessMode) {
+    Build(true);
+    Hit();
+    RunFor(4);
+    EXPECT_FALSE(WavesManagerTwo::m_IsWaveStarted);
+    EXPECT_FALSE(WavesManagerTwo::WaveIsRunning);
+}
+
+TEST_F(DirectorTest, DestroyingTheDirectorMidWaveClearsItsStatics) {
+    Row(0, "a", 5);
+    Build();
+    Hit();
+    ASSERT_TRUE(RunUntil([] { return WavesManagerTwo::WaveIsRunning; }, 5));
+    WavesManagerTwo::TryEndLevel();
+    Destroy(director->gameObject());
+    Frame();
+    EXPECT_FALSE(WavesManagerTwo::WaveIsRunning);
+    EXPECT_FALSE(WavesManagerTwo::m_IsWaveStarted);
+    EXPECT_FALSE(WavesManagerTwo::m_LevelEnded);
+    EXPECT_EQ(WavesManagerTwo::m_Instance, nullptr);
+    EXPECT_EQ(WaveDirectorLink::CurrentWave, nullptr);
+}
+
+TEST_F(DirectorTest, TheDelayedHideOfClosingEffectsSparesAnArmedStarter) {
+    Row(0, "a", 1);
+    Build();
+    struct Case {
+        const char* name;
+        bool armedBeforeHide;
+        bool fxShownAfter;
+    };
+    for (const Case c : {Case{"still disarmed", false, false}, Case{"armed again", true, true}}) {
+        SCOPED_TRACE(c.name);
+        starter->gameObject()->SetActive(false);
+        starter->gameObject()->SetActive(true);  // shown, as at the end of spawning
+        starter->SetLockMeshActive(false);
+        RunFor(1);
+        if (c.armedBeforeHide)
+            starter->SetLockMeshActive(true);
+        else
+            closeFx->SetActive(true);  // the hide must still come while disarmed
+        RunFor(1.5f);
+        EXPECT_EQ(closeFx->activeSelf(), c.fxShownAfter);
+    }
+}
+
+}  // namespace
+}  // namespace gatehold::test
