@@ -261,6 +261,24 @@ TEST_F(DoorManagerTest, ALostLevelIsNeverAlsoWon) {
     EXPECT_FALSE(WavesManagerTwo::TryEndLevel());
 }
 
+TEST_F(DoorManagerTest, EnemiesWalkingIntoTheTriggerCostStrengthOnce) {
+    auto* volume = door->gameObject()->AddComponent<BoxCollider>();
+    volume->SetSize({12, 40, 2});  // flyers pass high
+    volume->SetIsTrigger(true);
+    door->transform()->SetPosition({0, 0, 18});
+    Enemies::EnemyDefault* a = Spawn("Enemy_Small", 20, 5, BonusType::none, 6);
+    RunFor(0.5f);
+    Enemies::EnemyDefault* b = Spawn("Enemy_Flying", 20, 5, BonusType::none, 6);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return a->_isToDie && b->_isToDie; }, 10));
+    RunFor(1);
+    EXPECT_FLOAT_EQ(door->m_Health, 16);
+    EXPECT_TRUE(a->noScore);
+    EXPECT_TRUE(b->noScore);
+    EXPECT_EQ(rewards.score, 0);
+}
+
 TEST_F(DoorManagerTest, AGateWithoutBarNeverBreaks) {
     door->m_LifeBar = nullptr;
     for (int i = 0; i < 12; ++i) {
