@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "Enemies/EnnemyManager.h"
+#include "SceneManagement/MainSceneManager.h"
 #include "core/SaveSystem.h"
 #include "platform/object/GameObject.h"
 #include "platform/render/Material.h"
+#include "platform/scene/ContentFixture.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
 #include "scoring/ScoringLinks.h"
 #include "support/World.h"
 #include "waves/WaveDefinitionNXT.h"
@@ -190,6 +194,39 @@ TEST_F(DirectorLevelTest, TheLastTrueEndWinsTheLevel) {
     EXPECT_FALSE(WavesManagerTwo::m_IsWaveStarted);
     RunFor(6.5f);
     EXPECT_EQ(store().GetInt("PrisonerNB"), 1);
+}
+
+TEST_F(DirectorLevelTest, AWonLevelLeavesForItsTransitionSceneSixSecondsLater) {
+    ContentFixture files;
+    files.Scene("HUB_01", R"({"objects": [{"name": "Hub"}]})");
+    SceneManager::Get().UseContent(files.content());
+    Create("Scenes")->AddComponent<MainSceneManager>();
+    ThreeWaves();
+    auto hub = std::make_shared<SceneDefinition>();
+    hub->m_Scene = "HUB_01";
+    director->m_TransitionScene = RecordRef<SceneDefinition>(hub, "test/hub");
+    for (int w = 0; w < 3; ++w)
+        PlayWave(w);
+    RunFor(6.0f - kTol);
+    EXPECT_EQ(engine().FindScene("HUB_01"), nullptr);
+    RunFor(3 * kTol);
+    ASSERT_NE(SceneManager::Get().activeScene(), nullptr);
+    EXPECT_EQ(SceneManager::Get().activeScene()->name(), "HUB_01");
+}
+
+TEST_F(DirectorTest, ADebugLoopingWaveRepeatsUntilReleased) {
+    Row(0, "a", 0.5f);
+    def->m_Waves[0].m_DebugLooping = true;
+    Build();
+    Hit();
+    ASSERT_TRUE(RunUntil([] { return WavesManagerTwo::WaveIsRunning; }, 5));
+    RunFor(2.1f);
+    EXPECT_GE(Spawns("a"), 3);
+    EXPECT_FALSE(director->isWaveOver);
+    EXPECT_EQ(director->m_CurrentWaveID, 0);
+    director->SetDebugLoop(true);
+    ASSERT_TRUE(RunUntil([&] { return director->m_CurrentWaveID == 1; }, 2));
+    EXPECT_FALSE(director->m_DebugWaveLoop);
 }
 
 TEST_F(DirectorLevelTest, ALevelAlreadyLostTakesNoWinAndBeginsNoWave) {
