@@ -87,6 +87,19 @@ struct LoadSession::State {
         for (Frame& f : stack)
             AddOnce(f.errors, e);
     }
+    // A file that already failed (in an earlier load, or earlier in this one) reports its errors
+    // again instead of being read twice. True when it had failed.
+    bool ReportKnownFailure(const LoadErrors* stored,
+                            const std::vector<std::pair<std::string, LoadErrors>>& failures,
+                            const std::string& path) {
+        const LoadErrors* failed = stored;
+        for (const auto& [p, errs] : failures)
+            if (!failed && p == path) failed = &errs;
+        if (!failed) return false;
+        for (const LoadError& e : *failed)
+            Report(e);
+        return true;
+    }
     void ReportTolerated(const LoadError& e) {
         AddOnce(errors, e);
         AddOnce(tolerated, e);
@@ -591,17 +604,9 @@ GameObject* LoadSession::State::LoadTemplate(LoadContext::Impl& from, const Data
     if (GameObject* const* pending = newTemplates.Find(path)) return *pending;
     if (env.templates)
         if (GameObject* root = env.templates->Find(path).get()) return root;
-    if (const LoadErrors* failed = env.templates ? env.templates->FindFailure(path) : nullptr) {
-        for (const LoadError& e : *failed)
-            Report(e);
+    if (ReportKnownFailure(env.templates ? env.templates->FindFailure(path) : nullptr,
+                           templateFailures, path))
         return nullptr;
-    }
-    for (const auto& [p, errs] : templateFailures)
-        if (p == path) {
-            for (const LoadError& e : errs)
-                Report(e);
-            return nullptr;
-        }
     std::string text, why;
     if (!env.content) {
         from.Error(at, "cannot read template " + Quote(path) + ": no content root");
@@ -664,17 +669,9 @@ std::shared_ptr<void> LoadSession::State::LoadRecord(LoadContext::Impl* from, co
         if (loadedType) *loadedType = entry->type;
         return entry->record;
     }
-    if (const LoadErrors* failed = env.records ? env.records->FindFailure(path) : nullptr) {
-        for (const LoadError& e : *failed)
-            Report(e);
+    if (ReportKnownFailure(env.records ? env.records->FindFailure(path) : nullptr, recordFailures,
+                           path))
         return nullptr;
-    }
-    for (const auto& [p, errs] : recordFailures)
-        if (p == path) {
-            for (const LoadError& e : errs)
-                Report(e);
-            return nullptr;
-        }
     std::string text, why;
     if (!env.content) {
         error("cannot read record " + Quote(path) + ": no content root");
