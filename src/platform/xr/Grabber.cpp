@@ -60,25 +60,31 @@ void Grabber::Sampled(double realtime) {
     if (m_SampleCount < kVelocitySamples) ++m_SampleCount;
 }
 
+bool Grabber::SampleSpan(const Sample*& newest, const Sample*& oldest, double& dt) const {
+    if (m_SampleCount < 2) return false;
+    newest =
+        &m_Samples[static_cast<size_t>((m_SampleHead + kVelocitySamples - 1) % kVelocitySamples)];
+    oldest = &m_Samples[static_cast<size_t>((m_SampleHead + kVelocitySamples - m_SampleCount) %
+                                            kVelocitySamples)];
+    dt = newest->time - oldest->time;
+    return dt > 0;
+}
+
 Vector3 Grabber::linearVelocity() const {
-    if (m_SampleCount < 2) return {0, 0, 0};
-    const Sample& newest =
-        m_Samples[static_cast<size_t>((m_SampleHead + kVelocitySamples - 1) % kVelocitySamples)];
-    const Sample& oldest = m_Samples[static_cast<size_t>(
-        (m_SampleHead + kVelocitySamples - m_SampleCount) % kVelocitySamples)];
-    const double dt = newest.time - oldest.time;
-    if (dt <= 0) return {0, 0, 0};
+    const Sample *newestP, *oldestP;
+    double dt;
+    if (!SampleSpan(newestP, oldestP, dt)) return {0, 0, 0};
+    const Sample& newest = *newestP;
+    const Sample& oldest = *oldestP;
     return (newest.position - oldest.position) / static_cast<float>(dt);
 }
 
 Vector3 Grabber::angularVelocity() const {
-    if (m_SampleCount < 2) return {0, 0, 0};
-    const Sample& newest =
-        m_Samples[static_cast<size_t>((m_SampleHead + kVelocitySamples - 1) % kVelocitySamples)];
-    const Sample& oldest = m_Samples[static_cast<size_t>(
-        (m_SampleHead + kVelocitySamples - m_SampleCount) % kVelocitySamples)];
-    const double dt = newest.time - oldest.time;
-    if (dt <= 0) return {0, 0, 0};
+    const Sample *newestP, *oldestP;
+    double dt;
+    if (!SampleSpan(newestP, oldestP, dt)) return {0, 0, 0};
+    const Sample& newest = *newestP;
+    const Sample& oldest = *oldestP;
     // The turn from the oldest to the newest orientation, as axis x angle, the short way round.
     Quaternion q = glm::normalize(newest.rotation * glm::inverse(oldest.rotation));
     if (q.w < 0) q = -q;

@@ -60,6 +60,8 @@ class Grabber final : public Component {
         double time = 0;
     };
     void Sampled(double realtime);
+    // The newest and oldest samples and the real time between them; false when there is no span.
+    bool SampleSpan(const Sample*& newest, const Sample*& oldest, double& dt) const;
     Grabbable* FindTarget(const XrInput& input) const;
 
     Ref<Grabbable> m_Held;
