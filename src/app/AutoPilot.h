@@ -1,0 +1,31 @@
+// AutoPilot: the player simulator. It looks at the running scene the way a player sees it and
+// plays only through the headset state it writes each frame: head and hand poses, buttons, axes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/xr/InputSource.h"
+
+namespace app {
+
+struct AutoPilotOptions {
+    float skill = 0.8f;  // 0..1: aim error and reaction time shrink as it grows
+    uint64_t seed = 1;   // the pilot's own generator, apart from the game's
+};
+
+// Figures the pilot keeps about its own play, for the run report.
+struct AutoPilotReport {
+    int shots = 0;
+    int starterShots = 0;
+    int soulShots = 0;
+};
+
+class AutoPilot : public platform::xr::InputSource {
+  public:
+    virtual const AutoPilotReport& Report() const = 0;
+};
+
+std::unique_ptr<AutoPilot> MakeAutoPilot(const AutoPilotOptions& options);
+
+}  // namespace app
