@@ -1,0 +1,74 @@
+#include "Weapons/ArrowStorage.h"
+
+#include "platform/data/Reflect.h"
+#include "platform/scene/FindObjects.h"
+
+namespace Weapons {
+
+namespace {
+// Every weapon's table must list the kinds of the first one, in its order: the arrays follow
+// the first.
+void ValidateStorage(ArrowStorage& storage, const platform::DataNode& node,
+                     platform::LoadContext& ctx) {
+    if (storage.m_WeaponsProjectiles.empty()) return;
+    const SpecialWeaponProjectiles* first = storage.m_WeaponsProjectiles.front().get();
+    const platform::DataNode tables = node.Member("m_WeaponsProjectiles");
+    for (size_t k = 1; k < storage.m_WeaponsProjectiles.size(); ++k) {
+        const SpecialWeaponProjectiles* table = storage.m_WeaponsProjectiles[k].get();
+        std::string why;
+        if (first && table && !table->SameKindsAs(*first, why))
+            ctx.Tolerated(tables[k], "differs from the first table (" + why +
+                                         "); stored arrows follow the first table's order");
+    }
+}
+}  // namespace
+
+}  // namespace Weapons
+
+GATEHOLD_REFLECT_NAMED(Weapons::ArrowStorage, ArrowStorage) {
+    r.Field("m_WeaponsProjectiles", &Weapons::ArrowStorage::m_WeaponsProjectiles);
+    r.Field("m_SoundFeedbacks", &Weapons::ArrowStorage::m_SoundFeedbacks);
+    r.Validate(&Weapons::ValidateStorage);
+}
+
+namespace Weapons {
+
+void ArrowStorage::Awake() {
+    s_Current = this;
+    const SpecialWeaponProjectiles* table = Table();
+    ResetArrays(table ? table->Count() : 0);
+}
+
+void ArrowStorage::OnDestroy() {
+    if (s_Current.Get() == this) s_Current = nullptr;
+}
+
+ArrowStorage* ArrowStorage::Current() {
+    if (ArrowStorage* s = s_Current.Get()) return s;
+    s_Current = platform::FindFirstObjectOfType<ArrowStorage>();
+    return s_Current.Get();
+}
+
+const SpecialWeaponProjectiles* ArrowStorage::Table() const {
+    return m_WeaponsProjectiles.empty() ? nullptr : m_WeaponsProjectiles.front().get();
+}
+
+void ArrowStorage::ResetArrays(int kinds) {
+    const size_t n = kinds > 0 ? static_cast<size_t>(kinds) : 0;
+    m_ArrowCount.assign(n, 0);
+    m_UnlockedArrows.assign(n, false);
+    m_Cooldowns.assign(n, 0.0f);
+}
+
+void ArrowStorage::UnlockArrow(int _arrowType) {
+    if (_arrowType == SpecialWeaponProjectiles::kPlainArrow || !Has(_arrowType)) return;
+    m_UnlockedArrows[static_cast<size_t>(_arrowType)] = true;
+}
+
+void ArrowStorage::PlayArrowUnlockSound(BonusType _type) {
+    ArrowStorage* storage = Current();
+    if (!storage) return;
+    if (const platform::SoundEffect* sound = storage->m_SoundFeedbacks.Find(_type)) sound->Play();
+}
+
+}  // namespace Weapons

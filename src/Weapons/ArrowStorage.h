@@ -1,0 +1,67 @@
+// ArrowStorage: the stored special arrows of every weapon of a level. One component per level;
+// the arrays are process-wide statics, indexed like the projectile table, sized (and zeroed) by
+// the first table of m_WeaponsProjectiles when the component is created. The bow recharges
+// them; the bow, the guns and the menus read and spend them.
+//
+// Every access checks its index: an index past the arrays (no storage in the scene, or a table
+// longer than the storage's) reads as an empty, locked kind and writes nothing.
+#pragma once
+
+#include <vector>
+
+#include "Weapons/BonusType.h"
+#include "Weapons/SpecialWeaponProjectiles.h"
+#include "platform/audio/SoundEffect.h"
+#include "platform/data/OrderedMap.h"
+#include "platform/data/RecordRef.h"
+#include "platform/object/Component.h"
+#include "platform/object/Object.h"
+
+namespace Weapons {
+
+// The sound played when a soul loads a kind, per bonus.
+using SpeArrowSoundFeedbacks = platform::OrderedMap<BonusType, platform::SoundEffect>;
+
+class ArrowStorage : public platform::Component {
+  public:
+    static constexpr float kMaxCooldown = 2000;
+
+    static inline std::vector<int> m_ArrowCount;
+    static inline std::vector<bool> m_UnlockedArrows;
+    static inline std::vector<float> m_Cooldowns;
+
+    std::vector<platform::RecordRef<SpecialWeaponProjectiles>> m_WeaponsProjectiles;
+    SpeArrowSoundFeedbacks m_SoundFeedbacks;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // The storage of the loaded scenes, or nullptr.
+    static ArrowStorage* Current();
+    // The table the arrays follow (the first of m_WeaponsProjectiles), or nullptr.
+    const SpecialWeaponProjectiles* Table() const;
+
+    // Ignored for the plain arrow and for indices past the arrays.
+    static void UnlockArrow(int _arrowType);
+    // Plays the current storage's sound for that bonus, if it maps one.
+    static void PlayArrowUnlockSound(BonusType _type);
+
+    static int Size() { return static_cast<int>(m_ArrowCount.size()); }
+    static bool Has(int i) { return i >= 0 && i < Size(); }
+    static int Count(int i) { return Has(i) ? m_ArrowCount[static_cast<size_t>(i)] : 0; }
+    static bool IsUnlocked(int i) { return Has(i) && m_UnlockedArrows[static_cast<size_t>(i)]; }
+    static float Cooldown(int i) { return Has(i) ? m_Cooldowns[static_cast<size_t>(i)] : 0.0f; }
+    static void SetCount(int i, int count) {
+        if (Has(i)) m_ArrowCount[static_cast<size_t>(i)] = count;
+    }
+    static void SetCooldown(int i, float seconds) {
+        if (Has(i)) m_Cooldowns[static_cast<size_t>(i)] = seconds;
+    }
+    // Sizes the arrays to `kinds` entries, all empty, locked and at 0 s.
+    static void ResetArrays(int kinds);
+
+  private:
+    static inline platform::Ref<ArrowStorage> s_Current;
+};
+
+}  // namespace Weapons
