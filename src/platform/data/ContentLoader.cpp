@@ -42,11 +42,11 @@ std::string NameList(const Names& names) {
     return out;
 }
 
-constexpr std::string_view kObjectKeys[] = {"name",     "tag",      "layer",    "active",
-                                            "position", "rotation", "scale",    "components",
-                                            "children", "prefab",   "overrides"};
+constexpr std::string_view kObjectKeys[] = {"name",     "tag",      "layer",     "active",
+                                            "position", "rotation", "scale",     "components",
+                                            "children", "prefab",   "overrides", "static"};
 constexpr std::string_view kPropertyKeys[] = {"name",     "tag",      "layer", "active",
-                                              "position", "rotation", "scale"};
+                                              "position", "rotation", "scale", "static"};
 
 }  // namespace
 
@@ -439,6 +439,12 @@ void LoadContext::Impl::ReadProperties(const DataNode& node, GameObject& go) {
     if (const DataNode n = node.Member("active"); !n.IsMissing()) {
         if (n.IsBool())
             go.SetActiveSelfInternal(n.AsBool());
+        else
+            Expected(n, "bool");
+    }
+    if (const DataNode n = node.Member("static"); !n.IsMissing()) {
+        if (n.IsBool())
+            go.isStatic = n.AsBool();
         else
             Expected(n, "bool");
     }

@@ -88,6 +88,21 @@ Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float max
     return glm::normalize(glm::slerp(from, to, std::min(1.0f, maxDegrees / angle)));
 }
 
+Quaternion FromToRotation(const Vector3& from, const Vector3& to) {
+    const Vector3 a = Normalize(from);
+    const Vector3 b = Normalize(to);
+    if (a == Zero || b == Zero) return Identity();
+    const float d = glm::dot(a, b);
+    if (d >= 1.0f - 1e-6f) return Identity();
+    if (d <= -1.0f + 1e-6f) {
+        Vector3 axis = glm::cross(Right, a);
+        if (SqrMagnitude(axis) < 1e-6f) axis = glm::cross(Up, a);
+        return glm::angleAxis(glm::pi<float>(), glm::normalize(axis));
+    }
+    const Vector3 c = glm::cross(a, b);
+    return glm::normalize(Quaternion(1.0f + d, c.x, c.y, c.z));
+}
+
 float SqrMagnitude(const Vector3& v) {
     return glm::dot(v, v);
 }

@@ -66,6 +66,9 @@ Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);  // t clamp
 Quaternion Inverse(const Quaternion& q);
 float Angle(const Quaternion& a, const Quaternion& b);  // degrees
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
+// The shortest rotation turning direction `from` onto `to`; identity when either is zero. Opposite
+// directions turn half a circle about an axis perpendicular to `from`.
+Quaternion FromToRotation(const Vector3& from, const Vector3& to);
 
 // Normalising a zero (or tiny) vector yields zero.
 Vector3 Normalize(const Vector3& v);

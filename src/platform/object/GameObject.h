@@ -98,6 +98,9 @@ class GameObject final : public Object {
     std::string name;
     std::string tag = "Untagged";
     int layer = 0;
+    // Marked as static scenery (ground, walls): projectiles do not stick into it. Data key
+    // "static".
+    bool isStatic = false;
 
     // Engine use.
     explicit GameObject(std::string n);

@@ -21,6 +21,7 @@ GameObject* CopyNode(const GameObject& src, Transform* parentCopy, Scene& scene,
     GameObject* go = owned.get();
     go->tag = src.tag;
     go->layer = src.layer;
+    go->isStatic = src.isStatic;
     // The root stays inactive until the whole copy is ready, so nothing wakes up half-copied.
     go->SetActiveSelfInternal(parentCopy ? src.activeSelf() : false);
     go->SetSceneInternal(&scene);
