@@ -1,15 +1,46 @@
 #include "app/CheckCommand.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "app/LevelScenes.h"
+#include "platform/scene/Content.h"
 #include "platform/scene/ContentCheck.h"
 
 #ifndef GATEHOLD_CONTENT_DIR
 #define GATEHOLD_CONTENT_DIR "content"
 #endif
+
+namespace {
+
+// The loaders check each file on its own; a wave record's spawner names can only be checked
+// against the level scenes that play it.
+int Check(const std::string& root, std::ostream& out) {
+    platform::ContentCheckResult result = platform::CheckContent(root);
+    platform::LoadErrors ignored;
+    if (auto content = platform::Content::Open(root, ignored)) {
+        const auto levels = app::FindLevelScenes(root, content->settings());
+        for (platform::LoadError& e : app::CheckWaveSpawners(root, levels))
+            if (std::find(result.errors.begin(), result.errors.end(), e) == result.errors.end())
+                result.errors.push_back(std::move(e));
+    }
+    for (const platform::LoadError& e : result.errors)
+        out << e.ToString() << "\n";
+    if (!result.ok()) {
+        out << "content check failed: " << result.errors.size()
+            << (result.errors.size() == 1 ? " error" : " errors") << "\n";
+        return 1;
+    }
+    out << "content ok: " << result.scenes << (result.scenes == 1 ? " scene, " : " scenes, ")
+        << result.templates << (result.templates == 1 ? " template, " : " templates, ")
+        << result.records << (result.records == 1 ? " record" : " records") << "\n";
+    return 0;
+}
+
+}  // namespace
 
 void AddCheckCommand(CLI::App& root, int& exitCode, std::ostream& out, std::ostream& err) {
     auto dir = std::make_shared<std::string>(GATEHOLD_CONTENT_DIR);
@@ -23,6 +54,6 @@ void AddCheckCommand(CLI::App& root, int& exitCode, std::ostream& out, std::ostr
             exitCode = 2;
             return;
         }
-        exitCode = platform::RunContentCheck(*dir, out);
+        exitCode = Check(*dir, out);
     });
 }

@@ -8,9 +8,14 @@
 
 #include "Enemies/EnemySpawner.h"
 #include "Enemies/EnnemyManager.h"
+#include "app/AutoPilot.h"
+#include "app/IdlePilot.h"
+#include "app/LevelReport.h"
+#include "app/LevelScenes.h"
 #include "app/SpineDemo.h"
 #include "core/ObjectPool.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/data/Enum.h"
 #include "platform/math/Math.h"
 #include "platform/object/GameObject.h"
 #include "platform/runtime/Engine.h"
@@ -20,6 +25,8 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/Store.h"
+#include "platform/xr/XrInput.h"
+#include "waves/LevelTagID.h"
 
 using platform::Engine;
 using platform::Scene;
@@ -57,10 +64,39 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         return 1;
     }
     const platform::ProjectSettings& settings = content->settings();
-    if (!settings.scenes.ContainsKey(o.scene)) {
-        err << "play: no scene named '" << o.scene << "' in the scene table\n";
+    std::string sceneName = o.scene;
+    if (!o.level.empty()) {
+        LevelTagID tag{};
+        if (!platform::EnumParse(o.level, tag)) {
+            err << "play: no level tag '" << o.level
+                << "' (levels: tuto, nova, new_era, one, dante)\n";
+            return 2;
+        }
+        std::string found;
+        for (const app::LevelScene& l : app::FindLevelScenes(content->root(), settings))
+            if (l.levelID == o.level) {
+                found = l.scene;
+                break;
+            }
+        if (found.empty()) {
+            err << "play: no scene of the scene table is the level '" << o.level << "'\n";
+            return 2;
+        }
+        if (!sceneName.empty() && sceneName != found) {
+            err << "play: --level " << o.level << " is the scene " << found << ", not " << sceneName
+                << "\n";
+            return 2;
+        }
+        sceneName = found;
+    }
+    if (sceneName.empty()) sceneName = "DEMO";
+    if (!settings.scenes.ContainsKey(sceneName)) {
+        err << "play: no scene named '" << sceneName << "' in the scene table\n";
         return 2;
     }
+    const float seconds = o.seconds > 0     ? o.seconds
+                          : o.level.empty() ? PlayOptions::kSceneSeconds
+                                            : PlayOptions::kLevelSeconds;
 
     const auto dataDir = platform::Store::ResolveDataDir(o.dataDir);
     auto store = platform::Store::Open(dataDir / platform::Store::kFileName);
@@ -83,6 +119,15 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
     }
 
     int code = 0;
+    // Pilots outlive the engine that reads them.
+    std::unique_ptr<app::AutoPilot> autopilot;
+    std::unique_ptr<app::IdlePilot> idle;
+    if (o.pilot == "auto")
+        autopilot = app::MakeAutoPilot(app::AutoPilotOptions{o.skill, o.seed});
+    else if (o.pilot == "idle")
+        idle = std::make_unique<app::IdlePilot>();
+    const char* outcome = "timeout";
+    int64_t finalScore = 0;
     {
         Engine engine(settings.ToEngineSettings());
         engine.random().Seed(o.seed);
@@ -121,15 +166,19 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 engine.Frame();
             if (!done) failed = true;
         };
+        if (autopilot) platform::xr::XrInput::Get().SetSource(autopilot.get());
         if (!failed) load(settings.baseScene, false);
-        if (!failed && o.scene != settings.baseScene) load(o.scene, true);
+        if (!failed && sceneName != settings.baseScene) load(sceneName, true);
 
         std::vector<double> frameMicros;
+        app::LevelReport level;
+        bool leftLevel = false;
         if (!failed) {
-            const float end = engine.time().time + o.seconds;
-            frameMicros.reserve(static_cast<size_t>(o.seconds / settings.frameTime) + 16);
+            const float end = engine.time().time + seconds;
+            frameMicros.reserve(static_cast<size_t>(seconds / settings.frameTime) + 16);
             int64_t frames = 0;
             while (engine.time().time + 1e-6f < end && !engine.IsQuitting()) {
+                // Only the engine's own work is timed; the clock never reaches the game.
                 const auto t0 = std::chrono::steady_clock::now();
                 engine.Frame();
                 const auto t1 = std::chrono::steady_clock::now();
@@ -137,13 +186,27 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 ++frames;
                 if (record && o.snapshotEvery > 0 && frames % o.snapshotEvery == 0)
                     record->WriteSnapshot(engine);
+                level.Observe();
+                if (idle) idle->Step(engine.time().time);
+                // The level is left once its end sequence switched the world scene away from it.
+                if (level.outcome() != app::LevelReport::Outcome::None &&
+                    !scenes.GetSceneByName(sceneName)) {
+                    const Scene* active = scenes.activeScene();
+                    if (active && active != scenes.baseScene()) {
+                        leftLevel = true;
+                        break;
+                    }
+                }
             }
         }
+        if (leftLevel) outcome = level.outcome() == app::LevelReport::Outcome::Won ? "won" : "lost";
+        if (level.sawLevel())
+            finalScore = static_cast<int64_t>(platform::math::RoundHalfEven(level.score()));
 
         if (failed) {
             code = 1;
         } else if (!o.quiet) {
-            out << "scene " << o.scene << ": " << engine.time().frameCount << " frames, "
+            out << "scene " << sceneName << ": " << engine.time().frameCount << " frames, "
                 << platform::format::F2(engine.time().time) << " s of game time, "
                 << engine.ObjectCount() << " objects alive\n";
             std::vector<ObjectPool*> pools;
@@ -165,6 +228,8 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                     if (auto* demo = go->GetComponent<SpineDemo>())
                         out << "  spine: " << demo->spawned() << " spawned, " << demo->reachedEnd()
                             << " reached the end of the network\n";
+            if (level.sawLevel())
+                level.Print(out, outcome, autopilot ? &autopilot->Report() : nullptr);
             if (o.stats) {
                 const Percentiles pc = ComputePercentiles(frameMicros);
                 char line[160];
@@ -174,8 +239,9 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 out << line;
             }
         }
+        if (autopilot) platform::xr::XrInput::Get().SetSource(nullptr);
         engine.Quit();
-        if (record) record->WriteEnd(failed ? "quit" : "timeout", 0);
+        if (record) record->WriteEnd(failed ? "quit" : outcome, finalScore);
     }
     if (record) {
         platform::Log::RemoveSink(record.get());
@@ -189,11 +255,20 @@ void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string
                     platform::ConsoleLogSink& console) {
     auto options = std::make_shared<PlayOptions>();
     CLI::App* play = root.add_subcommand("play", "Run the game headless and print a report");
-    play->add_option("--scene", options->scene, "World scene to load on top of the base scene")
-        ->capture_default_str();
-    play->add_option("--content", options->content, "Content root (default: the built-in content)");
-    play->add_option("--seconds", options->seconds, "Game time to run, in seconds")
+    play->add_option("--level", options->level,
+                     "Level to play, by its tag (tuto, nova, new_era, one, dante)");
+    play->add_option("--scene", options->scene,
+                     "World scene to load on top of the base scene (default: DEMO)");
+    play->add_option("--pilot", options->pilot,
+                     "Who plays: auto (the autopilot), idle (only starts each wave), none")
         ->capture_default_str()
+        ->check(CLI::IsMember({"auto", "idle", "none"}));
+    play->add_option("--skill", options->skill, "Skill of the autopilot, 0 to 1")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0f, 1.0f));
+    play->add_option("--content", options->content, "Content root (default: the built-in content)");
+    play->add_option("--seconds", options->seconds,
+                     "Bound on game time, in seconds (default: 20 for a scene, 1800 for a level)")
         ->check(CLI::PositiveNumber);
     play->add_option("--seed", options->seed, "Seed of the global random generator")
         ->capture_default_str();
@@ -203,7 +278,8 @@ void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string
                      "Frames between snapshots in the run record")
         ->capture_default_str()
         ->check(CLI::NonNegativeNumber);
-    play->add_flag("--stats", options->stats, "Print frame-time percentiles");
+    play->add_flag("--stats", options->stats,
+                   "Print percentiles of the engine's per-frame work (p50, p90, p99, max)");
     play->add_flag("--quiet", options->quiet, "Print nothing but errors");
     play->callback([options, &exitCode, args, &console] {
         if (options->quiet) console.SetMinLevel(platform::LogLevel::Error);

@@ -1,4 +1,6 @@
-// `gatehold play`: loads the base scene and a world scene, runs headless frames, and reports.
+// `gatehold play`: loads the base scene and a world scene (a level by its tag, or any scene by
+// name), runs headless frames with a pilot playing, and reports. A level run ends when the
+// level's end sequence has left it (the scene change happened) or at the game-time bound.
 #pragma once
 
 #include <iostream>
@@ -13,9 +15,15 @@ class ConsoleLogSink;
 }
 
 struct PlayOptions {
-    std::string scene = "DEMO";
+    static constexpr float kSceneSeconds = 20.0f;    // default bound of a scene run
+    static constexpr float kLevelSeconds = 1800.0f;  // default bound of a level run
+
+    std::string scene;           // empty: the level's scene, or DEMO
+    std::string level;           // a LevelTagID name; empty: no level
+    std::string pilot = "idle";  // auto, idle or none
+    float skill = 0.8f;
     std::string content;  // empty: the built-in content
-    float seconds = 20.0f;
+    float seconds = 0;    // 0: the default bound for a scene or a level
     uint32_t seed = 1;
     std::string dataDir;
     std::string record;

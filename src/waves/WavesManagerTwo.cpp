@@ -1,5 +1,6 @@
 #include "waves/WavesManagerTwo.h"
 
+#include "Enemies/EnemySpawner.h"
 #include "Enemies/EnnemyManager.h"
 #include "SceneManagement/MainSceneManager.h"
 #include "core/Constant.h"
@@ -10,6 +11,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderTweens.h"
+#include "platform/runtime/Log.h"
 #include "platform/scene/FindObjects.h"
 #include "platform/store/Store.h"
 #include "scoring/ScoringLinks.h"
@@ -85,6 +87,22 @@ void WavesManagerTwo::OnDestroy() {
 void WavesManagerTwo::Start() {
     m_IsEndless = SaveSystem::RequestBoolean(Constant::SAVESYSTEMKEY_ENDLESSMODEACTIVE);
     if (m_PortalMaterial) m_PortalMaterial->SetFloat(kPortalProperty, 1);
+    CheckSpawners();
+}
+
+void WavesManagerTwo::CheckSpawners() const {
+    if (!m_LevelDef) return;
+    const std::vector<EnemySpawner*> spawners = FindObjectsOfType<EnemySpawner>(true);
+    for (size_t w = 0; w < m_LevelDef->m_Waves.size(); ++w)
+        for (const auto& [key, grid] : m_LevelDef->m_Waves[w].m_Spawners) {
+            bool found = false;
+            for (const EnemySpawner* s : spawners)
+                found = found || s->SpawnerIdentifier == key;
+            if (!found)
+                Debug::LogError("Wave " + std::to_string(w) + " names spawner \"" + key +
+                                    "\", which this level lacks; its rows will not spawn",
+                                this);
+        }
 }
 
 int WavesManagerTwo::WaveCount() const {

@@ -77,6 +77,9 @@ class WavesManagerTwo : public platform::Component {
     void SetDebugLoop(bool value) { m_DebugWaveLoop = value; }
 
   private:
+    // Logs every wave spawner key the loaded scenes have no EnemySpawner for: those rows would
+    // only fail one by one at spawn time.
+    void CheckSpawners() const;
     platform::Routine Countdown(int ticks);
     platform::Routine SpawnerSpawnRoutine(std::string spawner, int wave, int pass, float delay);
     void BeginSpawning();

@@ -1,0 +1,91 @@
+#include "app/LevelScenes.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/data/JsonDocument.h"
+#include "platform/scene/ProjectSettings.h"
+
+namespace app {
+
+namespace {
+
+bool ReadDocument(const std::string& root, const std::string& file, platform::JsonDocument& doc) {
+    std::ifstream in(std::filesystem::path(root) / file, std::ios::binary);
+    if (!in) return false;
+    std::stringstream text;
+    text << in.rdbuf();
+    platform::LoadErrors ignored;
+    return doc.Parse(text.str(), file, ignored);
+}
+
+void Walk(const platform::DataNode& objects, LevelScene& level, bool& hasDirector) {
+    for (size_t i = 0; i < objects.Size(); ++i) {
+        const platform::DataNode object = objects[i];
+        const platform::DataNode components = object.Member("components");
+        for (size_t c = 0; c < components.Size(); ++c) {
+            const platform::DataNode component = components[c];
+            const std::string type = component.Member("type").AsString();
+            if (type == "EnemySpawner") {
+                level.spawners.push_back(component.Member("SpawnerIdentifier").AsString());
+            } else if (type == "WavesManagerTwo") {
+                hasDirector = true;
+                const platform::DataNode id = component.Member("m_LevelID");
+                if (id.IsString()) level.levelID = id.AsString();
+                level.levelDef = component.Member("m_LevelDef").AsString();
+            }
+        }
+        Walk(object.Member("children"), level, hasDirector);
+    }
+}
+
+}  // namespace
+
+std::vector<LevelScene> FindLevelScenes(const std::string& root,
+                                        const platform::ProjectSettings& settings) {
+    std::vector<LevelScene> levels;
+    for (const auto& [name, file] : settings.scenes) {
+        platform::JsonDocument doc;
+        if (!ReadDocument(root, file, doc)) continue;
+        LevelScene level{name, file, "tuto", "", {}};
+        bool hasDirector = false;
+        Walk(doc.root().Member("objects"), level, hasDirector);
+        if (hasDirector) levels.push_back(std::move(level));
+    }
+    return levels;
+}
+
+platform::LoadErrors CheckWaveSpawners(const std::string& root,
+                                       const std::vector<LevelScene>& levels) {
+    platform::LoadErrors errors;
+    // Each record once, against every level that plays it, in scene-table order.
+    std::vector<std::string> records;
+    for (const LevelScene& l : levels)
+        if (!l.levelDef.empty() &&
+            std::find(records.begin(), records.end(), l.levelDef) == records.end())
+            records.push_back(l.levelDef);
+    for (const std::string& record : records) {
+        platform::JsonDocument doc;
+        if (!ReadDocument(root, record, doc)) continue;  // the content check reports it
+        const platform::DataNode waves = doc.root().Member("m_Waves");
+        for (size_t w = 0; w < waves.Size(); ++w) {
+            const platform::DataNode spawners = waves[w].Member("m_Spawners");
+            for (const std::string& key : spawners.Keys())
+                for (const LevelScene& l : levels) {
+                    if (l.levelDef != record) continue;
+                    if (std::find(l.spawners.begin(), l.spawners.end(), key) != l.spawners.end())
+                        continue;
+                    errors.push_back({record, spawners.Member(key).pointer(),
+                                      "wave " + std::to_string(w) + " names spawner \"" + key +
+                                          "\", which level scene " + l.scene + " (" + l.file +
+                                          ") lacks; its rows never spawn there"});
+                }
+        }
+    }
+    return errors;
+}
+
+}  // namespace app
