@@ -241,11 +241,12 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         }
         if (autopilot) platform::xr::XrInput::Get().SetSource(nullptr);
         engine.Quit();
-        if (record) record->WriteEnd(failed ? "quit" : outcome, finalScore);
-    }
-    if (record) {
-        platform::Log::RemoveSink(record.get());
-        platform::RunRecord::SetCurrent(nullptr);
+        if (record) {
+            // The end line is the last: what the teardown stops or logs is no part of the run.
+            platform::Log::RemoveSink(record.get());
+            platform::RunRecord::SetCurrent(nullptr);
+            record->WriteEnd(failed ? "quit" : outcome, finalScore);
+        }
     }
     platform::Store::SetCurrent(nullptr);
     return code;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Enemies/EnemySpawner.h"
 #include "Enemies/EnnemyManager.h"
 #include "SceneManagement/MainSceneManager.h"
 #include "core/SaveSystem.h"
@@ -328,6 +329,29 @@ TEST_F(DirectorTest, TheDelayedHideOfClosingEffectsSparesAnArmedStarter) {
         RunFor(1.5f);
         EXPECT_EQ(closeFx->activeSelf(), c.fxShownAfter);
     }
+}
+
+}  // namespace
+}  // namespace gatehold::test
+
+namespace gatehold::test {
+namespace {
+
+TEST_F(DirectorTest, AtStartEverySpawnerKeyTheLevelLacksIsLoggedPerWave) {
+    Create("Spawner")->AddComponent<EnemySpawner>()->SpawnerIdentifier = "a";
+    Row(0, "a", 1);
+    Row(0, "gone", 1);
+    Row(1, "gone", 1);
+    Row(1, "a", 1);
+    Build();
+    const auto missing = [](int wave) {
+        return "Wave " + std::to_string(wave) +
+               " names spawner \"gone\", which this level lacks; its rows will not spawn";
+    };
+    EXPECT_EQ(Logged(missing(0)), 1);
+    EXPECT_EQ(Logged(missing(1)), 1);
+    for (const auto& e : log().entries)
+        EXPECT_EQ(e.text.find("spawner \"a\""), std::string::npos) << e.text;
 }
 
 }  // namespace

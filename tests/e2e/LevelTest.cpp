@@ -1,0 +1,233 @@
+// Levels played through the real gatehold program on the real content (or a copy of it with one
+// record replaced): the idle pilot's defeat, a won level, nobody playing, and bad wave data.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/Process.h"
+#include "support/World.h"
+
+namespace {
+
+using gatehold::test::GateholdBinary;
+using gatehold::test::RunProcess;
+using gatehold::test::TempDir;
+
+std::string Slurp(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string LastLine(const std::string& text) {
+    const size_t end = text.find_last_not_of('\n');
+    if (end == std::string::npos) return "";
+    const size_t begin = text.rfind('\n', end);
+    return text.substr(begin == std::string::npos ? 0 : begin + 1, end + 1 - (begin + 1));
+}
+
+// KEY -> "TYPE\tVALUE" from `prefs list`.
+std::map<std::string, std::string> Prefs(const std::filesystem::path& dataDir) {
+    auto r = RunProcess(GateholdBinary(), {"prefs", "--data-dir", dataDir.string(), "list"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::map<std::string, std::string> keys;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos) keys[line.substr(0, tab)] = line.substr(tab + 1);
+    }
+    return keys;
+}
+
+struct WaveLine {
+    int wave, spawned, killed, reached, gate, gateMax;
+};
+
+std::vector<WaveLine> WaveLines(const std::string& out) {
+    std::vector<WaveLine> lines;
+    for (size_t at = out.find("  wave "); at != std::string::npos;
+         at = out.find("  wave ", at + 1)) {
+        WaveLine w{};
+        if (std::sscanf(out.c_str() + at,
+                        "  wave %d: spawned %d, killed %d, reached the gate %d, gate %d/%d",
+                        &w.wave, &w.spawned, &w.killed, &w.reached, &w.gate, &w.gateMax) == 6)
+            lines.push_back(w);
+    }
+    return lines;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1))
+        ++n;
+    return n;
+}
+
+TEST(LevelTest, TheIdlePilotLosesNovaAndTheDefeatIsSavedOnce) {
+    TempDir dir;
+    const auto data = dir.path() / "data";
+    const auto record = dir.path() / "nova.jsonl";
+    auto r =
+        RunProcess(GateholdBinary(), {"play", "--level", "nova", "--pilot", "idle", "--seed", "1",
+                                      "--data-dir", data.string(), "--record", record.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("outcome lost, score 0\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("shots 0, hits 0, precision n/a, souls shot 0"), std::string::npos);
+
+    // Nobody fights: every enemy either reaches the gate or dies in the door's explosion; the
+    // tenth arrival breaks the door and the eleventh loses.
+    const std::vector<WaveLine> waves = WaveLines(r.out);
+    ASSERT_GE(waves.size(), 2u) << r.out;
+    int reached = 0;
+    for (size_t i = 0; i < waves.size(); ++i) {
+        EXPECT_EQ(waves[i].wave, static_cast<int>(i) + 1);
+        EXPECT_EQ(waves[i].killed, 0);
+        EXPECT_GT(waves[i].spawned, 0);
+        EXPECT_LE(waves[i].reached, waves[i].spawned);
+        EXPECT_EQ(waves[i].gateMax, 20);
+        reached += waves[i].reached;
+    }
+    EXPECT_EQ(waves[0].reached, waves[0].spawned) << "the first wave walks in whole";
+    EXPECT_EQ(waves[0].gate, 20 - 2 * waves[0].reached);
+    EXPECT_GE(reached, 11);
+    EXPECT_EQ(waves.back().gate, 0);
+
+    const std::string rec = Slurp(record);
+    const std::string end = LastLine(rec);
+    EXPECT_EQ(end.rfind("{\"type\":\"end\"", 0), 0u) << end;
+    EXPECT_NE(end.find("\"outcome\":\"lost\",\"score\":0}"), std::string::npos) << end;
+    EXPECT_NE(rec.find("\"event\":\"active\",\"scene\":\"HUB_01\""), std::string::npos)
+        << "the defeat left for the hub";
+    EXPECT_EQ(Count(rec, "\"text\":\"Saving Stats\""), 1u);
+    EXPECT_EQ(Count(rec, "\"text\":\"Begin Wave !\""), waves.size());
+
+    auto prefs = Prefs(data);
+    EXPECT_EQ(prefs["PrisonerNB"], "int\t1");
+    EXPECT_EQ(prefs["LastMap"], "string\tNOVA_01");
+    EXPECT_EQ(prefs["LastGameMode"], "string\tnormal");
+    EXPECT_EQ(prefs["LastPrecision"], "float\t0");
+    EXPECT_EQ(prefs["Credits"], "int\t0");
+    // A lost level unlocks nothing.
+    EXPECT_EQ(prefs["Locked_new_era"], "int\t1");
+    EXPECT_EQ(prefs.count("nova_EndlessUnlocked"), 0u);
+    const std::string table = prefs["NOVA_01_HighScore_normal"];
+    EXPECT_EQ(table.rfind("string\t", 0), 0u) << table;
+    EXPECT_EQ(Count(table, "\"score\":"), 10u) << table;
+    EXPECT_NE(table.find("{\"name\":\"PRISONER 0000\",\"score\":0}"), std::string::npos) << table;
+}
+
+TEST(LevelTest, WithNobodyPlayingNoWaveStartsAndTheRunTimesOut) {
+    TempDir dir;
+    const auto record = dir.path() / "none.jsonl";
+    auto r =
+        RunProcess(GateholdBinary(),
+                   {"play", "--level", "nova", "--pilot", "none", "--seconds", "12", "--data-dir",
+                    (dir.path() / "data").string(), "--record", record.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.find("  wave "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("outcome timeout, score 0\n"), std::string::npos) << r.out;
+    EXPECT_NE(LastLine(Slurp(record)).find("\"outcome\":\"timeout\",\"score\":0}"),
+              std::string::npos);
+    EXPECT_EQ(Prefs(dir.path() / "data").count("PrisonerNB"), 0u);
+}
+
+TEST(LevelTest, LevelAndPilotUsage) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"play", "--level", "atlantis"}, 2, "play: no level tag 'atlantis'"},
+        {{"play", "--level", "dante"}, 2, "play: no scene of the scene table is the level 'dante'"},
+        {{"play", "--level", "nova", "--scene", "DEMO"}, 2, "is the scene NOVA_01, not DEMO"},
+        {{"play", "--level", "nova", "--pilot", "sleepy"}, 2, "--pilot"},
+        {{"play", "--level", "nova", "--skill", "1.5"}, 2, "--skill"},
+    };
+    for (const Case& c : cases) {
+        auto r = RunProcess(GateholdBinary(), c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.back();
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+}
+
+// One wave: two rows at the west spawner with a cell of an unknown kind, a negative delay and a
+// delay too many, and a spawner the level lacks.
+constexpr const char* kBadWaves = R"({
+  "type": "WaveDefinitionNXT",
+  "m_AvailableEnemies": ["Enemy_Small"],
+  "m_EnemiesStats": [{ "Health": 10, "Speed": 2.2, "MoneyAmount": 0 }],
+  "m_Waves": [
+    {
+      "m_Spawners": {
+        "west": {
+          "m_WavesRows": [{ "m_EnemiesInLine": [0, -1, 7] }, { "m_EnemiesInLine": [0] }],
+          "m_inBetweenLinesDelays": [0, -1, 2]
+        },
+        "north": {
+          "m_WavesRows": [{ "m_EnemiesInLine": [0] }],
+          "m_inBetweenLinesDelays": [1]
+        }
+      }
+    }
+  ]
+})";
+
+TEST(LevelTest, BadWaveDataIsReportedAtItsPointerAndTheLevelStillRunsToItsWin) {
+    TempDir dir;
+    const auto content = dir.path() / "content";
+    std::filesystem::copy(GATEHOLD_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+    std::ofstream(content / "records/waves/nova_waves.json") << kBadWaves;
+
+    auto check = RunProcess(GateholdBinary(), {"check", content.string()});
+    EXPECT_EQ(check.exitCode, 1);
+    const std::string file = "records/waves/nova_waves.json: /m_Waves/0/m_Spawners/";
+    for (const std::string& line : {
+             file + "north: wave 0 names spawner \"north\", which level scene NOVA_01 "
+                    "(scenes/NOVA_01.json) lacks",
+             file + "west/m_WavesRows/0/m_EnemiesInLine/2: no enemy kind 7",
+             file + "west/m_inBetweenLinesDelays/1: negative delay -1",
+             file + "west/m_inBetweenLinesDelays: 2 rows but 3 delays",
+         })
+        EXPECT_NE(check.out.find(line), std::string::npos) << line << "\n" << check.out;
+    EXPECT_NE(check.out.find("content check failed: 4 errors"), std::string::npos) << check.out;
+
+    const auto data = dir.path() / "data";
+    const auto record = dir.path() / "bad.jsonl";
+    auto r = RunProcess(GateholdBinary(),
+                        {"play", "--content", content.string(), "--level", "nova", "--seconds",
+                         "60", "--data-dir", data.string(), "--record", record.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The two good cells spawn and walk in; the only wave's true end wins the level.
+    const std::vector<WaveLine> waves = WaveLines(r.out);
+    ASSERT_EQ(waves.size(), 1u) << r.out;
+    EXPECT_EQ(waves[0].spawned, 2);
+    EXPECT_EQ(waves[0].reached, 2);
+    EXPECT_NE(r.out.find("outcome won, score 0\n"), std::string::npos) << r.out;
+    const std::string rec = Slurp(record);
+    for (const std::string& text : {
+             std::string("Wave 0 names spawner \\\"north\\\", which this level lacks; its rows "
+                         "will not spawn"),
+             std::string("Trying to spawn enemy on non defined spawner : north"),
+             std::string("Wave 0, spawner \\\"west\\\", row 0, lane 2: no enemy kind 7"),
+             std::string("west/m_inBetweenLinesDelays/1: negative delay -1"),
+         })
+        EXPECT_NE(rec.find(text), std::string::npos) << text;
+    EXPECT_NE(LastLine(rec).find("\"outcome\":\"won\""), std::string::npos);
+
+    // The win's store: the prisoner, the endless unlock and the next level's lock opened.
+    auto prefs = Prefs(data);
+    EXPECT_EQ(prefs["PrisonerNB"], "int\t1");
+    EXPECT_EQ(prefs["nova_EndlessUnlocked"], "int\t1");
+    EXPECT_EQ(prefs["Locked_new_era"], "int\t0");
+    EXPECT_EQ(prefs["LastMap"], "string\tNOVA_01");
+}
+
+}  // namespace
