@@ -89,6 +89,15 @@ void Projectile::SetOwnColliderEnabled(bool _enabled) {
     if (Collider* c = GetComponent<Collider>()) c->SetEnabled(_enabled);
 }
 
+void Projectile::MarkHit(IDamageable* _target) const {
+    auto* enemy = dynamic_cast<Enemies::Base_Enemy*>(_target);
+    if (!enemy) return;
+    if (m_FiredByPlayer)
+        enemy->GetHitByPlayer();
+    else
+        enemy->GetHitByNonPlayer();
+}
+
 void Projectile::Reset() {
     StopAllCoroutines();
     // A projectile back at rest is stuck into nothing (a reused copy must not follow its old
@@ -141,6 +150,12 @@ void Projectile::Fire(float _pullValue, float _ArcRatio, bool _byPlayer, GameObj
 
     transform()->SetParent(nullptr, true);
     m_FireByObject = _fromObject;
+    if (!m_tip && !m_WarnedNoTip) {
+        m_WarnedNoTip = true;
+        Debug::LogWarning("Projectile without a tip, testing hits from its origin: " +
+                              gameObject()->name,
+                          this);
+    }
     m_lastPosition = TipPosition();
 
     if (Rigidbody* rb = m_rigidBody.Get()) {
@@ -187,12 +202,7 @@ void Projectile::CheckHit() {
 
     IDamageable* damageable = target->GetComponent<IDamageable>();
     if (damageable) {
-        if (auto* enemy = target->GetComponent<Enemies::Base_Enemy>()) {
-            if (m_FiredByPlayer)
-                enemy->GetHitByPlayer();
-            else
-                enemy->GetHitByNonPlayer();
-        }
+        if (auto* enemy = target->GetComponent<Enemies::Base_Enemy>()) MarkHit(enemy);
         DamageTarget(damageable, critical, hit.point);
         m_hitHitable = true;
     }

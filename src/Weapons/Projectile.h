@@ -86,9 +86,12 @@ class Projectile : public platform::Component {
     void Update() override;
     void OnDisable() override;
 
-  protected:
     // The own collider on or off (hits are the line test's business while flying).
     void SetOwnColliderEnabled(bool _enabled);
+
+  protected:
+    // Marks an enemy target as hit by the player or not, as this flight was launched.
+    void MarkHit(IDamageable* _target) const;
 
   private:
     bool m_WarnedNoTip = false;

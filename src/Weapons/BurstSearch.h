@@ -1,0 +1,50 @@
+// BurstSearch: the area search of the special arrows. An overlap sphere on a layer mask yields
+// colliders (in the query's order); each collider's nearest T on its own object or a parent is
+// taken once per burst, with the distance from the sphere's centre to the collider's node.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/object/GameObject.h"
+#include "platform/object/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+
+namespace Weapons {
+
+template <class T>
+struct BurstHit {
+    T* target = nullptr;
+    platform::Collider* collider = nullptr;
+    float distance = 0;
+};
+
+// Colliders within `_radius` of `_center` on `_mask`, in query order; none for a radius <= 0.
+inline int BurstColliders(const platform::Vector3& _center, float _radius, int _mask,
+                          std::array<platform::Collider*, 128>& _out) {
+    if (!(_radius > 0)) return 0;
+    return platform::Physics::OverlapSphereNonAlloc(_center, _radius, _out, _mask,
+                                                    platform::QueryTriggerInteraction::Ignore);
+}
+
+template <class T>
+void BurstSearch(const platform::Vector3& _center, float _radius, int _mask,
+                 std::vector<BurstHit<T>>& _out) {
+    _out.clear();
+    std::array<platform::Collider*, 128> colliders{};
+    const int n = BurstColliders(_center, _radius, _mask, colliders);
+    for (int i = 0; i < n; ++i) {
+        platform::Collider* c = colliders[static_cast<size_t>(i)];
+        T* t = c->gameObject()->template GetComponentInParent<T>();
+        if (!t) continue;
+        bool taken = false;
+        for (const BurstHit<T>& h : _out)
+            if (h.target == t) taken = true;
+        if (taken) continue;
+        _out.push_back({t, c, platform::math::Distance(_center, c->transform()->position())});
+    }
+}
+
+}  // namespace Weapons

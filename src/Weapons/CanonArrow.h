@@ -1,0 +1,26 @@
+// CanonArrow: a shell that blasts every damageable within its range where it stops.
+#pragma once
+
+#include <vector>
+
+#include "Weapons/BurstSearch.h"
+#include "Weapons/Projectile.h"
+
+class IDamageable;
+
+namespace Weapons {
+
+class CanonArrow : public Projectile {
+  public:
+    platform::Ref<platform::GameObject> m_BulletMesh;
+    float m_Range = 0;  // set only by SetParams
+
+    void SetParams(float _damage, float _range);
+    void Reset() override;
+    void OnCollide(const platform::RaycastHit& _hit) override;
+
+  private:
+    std::vector<BurstHit<IDamageable>> m_Targets;
+};
+
+}  // namespace Weapons

@@ -1,0 +1,36 @@
+#include "Weapons/ExplosiveArrow.h"
+
+#include <algorithm>
+
+#include "Enemies/Base_Enemy.h"
+#include "core/IDamageable.h"
+#include "platform/data/Reflect.h"
+
+using namespace platform;
+
+namespace Weapons {
+
+GATEHOLD_REFLECT_NAMED(Weapons::ExplosiveArrow, ExplosiveArrow) {
+    r.Base<Weapons::Projectile>();
+    r.Field("m_radius", &Weapons::ExplosiveArrow::m_radius);
+}
+
+void ExplosiveArrow::OnCollide(const RaycastHit& _hit) {
+    // A blast that reaches a target counts as a hit for the combo.
+    m_hitHitable = Detonate(_hit);
+    Projectile::OnCollide(_hit);
+}
+
+bool ExplosiveArrow::Detonate(const RaycastHit& _hit) {
+    BurstSearch(_hit.point, m_radius, m_LayerMask, m_Targets);
+    const float strength = std::max(1.0f, m_ArcRatio);
+    for (const BurstHit<IDamageable>& t : m_Targets) {
+        const float falloff = math::Clamp(1 - t.distance / m_radius, 0.5f, 1.0f);
+        MarkHit(t.target);
+        t.target->OnDamageTaken(strength * m_damage * falloff, transform(), DamageType::Explosive,
+                                math::Zero);
+    }
+    return !m_Targets.empty();
+}
+
+}  // namespace Weapons

@@ -1,0 +1,52 @@
+#include "Weapons/PhasicArrow.h"
+
+#include <algorithm>
+
+#include "core/IDamageable.h"
+#include "platform/data/Reflect.h"
+#include "platform/object/GameObject.h"
+#include "platform/render/ParticleSystem.h"
+
+using namespace platform;
+
+namespace Weapons {
+
+GATEHOLD_REFLECT_NAMED(Weapons::PhasicArrow, PhasicArrow) {
+    using P = Weapons::PhasicArrow;
+    r.Base<Weapons::Projectile>();
+    r.Field("m_radius", &P::m_radius);
+    r.Field("m_PulseAmount", &P::m_PulseAmount);
+    r.Field("m_PulseDelay", &P::m_PulseDelay);
+    r.Field("m_PhasicPulseFX", &P::m_PhasicPulseFX);
+}
+
+void PhasicArrow::OnCollide(const RaycastHit& _hit) {
+    Projectile::OnCollide(_hit);
+    StartCoroutine(Pulses(_hit.point));
+}
+
+Routine PhasicArrow::Pulses(Vector3 _point) {
+    for (int i = 0; i < m_PulseAmount; ++i) {
+        Pulse(_point);
+        co_await WaitForSeconds(m_PulseDelay);
+    }
+}
+
+void PhasicArrow::Pulse(const Vector3& _point) {
+    if (m_PhasicPulseFX.isValid()) {
+        if (GameObject* fx = m_PhasicPulseFX.Get()) {
+            fx->transform()->SetPosition(_point);
+            if (auto* ps = fx->GetComponent<ParticleSystem>()) ps->Play(true);
+        }
+    }
+    BurstSearch(_point, m_radius, m_LayerMask, m_Targets);
+    const float strength = std::max(1.0f, m_ArcRatio);
+    for (const BurstHit<IDamageable>& t : m_Targets) {
+        const float falloff = math::Clamp(1 - t.distance / m_radius, 0.5f, 1.0f);
+        MarkHit(t.target);
+        t.target->OnDamageTaken(strength * m_damage * falloff, transform(), DamageType::Explosive,
+                                math::Zero);
+    }
+}
+
+}  // namespace Weapons

@@ -1,0 +1,79 @@
+#include "Weapons/SniperArrow.h"
+
+#include <algorithm>
+#include <array>
+
+#include "Enemies/Base_Enemy.h"
+#include "Weapons/BurstSearch.h"
+#include "core/ExtensionMethods.h"
+#include "core/IDamageable.h"
+#include "platform/data/Reflect.h"
+#include "platform/object/GameObject.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/tween/Tweens.h"
+
+using namespace platform;
+
+namespace Weapons {
+
+GATEHOLD_REFLECT_NAMED(Weapons::SniperArrow, SniperArrow) {
+    using S = Weapons::SniperArrow;
+    r.Base<Weapons::Projectile>();
+    r.Field("m_radius", &S::m_radius);
+    r.Field("m_SniperArrowFX", &S::m_SniperArrowFX);
+    r.Field("m_MainFX", &S::m_MainFX);
+    r.Field("m_ShootDelay", &S::m_ShootDelay);
+    r.Field("m_sound", &S::m_sound);
+    r.Field("m_SniperMask", &S::m_SniperMask);
+}
+
+void SniperArrow::OnCollide(const RaycastHit& _hit) {
+    StartCoroutine(Strike(_hit.point));
+    m_hitHitable = true;
+    Projectile::OnCollide(_hit);
+}
+
+Routine SniperArrow::Strike(Vector3 _point) {
+    Transform* self = transform();
+    self->SetPosition(_point + math::Up * 5.0f);
+    tween::Move(*self, _point + math::Up * 10.0f, m_ShootDelay).SetEase(Ease::OutBack);
+    if (ParticleSystem* fx = m_MainFX.Get()) {
+        fx->Stop(true);
+        fx->Clear(true);
+        fx->Play(true);
+    }
+    if (m_sound.IsSet()) m_sound.Play();
+
+    co_await WaitForSeconds(m_ShootDelay);
+
+    std::array<Collider*, 128> colliders{};
+    const Vector3 from = self->position();
+    const int n = BurstColliders(from, m_radius, m_SniperMask, colliders);
+    std::array<IDamageable*, kMaxTargets> taken{};
+    int count = 0;
+    const float strength = std::max(1.0f, m_ArcRatio);
+    for (int i = 0; i < n && count < kMaxTargets; ++i) {
+        GameObject* go = colliders[static_cast<size_t>(i)]->gameObject();
+        auto* damageable = go->GetComponentInParent<IDamageable>();
+        auto* enemy = go->GetComponentInParent<Enemies::Base_Enemy>();
+        if (!damageable || !enemy) continue;
+        if (std::find(taken.begin(), taken.begin() + count, damageable) != taken.begin() + count)
+            continue;
+        taken[static_cast<size_t>(count++)] = damageable;
+
+        if (m_SniperArrowFX.isValid()) {
+            if (GameObject* beam = m_SniperArrowFX.Get()) {
+                beam->transform()->SetPosition(from);
+                Transform* node =
+                    enemy->m_TargetTransform ? enemy->m_TargetTransform.Get() : enemy->transform();
+                Transform* dt = damageable->GetTransform();
+                ExtensionMethods::LookAtDirection(*beam->transform(), from - node->position(),
+                                                  dt ? dt->forward() : math::Forward);
+            }
+        }
+        MarkHit(damageable);
+        damageable->OnDamageTaken(m_damage * strength, self, DamageType::Laser, math::Zero);
+    }
+}
+
+}  // namespace Weapons
