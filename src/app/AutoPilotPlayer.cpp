@@ -1,0 +1,329 @@
+#include "app/AutoPilotPlayer.h"
+
+#include <cmath>
+
+#include "app/Ballistics.h"
+#include "platform/runtime/Engine.h"
+
+namespace app {
+
+using platform::Quaternion;
+using platform::Vector3;
+namespace m = platform::math;
+namespace xr = platform::xr;
+
+namespace {
+
+// Where the bow arm starts, rig space (the left or right shoulder), and how far it reaches.
+constexpr Vector3 kShoulder{0.18f, 1.45f, 0.0f};
+constexpr float kArmReach = 0.55f;
+constexpr Vector3 kHead{0, 1.7f, 0};
+// A velocity seen jumping farther than this in a frame is a new life of a pooled object.
+constexpr float kJump = 1.5f;
+// How much of each frame's observed motion goes into the judged velocity.
+constexpr float kVelocityBlend = 0.3f;
+// Aim is good enough when the launch line passes this close to where it should.
+constexpr float kAimTolerance = 0.05f;  // metres at the target
+constexpr float kNockReach = 0.6f;      // of the bow's grab threshold
+constexpr float kGripTimeout = 0.4f;
+constexpr float kNockTimeout = 0.5f;
+
+Quaternion Identity() {
+    return Quaternion(1, 0, 0, 0);
+}
+
+float Strength(const PilotBowView& bow, float draw) {
+    float r = bow.ratio;
+    if (bow.powerLevel > 0) r *= 1 + bow.powerLevel * (bow.maxPowerRatio - 1);
+    return draw * r;
+}
+
+}  // namespace
+
+AutoPilotSkill AutoPilotSkill::FromLevel(float skill) {
+    const float s = m::Clamp01(skill), u = 1 - s;
+    AutoPilotSkill k;
+    k.reaction = 0.15f + 0.85f * u;
+    k.aimSpread = 0.1f + 4.0f * u * u;
+    k.leadError = 0.6f * u;
+    k.steadyTime = 0.3f * u;
+    k.handSpeed = 1.2f + 2.3f * s;
+    return k;
+}
+
+AutoPilotPlayer::AutoPilotPlayer(const AutoPilotOptions& options)
+    : m_Options(options),
+      m_Skill(AutoPilotSkill::FromLevel(options.skill)),
+      // Its own stream, apart from the game's generator that the same seed also starts.
+      m_Random(static_cast<uint32_t>(options.seed ^ (options.seed >> 32) ^ 0x5bd1e995u)) {
+    for (AutoPilotHand& h : m_Hands)
+        h.maxSpeed = m_Skill.handSpeed;
+    m_Head.maxTurnRate = 360;
+}
+
+const PilotTarget* AutoPilotPlayer::Choose(std::span<const PilotTarget> enemies,
+                                           std::span<const PilotTarget> souls,
+                                           const PilotTarget* starter, const void* current) {
+    const PilotTarget* best = nullptr;
+    const PilotTarget* kept = nullptr;
+    for (const PilotTarget& e : enemies) {
+        if (!best || e.gateDistance < best->gateDistance) best = &e;
+        if (current && e.key == current) kept = &e;
+    }
+    auto keepOrBest = [&]() {
+        return kept && kept->gateDistance <= best->gateDistance + kKeepMargin ? kept : best;
+    };
+    if (best && best->gateDistance < kUrgentDistance) return keepOrBest();
+    if (!souls.empty()) {
+        for (const PilotTarget& s : souls)
+            if (current && s.key == current) return &s;
+        return &souls.front();
+    }
+    if (best) return keepOrBest();
+    return starter;
+}
+
+void AutoPilotPlayer::Start(const xr::HeadsetState& state) {
+    m_Started = true;
+    for (int h = 0; h < 2; ++h)
+        m_Hands[h].Place(state.controllers[static_cast<size_t>(h)].pose.position, Identity());
+    m_Head.Place(state.head.position, state.head.rotation);
+    // The bow hand is the one the bow lies nearer to.
+    const PilotBowView& bow = m_View.bow();
+    if (bow.present)
+        m_BowHand = m::Distance(m_View.handPosition(1), bow.grabPoint) <
+                            m::Distance(m_View.handPosition(0), bow.grabPoint)
+                        ? 1
+                        : 0;
+}
+
+float AutoPilotPlayer::Gaussian() {
+    // Box-Muller on the pilot's generator.
+    float u1 = m_Random.Value();
+    const float u2 = m_Random.Value();
+    if (u1 < 1e-7f) u1 = 1e-7f;
+    return std::sqrt(-2.0f * std::log(u1)) * std::cos(6.2831853f * u2);
+}
+
+void AutoPilotPlayer::NewShotErrors() {
+    m_ErrYaw = Gaussian() * m_Skill.aimSpread;
+    m_ErrPitch = Gaussian() * m_Skill.aimSpread;
+    m_ErrLead = Gaussian() * m_Skill.leadError;
+}
+
+void AutoPilotPlayer::Track(const PilotTarget* target, float dt) {
+    if (!target) {
+        m_TrackKey = nullptr;
+        m_TrackFrames = 0;
+        return;
+    }
+    const bool same = target->key == m_TrackKey && target->kind == m_TrackKind &&
+                      m::Distance(target->point, m_TrackPoint) < kJump;
+    if (!same) {
+        m_TrackKey = target->key;
+        m_TrackKind = target->kind;
+        m_TrackVelocity = Vector3(0);
+        m_TrackFrames = 0;
+        m_AcquiredAt = m_Now;
+    } else if (dt > 0) {
+        const Vector3 seen = (target->point - m_TrackPoint) / dt;
+        m_TrackVelocity =
+            m_TrackFrames == 0 ? seen : m::Lerp(m_TrackVelocity, seen, kVelocityBlend);
+        ++m_TrackFrames;
+    }
+    m_TrackPoint = target->point;
+}
+
+bool AutoPilotPlayer::Aim(const Vector3& origin, float speed, Vector3& direction) const {
+    const PilotBowView& bow = m_View.bow();
+    const platform::Engine* engine = platform::Engine::TryCurrent();
+    BallisticShot shot;
+    shot.origin = origin;
+    shot.speed = speed;
+    shot.gravity = bow.gravity ? m_View.gravity() : Vector3(0);
+    shot.drag = bow.drag;
+    shot.step = engine ? engine->settings().fixedDeltaTime : 0.02f;
+    shot.target = m_TrackPoint;
+    shot.targetVelocity = m_TrackVelocity * (1 + m_ErrLead);
+    // The release lands in this frame's update; the arrow's first step comes with the next.
+    shot.latency = 1.5f * (engine ? engine->settings().frameTime : 1.0f / 72.0f);
+    const BallisticSolution sol = Ballistics::Solve(shot);
+    if (!sol.reachable) return false;
+    // The hand is never perfectly true: this shot's error turns the line a little.
+    const Vector3 side = m::Normalize(m::Cross(m::Up, sol.direction));
+    const Quaternion err = m::AngleAxis(m_ErrYaw, m::Up) *
+                           m::AngleAxis(m_ErrPitch, m::SqrMagnitude(side) > 0 ? side : m::Right);
+    direction = m::Normalize(err * sol.direction);
+    return true;
+}
+
+void AutoPilotPlayer::Release(xr::HeadsetState&) {
+    m_Trigger = 0;
+    ++m_Report.shots;
+    if (m_TrackKind == PilotTarget::Kind::Starter) ++m_Report.starterShots;
+    if (m_TrackKind == PilotTarget::Kind::Soul) ++m_Report.soulShots;
+    m_State = State::Recover;
+    m_StateSince = m_Now;
+}
+
+void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame) {
+    const float dt = frame.unscaledDelta > 0 ? frame.unscaledDelta : 1.0f / 72.0f;
+    m_Now += dt;
+    m_View.Refresh();
+    if (!m_View.hasRig() || !m_View.hasHand(0) || !m_View.hasHand(1)) return;
+    if (!m_Started) Start(state);
+
+    const PilotBowView& bow = m_View.bow();
+    if (bow.holder >= 0 && bow.holder != m_BowHand) m_BowHand = bow.holder;
+    const int arrowHand = 1 - m_BowHand;
+    AutoPilotHand& bowHand = m_Hands[m_BowHand];
+    AutoPilotHand& drawHand = m_Hands[arrowHand];
+    const bool holding = bow.present && bow.holder == m_BowHand;
+
+    auto enter = [&](State s) {
+        m_State = s;
+        m_StateSince = m_Now;
+    };
+    if (!bow.present) {
+        if (m_State != State::Waiting) enter(State::Waiting);
+    } else if (!holding) {
+        if (m_State != State::FetchBow) {
+            enter(State::FetchBow);
+            m_Trigger = 0;
+        }
+    } else if (m_State == State::FetchBow || m_State == State::Waiting) {
+        enter(State::Nock);
+    }
+
+    const PilotTarget* target = nullptr;
+    if (holding && !m_View.levelEnded())
+        target = Choose(m_View.enemies(), m_View.souls(),
+                        m_View.starterArmed() ? &m_View.starter() : nullptr, m_TrackKey);
+    Track(target, dt);
+
+    // The bow arm points where the player faces; the shoulder is on the bow hand's side.
+    Vector3 shoulder = kShoulder;
+    if (m_BowHand == 0) shoulder.x = -shoulder.x;
+    const Vector3 stance = shoulder + m_AimLocal * kArmReach;
+    const Vector3 bowOffset = bow.position - m_View.handPosition(m_BowHand);
+    const float span = bow.endOffset - bow.startOffset;
+
+    bool moveBowHand = true;
+    Vector3 drawGoal = drawHand.position();  // rig space
+    switch (m_State) {
+        case State::Waiting:
+            break;
+        case State::FetchBow: {
+            m_Grip = 0;
+            const Vector3 goal = m_View.ToRig(bow.grabPoint);
+            bowHand.MoveTowards(goal, Identity(), dt);
+            moveBowHand = false;
+            const float reach = 0.5f * m_View.grabRadius(m_BowHand);
+            if (m::Distance(m_View.FromRig(bowHand.position()), bow.grabPoint) < reach) {
+                if (m_GripSince < 0) m_GripSince = m_Now;
+                // A grip closed too long without taking the bow opens for another try.
+                m_Grip = m_Now - m_GripSince < kGripTimeout ? 1.0f : 0.0f;
+                if (m_Grip == 0) m_GripSince = -1;
+            }
+            break;
+        }
+        case State::Nock: {
+            m_Grip = 1;
+            drawGoal = m_View.ToRig(bow.start);
+            const float reach = kNockReach * bow.grabThreshold;
+            if (bow.drawing && bow.nocked) {
+                enter(State::Draw);
+                NewShotErrors();
+                m_FullDrawSince = -1;
+            } else if (m::Distance(m_View.FromRig(drawHand.position()), bow.start) < reach) {
+                if (m_Trigger == 0 || m_Now - m_StateSince < kNockTimeout) {
+                    m_Trigger = 1;
+                } else {
+                    // Not taken: open the hand and try again.
+                    m_Trigger = 0;
+                    m_StateSince = m_Now;
+                }
+            }
+            break;
+        }
+        case State::Draw: {
+            m_Grip = 1;
+            if (!bow.drawing) {
+                // Let go some other way (the bow's own release after a long hold).
+                m_Trigger = 0;
+                enter(State::Recover);
+                break;
+            }
+            if (!target || span <= 0) {
+                drawGoal = m_View.ToRig(bow.position - bow.forward * bow.startOffset);
+                m_FullDrawSince = -1;
+                break;
+            }
+            const bool full = bow.pullValue >= 0.999f;
+            if (!full) m_FullDrawSince = -1;
+            if (full && m_FullDrawSince < 0) m_FullDrawSince = m_Now;
+            const float speed = bow.speedPerStrength * Strength(bow, 1.0f);
+
+            // Could it go now? Both hands as they are: the bow points from the arrow hand
+            // through the bow.
+            Vector3 direction;
+            const Vector3 origin = bow.position + bow.forward * bow.tipAhead;
+            if (full && bow.nocked && m_TrackFrames >= 3 &&
+                m_Now - m_AcquiredAt >= m_Skill.reaction &&
+                m_Now - m_FullDrawSince >= m_Skill.steadyTime && Aim(origin, speed, direction)) {
+                const float range = m::Distance(origin, m_TrackPoint);
+                const float off = m::AngleBetween(bow.forward, direction) * 0.0174533f * range;
+                if (off <= kAimTolerance) {
+                    Release(state);
+                    moveBowHand = false;
+                    break;
+                }
+            }
+            // Move: the bow arm to its stance, the arrow hand onto the aiming line behind the
+            // bow where it will be.
+            bowHand.MoveTowards(stance, Identity(), dt);
+            moveBowHand = false;
+            const Vector3 bowNext = m_View.FromRig(bowHand.position()) + bowOffset;
+            const Vector3 originNext = bowNext + bow.forward * bow.tipAhead;
+            if (Aim(originNext, speed, direction)) {
+                drawGoal = m_View.ToRig(bowNext - direction * (bow.startOffset + kDrawGoal * span));
+                m_AimLocal = m::Normalize(m_View.ToRigDirection(direction));
+            } else {
+                drawGoal =
+                    m_View.ToRig(bowNext - bow.forward * (bow.startOffset + kDrawGoal * span));
+            }
+            break;
+        }
+        case State::Recover:
+            m_Grip = 1;
+            m_Trigger = 0;
+            moveBowHand = false;
+            if (m_Now - m_StateSince >= kRecoverTime) enter(State::Nock);
+            break;
+    }
+    // Between shots the player turns to what it will shoot next.
+    if (target && m_State != State::Draw) {
+        const Vector3 to = m_View.ToRigDirection(target->point - bow.position);
+        if (m::SqrMagnitude(to) > 0) m_AimLocal = m::Normalize(to);
+    }
+    if (moveBowHand && m_State != State::Waiting) bowHand.MoveTowards(stance, Identity(), dt);
+    if (m_State == State::Nock || m_State == State::Draw)
+        drawHand.MoveTowards(drawGoal, Identity(), dt);
+    const Vector3 look{m_AimLocal.x, 0, m_AimLocal.z};
+    m_Head.MoveTowards(kHead, m::SqrMagnitude(look) > 0 ? m::LookRotation(look) : Identity(), dt);
+
+    xr::ControllerState& bowC = state.controllers[static_cast<size_t>(m_BowHand)];
+    bowC.pose.position = bowHand.position();
+    bowC.pose.rotation = bowHand.rotation();
+    bowC.handTrigger = m_Grip;
+    bowC.indexTrigger = 0;
+    xr::ControllerState& arrowC = state.controllers[static_cast<size_t>(arrowHand)];
+    arrowC.pose.position = drawHand.position();
+    arrowC.pose.rotation = drawHand.rotation();
+    arrowC.handTrigger = 0;
+    arrowC.indexTrigger = m_Trigger;
+    state.head.position = m_Head.position();
+    state.head.rotation = m_Head.rotation();
+}
+
+}  // namespace app

@@ -1,0 +1,107 @@
+// AutoPilotPlayer: the autopilot's player. Each frame it looks at the scene (AutoPilotView) and
+// moves its head and hands and presses buttons the way a player with a bow does:
+//
+//   FetchBow  the bow hand reaches for the bow and closes its grip (and keeps it closed);
+//   Nock      the arrow hand goes to the string's nock point and pulls its index trigger;
+//   Draw      the arrow hand draws back to full draw along the line that aims the arrow with a
+//             ballistic lead at the chosen target, holds still, and lets go of the trigger;
+//   Recover   a moment with the trigger open, then the next arrow.
+//
+// Targets: enemies close to the gate first (nearest to the gate), then souls for their bonuses
+// while no enemy is that close, then the other enemies nearest to the gate first, and the armed
+// wave starter when nothing else is there to shoot.
+//
+// Skill (0..1) sets the spread of the launch direction, how well the target's speed is judged,
+// the time from choosing a target to the first release at it, how long a full draw is steadied
+// and how fast the hands move. Every random draw comes from the pilot's own seeded generator, so
+// a seed replays the same play.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "app/AutoPilot.h"
+#include "app/AutoPilotHand.h"
+#include "app/AutoPilotView.h"
+#include "platform/math/Math.h"
+#include "platform/runtime/Random.h"
+
+namespace app {
+
+struct AutoPilotSkill {
+    float reaction = 0.3f;     // s from choosing a target to the earliest release at it
+    float aimSpread = 0.2f;    // degrees, standard deviation of the launch direction
+    float leadError = 0.1f;    // standard deviation of the judged target speed, relative
+    float steadyTime = 0.05f;  // s of holding a full draw still before letting go
+    float handSpeed = 3.0f;    // m/s
+
+    static AutoPilotSkill FromLevel(float skill);
+};
+
+class AutoPilotPlayer final : public AutoPilot {
+  public:
+    enum class State : uint8_t { Waiting, FetchBow, Nock, Draw, Recover };
+
+    // An enemy this close to the gate comes before souls.
+    static constexpr float kUrgentDistance = 14.0f;
+    // A target is kept while it is no more than this much farther from the gate than the best.
+    static constexpr float kKeepMargin = 1.5f;
+    static constexpr float kDrawGoal = 1.04f;  // a little past full draw: the bow reads 1
+    static constexpr float kRecoverTime = 0.08f;
+
+    explicit AutoPilotPlayer(const AutoPilotOptions& options);
+
+    void Write(platform::xr::HeadsetState& state, const platform::xr::InputFrame& frame) override;
+    const AutoPilotReport& Report() const override { return m_Report; }
+
+    State state() const { return m_State; }
+    const AutoPilotSkill& skill() const { return m_Skill; }
+
+    // The target to shoot among what is in view, or nullptr. `current` keeps the target being
+    // aimed at unless another one is clearly more pressing.
+    static const PilotTarget* Choose(std::span<const PilotTarget> enemies,
+                                     std::span<const PilotTarget> souls, const PilotTarget* starter,
+                                     const void* current);
+
+  private:
+    void Start(const platform::xr::HeadsetState& state);
+    void Track(const PilotTarget* target, float dt);
+    // Launch direction for the current target from the arrow's launch point; false when it
+    // cannot be reached.
+    bool Aim(const platform::Vector3& origin, float speed, platform::Vector3& direction) const;
+    void NewShotErrors();
+    float Gaussian();
+    void Release(platform::xr::HeadsetState& state);
+
+    AutoPilotOptions m_Options;
+    AutoPilotSkill m_Skill;
+    platform::RandomGenerator m_Random;
+    AutoPilotView m_View;
+    AutoPilotReport m_Report;
+
+    State m_State = State::Waiting;
+    bool m_Started = false;
+    int m_BowHand = 0;  // 0 left, 1 right
+    AutoPilotHand m_Hands[2];
+    AutoPilotHand m_Head;
+    float m_Grip = 0;
+    float m_Trigger = 0;
+    float m_Now = 0;
+    float m_StateSince = 0;
+    float m_GripSince = -1;
+    float m_FullDrawSince = -1;
+    platform::Vector3 m_AimLocal{0, 0, 1};  // where the player faces, rig space
+
+    // The target being aimed at and what the eyes made of its motion.
+    const void* m_TrackKey = nullptr;
+    PilotTarget::Kind m_TrackKind = PilotTarget::Kind::Enemy;
+    platform::Vector3 m_TrackPoint{0, 0, 0};
+    platform::Vector3 m_TrackVelocity{0, 0, 0};
+    int m_TrackFrames = 0;
+    float m_AcquiredAt = 0;
+
+    // This shot's errors.
+    float m_ErrYaw = 0, m_ErrPitch = 0, m_ErrLead = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,294 @@
+#include "app/AutoPilotView.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "Enemies/Base_Enemy.h"
+#include "Enemies/EnnemyManager.h"
+#include "Weapons/Bow.h"
+#include "Weapons/Projectile.h"
+#include "platform/object/GameObject.h"
+#include "platform/object/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/xr/Grabbable.h"
+#include "platform/xr/Grabber.h"
+#include "platform/xr/TrackedPoseDriver.h"
+#include "scoring/Enemy_Soul.h"
+#include "waves/DoorManager.h"
+#include "waves/WaveStarter.h"
+#include "waves/WavesManagerTwo.h"
+
+namespace app {
+
+using platform::Collider;
+using platform::GameObject;
+using platform::Transform;
+using platform::Vector3;
+namespace m = platform::math;
+namespace xr = platform::xr;
+
+namespace {
+
+bool Live(const Collider& c) {
+    return c.enabled() && !c.isTrigger() && c.gameObject()->activeInHierarchy();
+}
+
+// Where a player aims on an enemy: a weak point when one shows, else the body.
+bool EnemyAimPoint(const Enemies::Base_Enemy& enemy, Vector3& out) {
+    const Collider* body = nullptr;
+    for (const auto& ref : enemy.m_colliders) {
+        const Collider* c = ref.Get();
+        if (!c || !Live(*c)) continue;
+        if (c->gameObject()->CompareTag("Weakpoint")) {
+            out = c->bounds().center;
+            return true;
+        }
+        if (!body) body = c;
+    }
+    if (body) {
+        out = body->bounds().center;
+        return true;
+    }
+    return false;
+}
+
+bool ColliderCentre(const GameObject& object, Vector3& out) {
+    for (const auto& c : object.components())
+        if (const auto* col = dynamic_cast<const Collider*>(c.get()); col && Live(*col)) {
+            out = col->bounds().center;
+            return true;
+        }
+    for (const Transform* child : object.transform()->children())
+        if (child->gameObject()->activeInHierarchy() && ColliderCentre(*child->gameObject(), out))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+AutoPilotView::AutoPilotView() {
+    m_SoulRefs.reserve(256);
+    m_Enemies.reserve(512);
+    m_Souls.reserve(256);
+}
+
+AutoPilotView::~AutoPilotView() = default;
+
+Vector3 AutoPilotView::ToRig(const Vector3& world) const {
+    return m_Rig ? m_Rig->InverseTransformPoint(world) : world;
+}
+
+Vector3 AutoPilotView::ToRigDirection(const Vector3& world) const {
+    return m_Rig ? m_Rig->InverseTransformDirection(world) : world;
+}
+
+Vector3 AutoPilotView::FromRig(const Vector3& local) const {
+    return m_Rig ? m_Rig->TransformPoint(local) : local;
+}
+
+bool AutoPilotView::hasHand(int hand) const {
+    return m_Hands[hand] != nullptr;
+}
+
+Vector3 AutoPilotView::handPosition(int hand) const {
+    const Transform* t = m_Hands[hand].Get();
+    return t ? t->position() : Vector3(0);
+}
+
+float AutoPilotView::grabRadius(int hand) const {
+    const xr::Grabber* g = m_Grabbers[hand].Get();
+    return g ? g->grabRadius : 0.1f;
+}
+
+void AutoPilotView::Refresh() {
+    Scan();
+    m_Gravity = platform::Physics::gravity();
+    ReadRig();
+    ReadBow();
+    ReadStarter();
+    ReadEnemies();
+    ReadSouls();
+}
+
+void AutoPilotView::Scan() {
+    platform::Engine* engine = platform::Engine::TryCurrent();
+    if (!engine) return;
+    const auto& scenes = engine->LoadedScenes();
+    for (size_t budget = kScanPerFrame; budget > 0 && !scenes.empty();) {
+        if (m_ScanScene >= scenes.size()) m_ScanScene = 0;
+        const platform::Scene* scene = scenes[m_ScanScene];
+        if (scene != m_ScanScenePtr) {
+            m_ScanScenePtr = scene;
+            m_ScanObject = 0;
+        }
+        const auto& objects = scene->objects();
+        if (m_ScanObject >= objects.size()) {
+            // Next scene (the same one again when it is alone).
+            m_ScanScene = (m_ScanScene + 1) % scenes.size();
+            m_ScanScenePtr = nullptr;
+            if (objects.empty()) --budget;
+            continue;
+        }
+        GameObject& object = *objects[m_ScanObject++];
+        if (!object.IsDestroyRequested()) Visit(object);
+        --budget;
+    }
+    // Souls whose pool went with its scene.
+    std::erase_if(m_SoulRefs, [](const platform::Ref<Enemy_Soul>& s) { return !s; });
+}
+
+void AutoPilotView::Visit(GameObject& object) {
+    for (const auto& c : object.components()) {
+        platform::Component* comp = c.get();
+        if (comp->IsDestroyRequested()) continue;
+        if (auto* driver = dynamic_cast<xr::TrackedPoseDriver*>(comp)) {
+            const int hand = driver->node == xr::TrackedNode::LeftHand    ? 0
+                             : driver->node == xr::TrackedNode::RightHand ? 1
+                                                                          : -1;
+            if (hand >= 0 && !m_Hands[hand]) m_Hands[hand] = object.transform();
+            if (!m_Rig && object.transform()->parent()) m_Rig = object.transform()->parent();
+        } else if (auto* grabber = dynamic_cast<xr::Grabber*>(comp)) {
+            const int hand = grabber->controller == xr::Controller::Left    ? 0
+                             : grabber->controller == xr::Controller::Right ? 1
+                                                                            : -1;
+            if (hand >= 0 && !m_Grabbers[hand]) m_Grabbers[hand] = grabber;
+        } else if (auto* bow = dynamic_cast<Weapons::Bow*>(comp)) {
+            if (!m_BowRef) m_BowRef = bow;
+        } else if (auto* starter = dynamic_cast<WaveStarter*>(comp)) {
+            if (!m_StarterRef) m_StarterRef = starter;
+        } else if (auto* gate = dynamic_cast<DoorManager*>(comp)) {
+            if (!m_GateRef) m_GateRef = gate;
+        } else if (auto* soul = dynamic_cast<Enemy_Soul*>(comp)) {
+            const bool known = std::any_of(m_SoulRefs.begin(), m_SoulRefs.end(),
+                                           [&](const auto& r) { return r.Get() == soul; });
+            if (!known && m_SoulRefs.size() < m_SoulRefs.capacity()) m_SoulRefs.emplace_back(soul);
+        }
+    }
+}
+
+void AutoPilotView::ReadRig() {
+    // A rig found before its hands: the hands' parent wins once they are known.
+    if (m_Hands[0] && m_Hands[0]->parent()) m_Rig = m_Hands[0]->parent();
+}
+
+void AutoPilotView::ReadBow() {
+    PilotBowView& b = m_Bow;
+    const Weapons::Bow* bow = m_BowRef.Get();
+    b.present = bow && bow->gameObject()->activeInHierarchy() && bow->m_start && bow->m_end;
+    if (!b.present) {
+        b.held = b.drawing = b.nocked = false;
+        b.holder = -1;
+        return;
+    }
+    const Transform* t = bow->transform();
+    b.position = t->position();
+    b.forward = t->forward();
+    b.start = bow->m_start->position();
+    b.end = bow->m_end->position();
+    // Offsets behind the bow along its aim: the arrow points from the drawing hand through the
+    // bow, so the hand sits this far behind it at rest and at full draw.
+    b.startOffset = -m::Dot(b.start - b.position, b.forward);
+    b.endOffset = -m::Dot(b.end - b.position, b.forward);
+    b.grabThreshold = bow->m_grabThreshold;
+    b.drawing = bow->m_pullingHand != nullptr;
+    b.pullValue = bow->m_pullValue;
+    b.powerLevel = bow->m_PowerLevel;
+    b.ratio = bow->m_ratio;
+    b.maxPowerRatio = bow->m_MaxPowerShotRatio;
+
+    const auto* grab = bow->GetComponent<xr::Grabbable>();
+    if (!grab) grab = bow->GetComponentInParent<xr::Grabbable>();
+    b.grabPoint = b.position;
+    b.holder = -1;
+    if (grab) {
+        float best = std::numeric_limits<float>::infinity();
+        for (const auto& p : grab->grabPoints)
+            if (p && p->gameObject()->activeInHierarchy()) {
+                const float d = m::Distance(p->position(), b.position);
+                if (d < best) {
+                    best = d;
+                    b.grabPoint = p->position();
+                }
+            }
+        const xr::Grabber* by = grab->grabbedBy();
+        for (int h = 0; h < 2; ++h)
+            if (by && by == m_Grabbers[h].Get()) b.holder = h;
+        b.held = by != nullptr;
+    } else {
+        b.held = false;
+    }
+
+    const Weapons::Projectile* arrow = bow->m_currentArrow.Get();
+    b.nocked = arrow && arrow->gameObject()->activeInHierarchy();
+    if (b.nocked) {
+        const Transform* tip = arrow->m_tip.Get();
+        const Vector3 tipPos = tip ? tip->position() : arrow->transform()->position();
+        b.tipAhead = m::Dot(tipPos - b.position, b.forward);
+        const platform::Rigidbody* body = arrow->m_rigidBody.Get();
+        const float mass = body && body->mass() > 0 ? body->mass() : 1.0f;
+        b.speedPerStrength = arrow->m_speed / mass;
+        b.drag = body ? body->drag() : 0.0f;
+        b.gravity = arrow->useGravity && (!body || body->useGravity());
+    }
+}
+
+void AutoPilotView::ReadStarter() {
+    const DoorManager* gate = m_GateRef.Get();
+    m_HasGate = gate && gate->gameObject()->activeInHierarchy();
+    if (m_HasGate && !ColliderCentre(*gate->gameObject(), m_Gate))
+        m_Gate = gate->transform()->position();
+
+    m_WaveUnderway = WavesManagerTwo::WaveIsRunning || WavesManagerTwo::m_IsWaveStarted;
+    m_LevelEnded = WavesManagerTwo::m_LevelEnded;
+    const WaveStarter* starter = m_StarterRef.Get();
+    m_StarterArmed = false;
+    if (!starter || !starter->m_IsActive || !starter->gameObject()->activeInHierarchy() ||
+        m_WaveUnderway || m_LevelEnded)
+        return;
+    m_Starter.kind = PilotTarget::Kind::Starter;
+    m_Starter.key = starter;
+    if (!ColliderCentre(*starter->gameObject(), m_Starter.point)) return;  // not shootable yet
+    m_Starter.gateDistance = GateDistance(m_Starter.point);
+    m_StarterArmed = true;
+}
+
+float AutoPilotView::GateDistance(const Vector3& p) const {
+    return m_HasGate ? m::Distance(p, m_Gate) : 0.0f;
+}
+
+void AutoPilotView::ReadEnemies() {
+    m_Enemies.clear();
+    const EnnemyManager* manager = EnnemyManager::Instance();
+    if (!manager) return;
+    for (const auto& ref : manager->ActiveEnemies) {
+        const Enemies::Base_Enemy* e = ref.Get();
+        if (!e || e->_isToDie || e->_isDead || !e->gameObject()->activeInHierarchy()) continue;
+        PilotTarget t;
+        t.kind = PilotTarget::Kind::Enemy;
+        t.key = e;
+        if (!EnemyAimPoint(*e, t.point)) continue;
+        t.gateDistance = GateDistance(t.point);
+        t.health = e->health;
+        if (m_Enemies.size() < m_Enemies.capacity()) m_Enemies.push_back(t);
+    }
+}
+
+void AutoPilotView::ReadSouls() {
+    m_Souls.clear();
+    for (const auto& ref : m_SoulRefs) {
+        const Enemy_Soul* s = ref.Get();
+        if (!s || !s->m_CanBeHit || !s->gameObject()->activeInHierarchy()) continue;
+        PilotTarget t;
+        t.kind = PilotTarget::Kind::Soul;
+        t.key = s;
+        if (!ColliderCentre(*s->gameObject(), t.point)) t.point = s->transform()->position();
+        t.gateDistance = GateDistance(t.point);
+        if (m_Souls.size() < m_Souls.capacity()) m_Souls.push_back(t);
+    }
+}
+
+}  // namespace app
