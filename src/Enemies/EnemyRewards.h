@@ -2,8 +2,8 @@
 // call the level's ScoringManager and Wallet, whose static operations do nothing without an
 // instance, so enemies work in levels (and tests) without them. An unset entry is skipped.
 //
-// Wired later: Enemy_Soul installs DropSoul (take a soul from the pool and Initialize it with
-// the value, the position source and the bonus); until then no soul drops.
+// Enemy_Soul installs DropSoul (take a soul from the pool and Initialize it with the value, the
+// position source and the bonus) as DefaultDropSoul too, so Reset puts it back.
 #pragma once
 
 #include "Weapons/BonusType.h"
@@ -35,12 +35,13 @@ struct EnemyRewards {
     static inline ScoreFn AddScorePoints = &ToScore;
     static inline MoneyFn AddMoney = &ToWallet;
     static inline SoulFn DropSoul = nullptr;
+    static inline SoulFn DefaultDropSoul = nullptr;
 
     static void Reset() {
         IncreaseCombo = &ToScoring;
         AddScorePoints = &ToScore;
         AddMoney = &ToWallet;
-        DropSoul = nullptr;
+        DropSoul = DefaultDropSoul;
     }
 };
 
