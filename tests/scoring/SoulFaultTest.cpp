@@ -44,7 +44,8 @@ TEST_F(SoulFaultTest, AKindMissingFromTheTableGrantsNothingButTheSoulStillPopsWi
     log().Clear();
 
     Shoot(soul, bow);
-    EXPECT_TRUE(log().Contains("Soul has no entry for bonus ult: nothing granted", LogLevel::Warning));
+    EXPECT_TRUE(
+        log().Contains("Soul has no entry for bonus ult: nothing granted", LogLevel::Warning));
     EXPECT_EQ(FakeUlt::added, 0);
     EXPECT_TRUE(ActiveTexts().empty());
     EXPECT_EQ(GameplayStatistics::GetIntValue("SoulsShot"), 1) << "the shot still counts";
