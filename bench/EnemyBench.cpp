@@ -1,6 +1,6 @@
 // One frame of a level with N live enemies walking a looping two-segment network (goal: 1,000
-// enemies under 2 ms): the whole frame (enemy model, paths, crowd, animators), and the enemy
-// model's own per-frame step alone.
+// enemies under 2 ms): the whole frame (enemy model, paths, crowd, animators, physics), the enemy
+// model's own per-frame step alone, and each engine service alone.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -15,9 +15,11 @@
 #include "Enemies/Segment.h"
 #include "core/ObjectPool.h"
 #include "core/PoolManager.h"
+#include "platform/anim/AnimatorSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/nav/NavWalkable.h"
 #include "platform/nav/NavigationWorld.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/scene/Content.h"
@@ -112,6 +114,7 @@ void BM_EnemyFrame(benchmark::State& state) {
         ++frames;
     }
     state.counters["live"] = static_cast<double>(level.live());
+    state.counters["trigger pairs"] = PhysicsWorld::Get().TriggerPairCount();
     state.counters["allocs/frame"] =
         static_cast<double>(gatehold::bench::AllocationCount() - before) /
         static_cast<double>(frames);
@@ -132,5 +135,28 @@ void BM_EnemyModelStep(benchmark::State& state) {
         static_cast<double>(frames);
 }
 BENCHMARK(BM_EnemyModelStep)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Where the frame goes: one engine service run alone on the walking level (0: one physics step,
+// 1: the animators, 2: the navigation crowd).
+void BM_EnemyFramePart(benchmark::State& state) {
+    Level level(static_cast<int>(state.range(1)));
+    const int64_t part = state.range(0);
+    const uint64_t before = gatehold::bench::AllocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        if (part == 0)
+            PhysicsWorld::Get().Run();
+        else if (part == 1)
+            AnimatorSystem::Get().Run();
+        else
+            NavigationWorld::Current().Run();
+        ++frames;
+    }
+    state.SetLabel(part == 0 ? "physics step" : part == 1 ? "animators" : "crowd");
+    state.counters["allocs/frame"] =
+        static_cast<double>(gatehold::bench::AllocationCount() - before) /
+        static_cast<double>(frames);
+}
+BENCHMARK(BM_EnemyFramePart)->ArgsProduct({{0, 1, 2}, {200, 1000}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -38,6 +38,7 @@ struct ColliderRec {
     btDbvtNode* leaf = nullptr;  // in the query tree: live with a valid shape
     geometry::WorldShape shape;
     bool trigger = false;
+    int layer = 0;            // the object's layer, read once per trigger pass
     BodyRec* body = nullptr;  // attached body
     bool member = false;      // a child of that body's compound (solid colliders)
     int childIndex = -1;
@@ -664,13 +665,17 @@ struct PhysicsWorld::Impl {
                 // Bullet derives a kinematic body's velocity from its last pose to this one.
                 // Moves by MovePosition/MoveRotation keep that velocity, so they push what is
                 // in the way; a transform set directly is a teleport and pushes nothing.
+                // A body whose transform has not changed since it was last taken keeps its pose
+                // (each step ends with the interpolation pose equal to it: no velocity).
                 if (b.movePosition || b.moveRotation) {
                     if (b.movePosition) t->SetPosition(b.targetPosition);
                     if (b.moveRotation) t->SetRotation(b.targetRotation);
                     body.setWorldTransform(Bt(t->position(), t->rotation()));
-                } else {
+                    b.writtenStamp = Transform::ChangeCounter();
+                } else if (t->ChangedSince(b.writtenStamp)) {
                     body.setWorldTransform(Bt(t->position(), t->rotation()));
                     body.setInterpolationWorldTransform(body.getWorldTransform());
+                    b.writtenStamp = Transform::ChangeCounter();
                 }
             } else {
                 if (b.movePosition || b.moveRotation) {
@@ -734,15 +739,24 @@ struct PhysicsWorld::Impl {
 
     void FindTriggerPairs() {
         current.clear();
+        if (triggers.empty()) {
+            MergePairs();
+            return;
+        }
+        // Each collider's layer is read once here rather than once per candidate: in a crowd
+        // every trigger meets a dozen neighbours. No game code runs until the pairs are found.
+        for (ColliderRec* r : live)
+            r->layer = r->owner->gameObject()->layer;
         for (ColliderRec* t : triggers) {
             const geometry::Aabb box = geometry::BoundsOf(t->shape);
-            const int lt = t->owner->gameObject()->layer;
+            const int lt = t->layer;
+            const uint32_t ignored = lt >= 0 && lt < 32 ? ignore[lt] : 0u;
             ForEachInBox(box.min, box.max, [&](ColliderRec* o) {
                 if (o == t) return;
                 if (o->trigger && o->id < t->id) return;  // found from the other trigger
-                if (!t->body && !o->body) return;
+                // Neither has a body, or both share one.
                 if (t->body == o->body) return;
-                if (Ignored(lt, o->owner->gameObject()->layer)) return;
+                if (o->layer >= 0 && o->layer < 32 && ((ignored >> o->layer) & 1u)) return;
                 if (!geometry::Overlap(t->shape, o->shape)) return;
                 if (t->id < o->id)
                     current.push_back(
@@ -752,6 +766,11 @@ struct PhysicsWorld::Impl {
                         {o->id, t->id, Ref<Collider>(o->owner), Ref<Collider>(t->owner)});
             });
         }
+        MergePairs();
+    }
+
+    // Enter, Stay and Exit events from the pairs of the last step and those of this one.
+    void MergePairs() {
         std::sort(current.begin(), current.end());
         events.clear();
         size_t i = 0, j = 0;
@@ -785,32 +804,42 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    // The walk re-checks everything after each call: a callback may deactivate or destroy
-    // either side, or add components.
-    static void CallObject(GameObject& target, EventKind kind, const Ref<Collider>& other) {
+    // `target` (active) and `o` (other's collider) were checked by the caller. After each call
+    // the walk checks them again: a callback may deactivate either side, unload its scene, or
+    // add components (those wait for the next event).
+    static void CallObject(GameObject& target, EventKind kind, const Ref<Collider>& other,
+                           Collider& o) {
         const Ref<GameObject> go(&target);
+        GameObject* g = &target;
+        Collider* with = &o;
         const size_t n = target.components().size();
         for (size_t k = 0; k < n; ++k) {
-            GameObject* g = go.Get();
-            Collider* o = other.Get();
-            if (!g || !o || !g->activeInHierarchy() || k >= g->components().size()) return;
+            if (k >= g->components().size()) return;
             Component& c = *g->components()[k];
             if (c.IsDestroyRequested()) continue;
-            Call(c, kind, *o);
+            Call(c, kind, *with);
+            g = go.Get();
+            with = other.Get();
+            if (!g || !with || !g->activeInHierarchy()) return;
         }
     }
 
     static void DeliverSide(const Ref<Collider>& self, const Ref<Collider>& other, EventKind kind) {
         Collider* c = self.Get();
-        if (!c || !other.Get() || !c->gameObject()->activeInHierarchy()) return;
+        Collider* o = other.Get();
+        if (!c || !o || !c->gameObject()->activeInHierarchy()) return;
         // The body the world has it attached to (cheaper than searching the parents again).
         const ColliderRec* rec = c->recordInternal();
-        const Ref<Rigidbody> body(rec && rec->body ? rec->body->owner : nullptr);
-        CallObject(*c->gameObject(), kind, other);
+        Rigidbody* own = rec && rec->body ? rec->body->owner : nullptr;
+        if (own && own->gameObject() == c->gameObject()) own = nullptr;  // one object, one walk
+        const Ref<Rigidbody> body(own);
+        CallObject(*c->gameObject(), kind, other, *o);
+        if (!own) return;
         c = self.Get();
+        o = other.Get();
         Rigidbody* rb = body.Get();
-        if (c && rb && rb->gameObject() != c->gameObject() && rb->gameObject()->activeInHierarchy())
-            CallObject(*rb->gameObject(), kind, other);
+        if (c && o && rb && rb->gameObject()->activeInHierarchy())
+            CallObject(*rb->gameObject(), kind, other, *o);
     }
 
     void DeliverEvents() {
