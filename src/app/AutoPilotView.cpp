@@ -7,6 +7,7 @@
 #include "Enemies/EnnemyManager.h"
 #include "Weapons/Bow.h"
 #include "Weapons/Projectile.h"
+#include "platform/data/TypeInfo.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/Collider.h"
@@ -34,7 +35,11 @@ namespace xr = platform::xr;
 namespace {
 
 bool Live(const Collider& c) {
-    return c.enabled() && !c.isTrigger() && c.gameObject()->activeInHierarchy();
+    return c.enabled() && c.gameObject()->activeInHierarchy();
+}
+
+bool Solid(const Collider& c) {
+    return Live(c) && !c.isTrigger();
 }
 
 // Where a player aims on an enemy: a weak point when one shows, else the body.
@@ -57,8 +62,11 @@ bool EnemyAimPoint(const Enemies::Base_Enemy& enemy, Vector3& out) {
 }
 
 bool ColliderCentre(const GameObject& object, Vector3& out) {
+    static const platform::TypeInfo& colliderType = platform::TypeOf<Collider>();
     for (const auto& c : object.components())
-        if (const auto* col = dynamic_cast<const Collider*>(c.get()); col && Live(*col)) {
+        if (c->GetType().IsA(colliderType)) {
+            const auto* col = static_cast<const Collider*>(c.get());
+            if (!Solid(*col)) continue;
             out = col->bounds().center;
             return true;
         }
@@ -142,27 +150,45 @@ void AutoPilotView::Scan() {
 }
 
 void AutoPilotView::Visit(GameObject& object) {
+    // The registered type of each component, compared by pointer: a failed dynamic_cast costs
+    // string compares of type names, far too much for a walk that runs every frame.
+    static const platform::TypeInfo& driverType = platform::TypeOf<xr::TrackedPoseDriver>();
+    static const platform::TypeInfo& grabberType = platform::TypeOf<xr::Grabber>();
+    static const platform::TypeInfo& bowType = platform::TypeOf<Weapons::Bow>();
+    static const platform::TypeInfo& starterType = platform::TypeOf<WaveStarter>();
+    static const platform::TypeInfo& gateType = platform::TypeOf<DoorManager>();
+    static const platform::TypeInfo& soulType = platform::TypeOf<Enemy_Soul>();
     for (const auto& c : object.components()) {
         platform::Component* comp = c.get();
         if (comp->IsDestroyRequested()) continue;
-        if (auto* driver = dynamic_cast<xr::TrackedPoseDriver*>(comp)) {
+        const platform::TypeInfo& type = comp->GetType();
+        if (type.IsA(driverType)) {
+            const auto* driver = static_cast<xr::TrackedPoseDriver*>(comp);
             const int hand = driver->node == xr::TrackedNode::LeftHand    ? 0
                              : driver->node == xr::TrackedNode::RightHand ? 1
                                                                           : -1;
             if (hand >= 0 && !m_Hands[hand]) m_Hands[hand] = object.transform();
             if (!m_Rig && object.transform()->parent()) m_Rig = object.transform()->parent();
-        } else if (auto* grabber = dynamic_cast<xr::Grabber*>(comp)) {
+        } else if (type.IsA(grabberType)) {
+            auto* grabber = static_cast<xr::Grabber*>(comp);
             const int hand = grabber->controller == xr::Controller::Left    ? 0
                              : grabber->controller == xr::Controller::Right ? 1
                                                                             : -1;
             if (hand >= 0 && !m_Grabbers[hand]) m_Grabbers[hand] = grabber;
-        } else if (auto* bow = dynamic_cast<Weapons::Bow*>(comp)) {
-            if (!m_BowRef) m_BowRef = bow;
-        } else if (auto* starter = dynamic_cast<WaveStarter*>(comp)) {
-            if (!m_StarterRef) m_StarterRef = starter;
-        } else if (auto* gate = dynamic_cast<DoorManager*>(comp)) {
-            if (!m_GateRef) m_GateRef = gate;
-        } else if (auto* soul = dynamic_cast<Enemy_Soul*>(comp)) {
+        } else if (type.IsA(bowType)) {
+            if (!m_BowRef) {
+                auto* bow = static_cast<Weapons::Bow*>(comp);
+                m_BowRef = bow;
+                // The part the hand takes may be the bow's object or one above it.
+                xr::Grabbable* grab = bow->GetComponent<xr::Grabbable>();
+                m_BowGrab = grab ? grab : bow->GetComponentInParent<xr::Grabbable>(true);
+            }
+        } else if (type.IsA(starterType)) {
+            if (!m_StarterRef) m_StarterRef = static_cast<WaveStarter*>(comp);
+        } else if (type.IsA(gateType)) {
+            if (!m_GateRef) m_GateRef = static_cast<DoorManager*>(comp);
+        } else if (type.IsA(soulType)) {
+            auto* soul = static_cast<Enemy_Soul*>(comp);
             const bool known = std::any_of(m_SoulRefs.begin(), m_SoulRefs.end(),
                                            [&](const auto& r) { return r.Get() == soul; });
             if (!known && m_SoulRefs.size() < m_SoulRefs.capacity()) m_SoulRefs.emplace_back(soul);
@@ -200,8 +226,7 @@ void AutoPilotView::ReadBow() {
     b.ratio = bow->m_ratio;
     b.maxPowerRatio = bow->m_MaxPowerShotRatio;
 
-    const auto* grab = bow->GetComponent<xr::Grabbable>();
-    if (!grab) grab = bow->GetComponentInParent<xr::Grabbable>();
+    const xr::Grabbable* grab = m_BowGrab.Get();
     b.grabPoint = b.position;
     b.holder = -1;
     if (grab) {

@@ -72,7 +72,7 @@ struct PilotBowView {
 
 class AutoPilotView {
   public:
-    static constexpr size_t kScanPerFrame = 96;
+    static constexpr size_t kScanPerFrame = 24;
 
     AutoPilotView();
     ~AutoPilotView();
@@ -116,6 +116,7 @@ class AutoPilotView {
     platform::Ref<platform::Transform> m_Hands[2];
     platform::Ref<platform::xr::Grabber> m_Grabbers[2];
     platform::Ref<Weapons::Bow> m_BowRef;
+    platform::Ref<platform::xr::Grabbable> m_BowGrab;
     platform::Ref<WaveStarter> m_StarterRef;
     platform::Ref<DoorManager> m_GateRef;
     std::vector<platform::Ref<Enemy_Soul>> m_SoulRefs;
