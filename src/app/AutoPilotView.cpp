@@ -257,7 +257,8 @@ void AutoPilotView::ReadBow() {
         const float mass = body && body->mass() > 0 ? body->mass() : 1.0f;
         b.speedPerStrength = arrow->m_speed / mass;
         b.drag = body ? body->drag() : 0.0f;
-        b.gravity = arrow->useGravity && (!body || body->useGravity());
+        // The body takes the projectile's gravity setting at launch.
+        b.gravity = arrow->useGravity;
     }
 }
 
