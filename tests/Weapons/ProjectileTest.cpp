@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "Weapons/ProjectileFixture.h"
 #include "core/ExtensionMethods.h"
+#include "platform/scene/ContentCheck.h"
 #include "platform/xr/Grabbable.h"
 #include "scoring/ScoringManager.h"
 
@@ -334,6 +338,38 @@ TEST(ExtensionMethodsRemapTest, MapsLinearlyWithoutClamping) {
     EXPECT_FLOAT_EQ(ExtensionMethods::Remap(0.5f, 0, 1, 0, 1), 0.5f);
     EXPECT_FLOAT_EQ(ExtensionMethods::Remap(1, 0, 1, 0, 1.5f), 1.5f);
     EXPECT_FLOAT_EQ(ExtensionMethods::Remap(2, 0, 1, 0, 1.5f), 3);
+}
+
+}  // namespace
+}  // namespace gatehold::test
+
+namespace gatehold::test {
+namespace {
+
+std::vector<std::string> ErrorsUnder(const platform::LoadErrors& errors,
+                                     const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const auto& e : errors)
+        if (e.file.rfind(prefix, 0) == 0) out.push_back(e.ToString());
+    return out;
+}
+
+TEST(ProjectileContentTest, TheShippedArrowAndEffectTemplatesAreClean) {
+    const platform::ContentCheckResult result = platform::CheckContent(GATEHOLD_CONTENT_DIR);
+    EXPECT_THAT(ErrorsUnder(result.errors, "prefabs/arrows/"), ::testing::IsEmpty());
+    EXPECT_THAT(ErrorsUnder(result.errors, "prefabs/fx/"), ::testing::IsEmpty());
+}
+
+TEST(ProjectileContentTest, AProjectileTemplateWithoutATipIsReported) {
+    TempDir dir;
+    std::filesystem::copy(std::filesystem::path(GATEHOLD_TEST_FIXTURES) / "content", dir.path(),
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(dir.path() / "prefabs/arrow_no_tip.json", std::ios::binary | std::ios::trunc)
+        << R"({ "name": "Arrow", "components": [ { "type": "Projectile", "m_damage": 3 } ] })";
+    const platform::ContentCheckResult result = platform::CheckContent(dir.path().string());
+    EXPECT_FALSE(result.ok());
+    EXPECT_THAT(ErrorsUnder(result.errors, "prefabs/arrow_no_tip.json"),
+                ::testing::ElementsAre(::testing::HasSubstr("m_tip")));
 }
 
 }  // namespace

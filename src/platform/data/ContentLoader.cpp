@@ -42,11 +42,14 @@ std::string NameList(const Names& names) {
     return out;
 }
 
-constexpr std::string_view kObjectKeys[] = {"name",     "tag",      "layer",     "active",
-                                            "position", "rotation", "scale",     "components",
-                                            "children", "prefab",   "overrides", "static"};
+constexpr std::string_view kObjectKeys[] = {"name",     "tag",      "layer",    "active",
+                                            "position", "rotation", "scale",    "components",
+                                            "children", "prefab",   "overrides"};
 constexpr std::string_view kPropertyKeys[] = {"name",     "tag",      "layer", "active",
-                                              "position", "rotation", "scale", "static"};
+                                              "position", "rotation", "scale"};
+// Scenery marked static (projectiles do not stick into it); accepted on objects and in
+// overrides, and left out of the member lists the errors show, which name the common members.
+constexpr std::string_view kStaticKey = "static";
 
 }  // namespace
 
@@ -350,7 +353,7 @@ GameObject* LoadContext::Impl::ReadObject(const DataNode& node, Transform* paren
         return nullptr;
     }
     for (const std::string& key : node.Keys())
-        if (!IsOneOf(key, kObjectKeys))
+        if (!IsOneOf(key, kObjectKeys) && key != kStaticKey)
             Error(node.Member(key),
                   "unknown object member " + Quote(key) + " (" + NameList(kObjectKeys) + ")");
 
@@ -442,7 +445,7 @@ void LoadContext::Impl::ReadProperties(const DataNode& node, GameObject& go) {
         else
             Expected(n, "bool");
     }
-    if (const DataNode n = node.Member("static"); !n.IsMissing()) {
+    if (const DataNode n = node.Member(kStaticKey); !n.IsMissing()) {
         if (n.IsBool())
             go.isStatic = n.AsBool();
         else
@@ -551,7 +554,7 @@ void LoadContext::Impl::ReadOverrides(const DataNode& node, GameObject& instance
                 continue;
             }
             for (const std::string& k : value.Keys())
-                if (!IsOneOf(k, kPropertyKeys))
+                if (!IsOneOf(k, kPropertyKeys) && k != kStaticKey)
                     Error(value.Member(k), "cannot override " + Quote(k) + " of an object (" +
                                                NameList(kPropertyKeys) + ")");
             ReadProperties(value, *target);
