@@ -62,6 +62,28 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"full_draw_weakpoint_ratio", 1, 1.5f, true, true, 30}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ProjectileTest, TheImpactEffectSitsHalfAUnitBackAlongThePathFacingTheSurface) {
+    platform::GameObject* t = Create("HitFxTpl");
+    engine().MoveGameObjectToScene(*t, engine().Library());
+    auto* pool = Create("HitFxPool")->AddComponent<ObjectPool>();
+    pool->PoolIndex = "HitFx";
+    pool->baseSize = 1;
+    pool->_BaseObject = platform::Template(t);
+    Frames(3);
+    // A plain wall (not damageable) whose face looks back at the arrow.
+    platform::GameObject* wall = Create("Wall");
+    wall->transform()->SetPosition({0, 1, 10});
+    wall->AddComponent<platform::BoxCollider>()->SetSize({2, 2, 2});
+    auto* arrow = Arrow<Projectile>({0, 1, 0}, {0, 0, 1},
+                                    [](Projectile& p) { p.m_HitFX = PooledObject("HitFx"); });
+    arrow->Fire(1, 1, true, nullptr);
+    ASSERT_TRUE(RunUntilStopped(arrow));
+    ASSERT_TRUE(pool->pool[0]->activeSelf());
+    platform::Transform* fx = pool->pool[0]->transform();
+    EXPECT_NEAR(platform::math::Distance(fx->position(), {0, 1, 8.5f}), 0, 1e-3f);
+    EXPECT_NEAR(platform::math::Distance(fx->up(), {0, 0, -1}), 0, 1e-4f);
+}
+
 TEST_F(ProjectileTest, EnemiesAreMarkedAsHitByThePlayerOrNot) {
     auto* enemy = Target<DummyEnemy>("Enemy", {0, 1, 10});
     Projectile* arrow = Arrow();
