@@ -1,7 +1,6 @@
 #include "Weapons/ArrowStorage.h"
 
 #include "platform/data/Reflect.h"
-#include "platform/scene/FindObjects.h"
 
 namespace Weapons {
 
@@ -35,17 +34,17 @@ namespace Weapons {
 
 void ArrowStorage::Awake() {
     s_Current = this;
+    ++s_Generation;
     const SpecialWeaponProjectiles* table = Table();
     ResetArrays(table ? table->Count() : 0);
 }
 
 void ArrowStorage::OnDestroy() {
     if (s_Current.Get() == this) s_Current = nullptr;
+    ++s_Generation;
 }
 
 ArrowStorage* ArrowStorage::Current() {
-    if (ArrowStorage* s = s_Current.Get()) return s;
-    s_Current = platform::FindFirstObjectOfType<ArrowStorage>();
     return s_Current.Get();
 }
 

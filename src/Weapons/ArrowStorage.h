@@ -36,8 +36,11 @@ class ArrowStorage : public platform::Component {
     void Awake() override;
     void OnDestroy() override;
 
-    // The storage of the loaded scenes, or nullptr.
+    // The storage of the loaded scenes (the last one created), or nullptr.
     static ArrowStorage* Current();
+    // Changes whenever a storage is created or destroyed, so users can check their tables
+    // against a new level's storage without searching the scene every frame.
+    static int Generation() { return s_Generation; }
     // The table the arrays follow (the first of m_WeaponsProjectiles), or nullptr.
     const SpecialWeaponProjectiles* Table() const;
 
@@ -62,6 +65,7 @@ class ArrowStorage : public platform::Component {
 
   private:
     static inline platform::Ref<ArrowStorage> s_Current;
+    static inline int s_Generation = 0;
 };
 
 }  // namespace Weapons

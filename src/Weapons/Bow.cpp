@@ -119,11 +119,12 @@ void Bow::Start() {
     CheckTables();
 }
 
-// The stored-arrow arrays follow the storage's table; a bow whose table lists other kinds (or
-// lists them in another order) would recharge and spend the wrong kinds, so it leaves the store
-// alone and only loads what souls and the menu give it.
+// The stored-arrow arrays follow the storage's table (checked again whenever a level brings its
+// own storage: the bow lives on the rig, longer than any level); a bow whose table lists other
+// kinds (or lists them in another order) would recharge and spend the wrong kinds, so it leaves the
+// store alone and only loads what souls and the menu give it.
 bool Bow::CheckTables() {
-    m_TablesChecked = true;
+    m_CheckedStorage = ArrowStorage::Generation();
     m_StorageUsable = false;
     const SpecialWeaponProjectiles* table = m_Projectiles.get();
     if (!table) return false;
@@ -247,7 +248,7 @@ void Bow::UseArrow(GameObject* _arrow) {
 }
 
 void Bow::DecreaseCooldowns() {
-    if (!m_TablesChecked) CheckTables();
+    if (m_CheckedStorage != ArrowStorage::Generation()) CheckTables();
     if (!m_StorageUsable) return;
     const SpecialWeaponProjectiles* table = m_Projectiles.get();
     const ArrowsCooldownConfig* cooldowns = m_ProjectilesCooldowns.get();
@@ -453,7 +454,7 @@ std::vector<MenuInfo> Bow::GetMenuInfo() {
     std::vector<MenuInfo> entries;
     const SpecialWeaponProjectiles* table = m_Projectiles.get();
     if (!table) return entries;
-    if (!m_TablesChecked) CheckTables();
+    if (m_CheckedStorage != ArrowStorage::Generation()) CheckTables();
     entries.reserve(table->m_ProjectilesInfo.size());
     platform::Ref<Bow> self(this);
     for (int i = 0; i < table->Count(); ++i) {

@@ -132,7 +132,7 @@ class Bow : public platform::Component, public IMenuDisplayable, public IChangeA
     bool CheckTables();
 
     platform::Coroutine m_Nocking;
-    bool m_TablesChecked = false;
+    int m_CheckedStorage = -1;     // ArrowStorage generation the tables were checked against
     bool m_StorageUsable = false;  // the storage's arrays follow this bow's table
 };
 

@@ -74,16 +74,26 @@ TEST_F(ArrowStorageTest, ANewLevelsStorageStartsEmptyAndLocked) {
     EXPECT_FALSE(ArrowStorage::IsUnlocked(1));
 }
 
-// With no storage at all (the hub), the bow still draws and shoots and its menu reads empty.
-TEST_F(ArrowStorageTest, WithoutAStorageTheBowTreatsCountedKindsAsEmpty) {
+// The bow lives on the rig and outlives levels: without a storage (the hub) its counted kinds read
+// empty and nothing is recharged; the next level's storage is picked up on its first frame.
+TEST_F(ArrowStorageTest, TheBowFollowsWhicheverStorageTheCurrentLevelBrings) {
+    Frames(2);
     platform::Destroy(storage->gameObject());
     Frame();
-    ArrowStorage::ResetArrays(0);
+    ArrowStorage::SetCount(1, 0);
     Frames(3);
+    EXPECT_EQ(ArrowStorage::Count(1), 0);
     const std::vector<MenuInfo> menu = bow->GetMenuInfo();
     ASSERT_EQ(menu.size(), 4u);
-    EXPECT_FALSE(menu[0].isValid);
+    EXPECT_FALSE(menu[1].isValid);
     EXPECT_TRUE(menu[3].isValid);
+
+    auto* next = Create("NextLevelStorage")->AddComponent<ArrowStorage>();
+    next->m_WeaponsProjectiles.emplace_back(table, "records/table.json");
+    next->Awake();
+    Frame();
+    EXPECT_EQ(ArrowStorage::Count(1), 1);
+    EXPECT_EQ(log().Count(platform::LogLevel::Error), 0);
 }
 
 // --- Data checks --------------------------------------------------------------------------------
