@@ -15,6 +15,9 @@
 #include "Weapons/ShotGunArrow.h"
 #include "Weapons/SlowArrow.h"
 #include "Weapons/SniperArrow.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavWalkable.h"
+#include "platform/nav/NavigationWorld.h"
 #include "platform/render/MeshRenderer.h"
 #include "scoring/ScoringManager.h"
 
@@ -142,6 +145,25 @@ INSTANTIATE_TEST_SUITE_P(Table, ImpactArrowTest,
                                            ImpactCase{"power", 1.5f, 1, 1.5f * 10 * 0.5f},
                                            ImpactCase{"double", 2, 1, 2 * 10 * 0.75f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SpecialArrowTest, AnImpactArrowKnocksTheHitEnemysAgentBackAlongItsFlatForward) {
+    platform::GameObject* floor = Create("Floor");
+    auto* walk = floor->AddComponent<platform::NavWalkable>();
+    walk->size = {40, 1, 40};
+    walk->center = {0, -0.5f, 0};
+    ASSERT_TRUE(platform::NavigationWorld::Current().Rebuild());
+    auto* enemy = Target<DummyTarget>("Enemy", {0, 0, 10}, {1, 4, 1});
+    auto* agent = enemy->gameObject()->AddComponent<platform::NavMeshAgent>();
+    Frame();
+    // Shot slightly downwards: the knock-back keeps only the horizontal part.
+    auto* arrow = Arrow<ImpactArrow>({0, 1.5f, 0}, platform::math::Normalize(Vector3(0, -0.05f, 1)),
+                                     [](ImpactArrow&) {});
+    arrow->Fire(0.5f, 1, true, nullptr);
+    ASSERT_TRUE(RunUntilStopped(arrow));
+    const Vector3 v = agent->velocity();
+    EXPECT_GT(v.z, 15);  // 20 x strength 1, less what one frame of steering took back
+    EXPECT_NEAR(v.x, 0, 0.5f);
+}
 
 TEST_F(SpecialArrowTest, ASniperArrowRisesAndStrikesTheFirstFiveEnemiesAfterItsDelay) {
     Wall();
