@@ -470,6 +470,13 @@ struct PhysicsWorld::Impl {
         return inertia;
     }
 
+    // Bodies never sleep. A kinematic body without solid colliders (an enemy with only its
+    // trigger) touches nothing in Bullet, so Bullet leaves it out of its per-step box updates;
+    // its triggers live in the query tree, which follows its transform.
+    static int ActivationOf(const BodyRec& b) {
+        return b.kinematic && b.members.empty() ? DISABLE_SIMULATION : DISABLE_DEACTIVATION;
+    }
+
     void AddBody(BodyRec& b) {
         btRigidBody& body = *b.body;
         const Transform* t = b.owner->transform();
@@ -484,7 +491,7 @@ struct PhysicsWorld::Impl {
                              : btBroadphaseProxy::AllFilter;
         body.setUserIndex(b.owner->gameObject()->layer);
         world.addRigidBody(&body, group, mask);
-        body.setActivationState(DISABLE_DEACTIVATION);
+        body.forceActivationState(ActivationOf(b));
         b.inBullet = true;
         b.writtenStamp = Transform::ChangeCounter();
     }
@@ -620,7 +627,7 @@ struct PhysicsWorld::Impl {
 
     // -- Stepping -------------------------------------------------------------------------
 
-    void ReAddForFilter(btCollisionObject& o, int layer, bool isBody) {
+    void ReAddForFilter(btCollisionObject& o, int layer, bool isBody, int activation = 0) {
         btBroadphaseProxy* proxy = o.getBroadphaseHandle();
         const int group = proxy->m_collisionFilterGroup, mask = proxy->m_collisionFilterMask;
         o.setUserIndex(layer);
@@ -628,7 +635,7 @@ struct PhysicsWorld::Impl {
             auto& body = static_cast<btRigidBody&>(o);
             world.removeRigidBody(&body);
             world.addRigidBody(&body, group, mask);
-            body.setActivationState(DISABLE_DEACTIVATION);
+            body.forceActivationState(activation);
         } else {
             world.removeCollisionObject(&o);
             world.addCollisionObject(&o, group, mask);
@@ -650,7 +657,8 @@ struct PhysicsWorld::Impl {
         for (auto& b : bodies)
             if (b->inBullet) {
                 const int layer = b->owner->gameObject()->layer;
-                if (all || layer != b->body->getUserIndex()) ReAddForFilter(*b->body, layer, true);
+                if (all || layer != b->body->getUserIndex())
+                    ReAddForFilter(*b->body, layer, true, ActivationOf(*b));
             }
     }
 

@@ -136,6 +136,40 @@ TEST_F(BodyTest, AKinematicMovePushesADynamicBody) {
     EXPECT_GT(crate->position().x, pusher->position().x);
 }
 
+// A kinematic body with only a trigger is left out of Bullet's stepping; once its collider
+// turns solid it must be stepped again and push, and once it turns back it must stop pushing.
+TEST_F(BodyTest, AKinematicTriggerBodyPushesOnlyWhileItsColliderIsSolid) {
+    Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    BoxCollider* shape = Box("Pusher", {-2, 1, 0}, {1, 2, 2});
+    shape->SetIsTrigger(true);
+    Rigidbody* pusher = Body(*shape, true);
+    Rigidbody* crate = Body(*Box("Crate", {0, 0.5f, 0}), false);
+    auto push = [&](float from, int steps) {
+        for (int i = 1; i <= steps; ++i) {
+            pusher->MovePosition({from + 0.05f * static_cast<float>(i), 1, 0});
+            Step();
+        }
+    };
+    Steps(10);
+    push(-2, 50);
+    EXPECT_NEAR(crate->position().x, 0, 1e-3f) << "a trigger passes through";
+    EXPECT_NEAR(pusher->position().x, 0.5f, 1e-4f);
+
+    pusher->MovePosition({-2, 1, 0});
+    Step();
+    shape->SetIsTrigger(false);
+    Steps(2);
+    push(-2, 50);
+    EXPECT_GT(crate->position().x, 1.0f) << "solid now: pushed ahead";
+
+    shape->SetIsTrigger(true);
+    pusher->MovePosition({-2, 1, 0});
+    Steps(100);  // the crate slides to rest
+    const float pushedTo = crate->position().x;
+    push(-2, 100);
+    EXPECT_NEAR(crate->position().x, pushedTo, 0.05f) << "a trigger again";
+}
+
 TEST_F(BodyTest, MovingADynamicBodysTransformTeleportsItAndKeepsItsVelocity) {
     Rigidbody* rb = Ball({0, 0, 0}, 1, false);
     rb->SetVelocity({1, 0, 0});
