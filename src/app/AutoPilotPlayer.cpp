@@ -1,5 +1,6 @@
 #include "app/AutoPilotPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/Ballistics.h"
@@ -32,9 +33,13 @@ Quaternion Identity() {
     return Quaternion(1, 0, 0, 0);
 }
 
-float Strength(const PilotBowView& bow, float draw) {
+// The strength of a release now. A charge under way grows once more before the release lands:
+// the bow's frame comes before the one that lets go.
+float Strength(const PilotBowView& bow, float draw, float dt) {
+    float power = bow.powerLevel;
+    if (power > 0 && power < 1) power = std::min(1.0f, power + bow.chargeRate * dt);
     float r = bow.ratio;
-    if (bow.powerLevel > 0) r *= 1 + bow.powerLevel * (bow.maxPowerRatio - 1);
+    if (power > 0) r *= 1 + power * (bow.maxPowerRatio - 1);
     return draw * r;
 }
 
@@ -262,7 +267,7 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
             const bool full = bow.pullValue >= 0.999f;
             if (!full) m_FullDrawSince = -1;
             if (full && m_FullDrawSince < 0) m_FullDrawSince = m_Now;
-            const float speed = bow.speedPerStrength * Strength(bow, 1.0f);
+            const float speed = bow.speedPerStrength * Strength(bow, 1.0f, dt);
 
             // Could it go now? Both hands as they are: the bow points from the arrow hand
             // through the bow.

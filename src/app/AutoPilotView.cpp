@@ -225,6 +225,7 @@ void AutoPilotView::ReadBow() {
     b.powerLevel = bow->m_PowerLevel;
     b.ratio = bow->m_ratio;
     b.maxPowerRatio = bow->m_MaxPowerShotRatio;
+    b.chargeRate = bow->m_TimeBeforePowerArrow > 0 ? 1 / bow->m_TimeBeforePowerArrow : 1.0f;
 
     const xr::Grabbable* grab = m_BowGrab.Get();
     b.grabPoint = b.position;

@@ -62,6 +62,7 @@ struct PilotBowView {
     float powerLevel = 0;
     float ratio = 1;
     float maxPowerRatio = 2;
+    float chargeRate = 1;  // power gained per second of charging
     // The nocked arrow.
     bool nocked = false;
     float tipAhead = 0.5f;         // tip distance ahead of the bow along its aim
