@@ -26,6 +26,7 @@ namespace {
 
 using platform::Vector3;
 using namespace Weapons;
+using platform::GameObject;
 
 class SpecialArrowTest : public ProjectileWorld {
   protected:
@@ -361,6 +362,83 @@ TEST_F(SpecialArrowTest, AnAirdropCrateFallsAndExplodesDownwardsOnceWhenDamaged)
     crate->OnDamageTaken(1, nullptr, DamageType::Basic, platform::math::Zero);
     EXPECT_EQ(below->taken.size(), 1u);
 }
+
+}  // namespace
+}  // namespace gatehold::test
+
+namespace gatehold::test {
+namespace {
+
+enum class Kind { Explosive, Slow, Phase, Impact, Sniper, Canon, Bouncing };
+
+struct ComboKindCase {
+    const char* name;
+    Kind kind;
+    bool nearTarget;
+    float comboAfter;
+};
+
+class SpecialArrowComboTest : public SpecialArrowTest,
+                              public ::testing::WithParamInterface<ComboKindCase> {
+  protected:
+    Projectile* Make(Kind k, const Vector3& at, const Vector3& dir) {
+        switch (k) {
+            case Kind::Explosive:
+                return Arrow<ExplosiveArrow>(at, dir, [](ExplosiveArrow& a) { a.m_radius = 4; });
+            case Kind::Slow:
+                return Arrow<SlowArrow>(at, dir, [](SlowArrow& a) { a.m_radius = 4; });
+            case Kind::Phase:
+                return Arrow<PhasicArrow>(at, dir, [](PhasicArrow& a) { a.m_radius = 4; });
+            case Kind::Impact:
+                return Arrow<ImpactArrow>(at, dir, [](ImpactArrow&) {});
+            case Kind::Sniper:
+                return Arrow<SniperArrow>(at, dir, [](SniperArrow& a) { a.m_IsSticky = false; });
+            case Kind::Canon:
+                return Arrow<CanonArrow>(at, dir, [](CanonArrow& a) { a.SetParams(10, 4); });
+            case Kind::Bouncing:
+                return Arrow<BouncingArrow>(at, dir, [](BouncingArrow& a) { a.m_radius = 4; });
+        }
+        return nullptr;
+    }
+};
+
+// A player's shot into the ground next to a target (or alone): which kinds count the effect as
+// a hit for the combo.
+TEST_P(SpecialArrowComboTest, TheComboCostOfAMissDependsOnTheKind) {
+    const ComboKindCase& c = GetParam();
+    auto* scoring = Create("Scoring")->AddComponent<ScoringManager>();
+    scoring->m_CurrentComboValue = 5;
+    scoring->m_ComboDecreaseCooldown = 1000;
+    Ground();
+    if (c.nearTarget) {
+        GameObject* near = Create("Near");
+        near->layer = 9;
+        near->transform()->SetPosition({1.5f, 0.5f, 5});
+        near->AddComponent<platform::BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});
+        near->AddComponent<DummyTarget>();
+        near->AddComponent<DummySlowable>();
+    }
+    Projectile* arrow = Make(c.kind, {0, 1, 0}, platform::math::Normalize(Vector3(0, -0.2f, 1)));
+    arrow->Fire(0.5f, c.kind == Kind::Impact ? 1.5f : 1.0f, true, nullptr);
+    // Until the first hit (a bouncing arrow flies on at once, lobbed as a non-player shot).
+    auto* bouncing = dynamic_cast<BouncingArrow*>(arrow);
+    ASSERT_TRUE(
+        RunUntil([&] { return arrow->m_isStopped || (bouncing && bouncing->bounce > 0); }, 2));
+    EXPECT_NEAR(scoring->m_CurrentComboValue, c.comboAfter, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SpecialArrowComboTest,
+    ::testing::Values(ComboKindCase{"explosive_near", Kind::Explosive, true, 5},
+                      ComboKindCase{"explosive_alone", Kind::Explosive, false, 4.5f},
+                      ComboKindCase{"slow_near", Kind::Slow, true, 5},
+                      ComboKindCase{"slow_alone", Kind::Slow, false, 4.5f},
+                      ComboKindCase{"phase_near", Kind::Phase, true, 4.5f},
+                      ComboKindCase{"impact_power_near", Kind::Impact, true, 4.5f},
+                      ComboKindCase{"sniper_alone", Kind::Sniper, false, 5},
+                      ComboKindCase{"canon_near", Kind::Canon, true, 4.5f},
+                      ComboKindCase{"bouncing_near", Kind::Bouncing, true, 4.5f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gatehold::test
