@@ -152,9 +152,8 @@ void Projectile::Fire(float _pullValue, float _ArcRatio, bool _byPlayer, GameObj
     m_FireByObject = _fromObject;
     if (!m_tip && !m_WarnedNoTip) {
         m_WarnedNoTip = true;
-        Debug::LogWarning("Projectile without a tip, testing hits from its origin: " +
-                              gameObject()->name,
-                          this);
+        Debug::LogWarning(
+            "Projectile without a tip, testing hits from its origin: " + gameObject()->name, this);
     }
     m_lastPosition = TipPosition();
 
