@@ -274,7 +274,8 @@ void Bow::DecreaseCooldowns() {
 
 void Bow::ShrinkPullingFX() {
     platform::ParticleSystem* fx = m_PullingFX.Get();
-    if (!fx) return;
+    if (!fx || m_PullingFXShrunk) return;
+    m_PullingFXShrunk = true;
     tween::KillAll(*fx->transform());
     platform::Ref<platform::ParticleSystem> ref(fx);
     tween::Scale(*fx->transform(), math::Zero, kFxShrinkTime)
@@ -319,6 +320,7 @@ void Bow::Update() {
             if (!m_Pulling) {
                 m_Pulling = true;
                 if (platform::ParticleSystem* fx = m_PullingFX.Get()) {
+                    m_PullingFXShrunk = false;
                     tween::KillAll(*fx->transform());
                     tween::Scale(*fx->transform(), m_PullingFXInitScale, kFxGrowTime)
                         .SetEase(platform::Ease::OutQuint);

@@ -132,8 +132,10 @@ class Bow : public platform::Component, public IMenuDisplayable, public IChangeA
     bool CheckTables();
 
     platform::Coroutine m_Nocking;
-    int m_CheckedStorage = -1;     // ArrowStorage generation the tables were checked against
-    bool m_StorageUsable = false;  // the storage's arrays follow this bow's table
+    int m_CheckedStorage = -1;  // ArrowStorage generation the tables were checked against
+    bool m_StorageUsable = false;
+    bool m_PullingFXShrunk = false;  // shrinking again every frame of a shallow draw is wasted  //
+                                     // the storage's arrays follow this bow's table
 };
 
 }  // namespace Weapons
