@@ -119,7 +119,10 @@ void BM_EnemyFrame(benchmark::State& state) {
         static_cast<double>(gatehold::bench::AllocationCount() - before) /
         static_cast<double>(frames);
 }
-BENCHMARK(BM_EnemyFrame)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+// A fixed number of frames: the crowd thins out as it walks (at 1,000 the touching trigger
+// pairs fall from about 6,700 after set-up to 4,200 after these 300 frames and 1,800 after
+// 1,700), so runs of different lengths would measure different levels.
+BENCHMARK(BM_EnemyFrame)->Arg(200)->Arg(1000)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 void BM_EnemyModelStep(benchmark::State& state) {
     Level level(static_cast<int>(state.range(0)));
@@ -157,6 +160,9 @@ void BM_EnemyFramePart(benchmark::State& state) {
         static_cast<double>(gatehold::bench::AllocationCount() - before) /
         static_cast<double>(frames);
 }
-BENCHMARK(BM_EnemyFramePart)->ArgsProduct({{0, 1, 2}, {200, 1000}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnemyFramePart)
+    ->ArgsProduct({{0, 1, 2}, {200, 1000}})
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
