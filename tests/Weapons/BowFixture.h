@@ -191,7 +191,9 @@ class BowWorld : public WorldTest {
         b->m_start = node("Start", {0, 0, -0.1f})->transform();
         b->m_end = node("End", {0, 0, -0.7f})->transform();
         b->m_socket = node("Socket", {0, 0, -0.4f})->transform();
-        b->m_PullingFX = node("PullingFX", {0, 0, 0})->AddComponent<platform::ParticleSystem>();
+        auto* fx = node("PullingFX", {0, 0, 0})->AddComponent<platform::ParticleSystem>();
+        fx->Stop(true, platform::ParticleSystemStopBehavior::StopEmittingAndClear);
+        b->m_PullingFX = fx;
         b->m_Laser = node("Laser", {0, 0, 0})->AddComponent<platform::LineRenderer>();
         b->m_arrowPool = PooledObject("Arrow");
         b->m_LoadSound = platform::SoundEffect("Load");

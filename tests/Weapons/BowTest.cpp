@@ -11,6 +11,9 @@
 #include "BowFixture.h"
 #include "platform/physics/Collider.h"
 #include "platform/runtime/Log.h"
+#include "platform/scene/Content.h"
+#include "platform/scene/FindObjects.h"
+#include "platform/scene/SceneManager.h"
 
 namespace gatehold::test {
 namespace {
@@ -208,6 +211,18 @@ TEST_F(BowTest, APowerShotChargesAfterATenthOfASecondAboveNinetyPercent) {
     EXPECT_EQ(Plays("ShotCharged"), 1);
     EXPECT_FALSE(platform::SoundEffect("ChargedIdle").IsPlaying());
     EXPECT_GT(GameplayStatistics::GetFloatValue("ChargedArrowTime"), 0.3f);
+}
+
+// The charge only builds on frames whose draw changed or is exactly 1: a hand held perfectly still
+// short of full draw never charges, so a player (or the autopilot) over-draws.
+TEST_F(BowTest, AStillHandShortOfFullDrawNeverCharges) {
+    int64_t f = Ready();
+    Nock(f);
+    DrawTo(f + 2, 0.95f);
+    Frames(static_cast<int>(f + 2 + 144 - frame()));
+    EXPECT_NEAR(bow->m_pullValue, 0.95f, 1e-4f);
+    EXPECT_EQ(bow->m_PowerLevel, 0.0f);
+    EXPECT_FALSE(bow->m_PullingFX->isPlaying());
 }
 
 TEST_F(BowTest, AChargeHeldFiveSecondsGoesOffByItselfWithoutThePowerBonus) {
@@ -421,6 +436,60 @@ TEST_F(BowTest, DeactivatingTheBowShootsADeepDrawAndZeroesTheString) {
     EXPECT_FALSE(bow->m_pullingHand);
     EXPECT_EQ(bow->m_animator->GetFloat("Blend"), 0.0f);
     EXPECT_EQ(Plays("Shot"), 1);
+}
+
+}  // namespace
+}  // namespace gatehold::test
+
+namespace gatehold::test {
+namespace {
+
+// The shipped bow: on the rig within reach of the left hand at rest (the bow hand of a
+// right-handed player), with its draw nodes, string animation and a table the level's storage
+// shares.
+class BowContentTest : public WorldTest {};
+
+TEST_F(BowContentTest, TheRigsBowIsWithinReachOfTheBowHandAndSharesTheLevelsTable) {
+    platform::LoadErrors errors;
+    auto content = platform::Content::Open(GATEHOLD_CONTENT_DIR, errors);
+    ASSERT_TRUE(content);
+    auto& scenes = platform::SceneManager::Get();
+    scenes.UseContent(content);
+    engine().System<platform::AudioSystem>().LoadRegistry(*content, errors);
+    ASSERT_NE(scenes.LoadSceneNow("BASE", &errors), nullptr);
+    ASSERT_NE(scenes.LoadSceneNow("NOVA_01", &errors), nullptr);
+    EXPECT_TRUE(errors.empty()) << errors.size();
+    Frame();
+
+    auto* bow = platform::FindFirstObjectOfType<Weapons::Bow>();
+    ASSERT_NE(bow, nullptr);
+    ASSERT_TRUE(bow->m_start && bow->m_end && bow->m_socket);
+    EXPECT_GT(platform::math::Distance(bow->m_start->position(), bow->m_end->position()), 0.3f);
+    EXPECT_TRUE(bow->m_rigidBody && bow->m_rigidBody->isKinematic());
+    EXPECT_NE(bow->GetComponent<platform::xr::Grabbable>(), nullptr);
+    EXPECT_NE(bow->m_animator->parameterCount(), 0);
+    EXPECT_FALSE(bow->m_Laser->enabled());
+
+    const platform::Transform* rig = bow->transform()->parent();
+    ASSERT_NE(rig, nullptr);
+    const Vector3 leftAtRest =
+        rig->TransformPoint(platform::xr::HeadsetState::Neutral().left().pose.position);
+    EXPECT_LE(bow->GetComponent<platform::xr::Grabbable>()->DistanceTo(leftAtRest), 0.1f);
+
+    const Weapons::SpecialWeaponProjectiles* table = bow->m_Projectiles.get();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->At(Weapons::Bow::kPlainArrow)->m_Proj.ID, "Arrow");
+    EXPECT_EQ(static_cast<int>(bow->m_ProjectilesCooldowns->m_CooldownValues.size()),
+              table->Count());
+    auto* storage = Weapons::ArrowStorage::Current();
+    ASSERT_NE(storage, nullptr);
+    EXPECT_EQ(storage->Table(), table);  // one shared record
+    EXPECT_EQ(Weapons::ArrowStorage::Size(), table->Count());
+    // Every kind the table loads has a pool in the level.
+    for (int i = 0; i < table->Count(); ++i) {
+        PooledObject pool = table->At(i)->m_Proj;
+        EXPECT_NE(PoolManager::Instance()->Pools.Find(pool.ID), nullptr) << pool.ID;
+    }
 }
 
 }  // namespace
