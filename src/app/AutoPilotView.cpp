@@ -126,7 +126,11 @@ void AutoPilotView::Scan() {
     platform::Engine* engine = platform::Engine::TryCurrent();
     if (!engine) return;
     const auto& scenes = engine->LoadedScenes();
-    for (size_t budget = kScanPerFrame; budget > 0 && !scenes.empty();) {
+    // Once the fixed things are known the walk only looks for new souls (pools grow slowly).
+    const bool settled = m_Hands[0] && m_Hands[1] && m_Grabbers[0] && m_Grabbers[1] && m_BowRef &&
+                         m_StarterRef && m_GateRef;
+    for (size_t budget = settled ? kScanPerFrameSettled : kScanPerFrame;
+         budget > 0 && !scenes.empty();) {
         if (m_ScanScene >= scenes.size()) m_ScanScene = 0;
         const platform::Scene* scene = scenes[m_ScanScene];
         if (scene != m_ScanScenePtr) {

@@ -73,7 +73,9 @@ struct PilotBowView {
 
 class AutoPilotView {
   public:
+    // Objects walked per frame while the rig, bow, starter or gate is still unknown, and after.
     static constexpr size_t kScanPerFrame = 24;
+    static constexpr size_t kScanPerFrameSettled = 8;
 
     AutoPilotView();
     ~AutoPilotView();
