@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "Weapons/Projectile.h"
 #include "platform/math/Math.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
@@ -26,7 +27,7 @@ inline int BurstColliders(const platform::Vector3& _center, float _radius, int _
                           std::array<platform::Collider*, 128>& _out) {
     if (!(_radius > 0)) return 0;
     return platform::Physics::OverlapSphereNonAlloc(_center, _radius, _out, _mask,
-                                                    platform::QueryTriggerInteraction::Ignore);
+                                                    Projectile::kTriggers);
 }
 
 template <class T>

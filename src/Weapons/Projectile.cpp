@@ -186,8 +186,7 @@ void Projectile::FixedUpdate() {
 void Projectile::CheckHit() {
     const Vector3 tip = TipPosition();
     RaycastHit hit;
-    if (!Physics::Linecast(m_lastPosition, tip, hit, m_LayerMask, QueryTriggerInteraction::Ignore))
-        return;
+    if (!Physics::Linecast(m_lastPosition, tip, hit, m_LayerMask, kTriggers)) return;
     if (!hit.transform) return;
     GameObject* target = hit.transform->gameObject();
 

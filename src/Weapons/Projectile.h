@@ -32,6 +32,12 @@ class StickyObject;
 
 class Projectile : public platform::Component {
   public:
+    // Hit tests and area searches count trigger colliders: enemy bodies are triggers (they push
+    // neither each other nor the gate's volume). Trigger volumes that must not stop a projectile
+    // (the gate's, tower ranges) sit on layers outside the projectile masks.
+    static constexpr platform::QueryTriggerInteraction kTriggers =
+        platform::QueryTriggerInteraction::Collide;
+
     // Configuration (per projectile kind, from its template).
     float m_speed = 100;  // launch impulse per unit of draw x strength
     float m_damage = 1;

@@ -84,6 +84,21 @@ TEST_F(ProjectileTest, TheImpactEffectSitsHalfAUnitBackAlongThePathFacingTheSurf
     EXPECT_NEAR(platform::math::Distance(fx->up(), {0, 0, -1}), 0, 1e-4f);
 }
 
+TEST_F(ProjectileTest, ATriggerBodyOnTheMaskIsHitAndATriggerVolumeOffTheMaskIsFlownThrough) {
+    auto* volume = Target<DummyTarget>("GateVolume", {0, 1, 5}, {4, 4, 1});
+    volume->gameObject()->layer = 14;
+    volume->GetComponent<platform::BoxCollider>()->SetIsTrigger(true);
+    auto* enemy = Target<DummyTarget>("Enemy", {0, 1, 10});
+    enemy->GetComponent<platform::BoxCollider>()->SetIsTrigger(true);
+    auto* arrow = Arrow<Projectile>(
+        {0, 1, 0}, {0, 0, 1}, [](Projectile& p) { p.m_LayerMask = platform::LayerMask(1 << 9); });
+    arrow->Fire(0.5f, 1, true, nullptr);
+    ASSERT_TRUE(RunUntilStopped(arrow));
+    EXPECT_TRUE(volume->taken.empty());
+    ASSERT_EQ(enemy->taken.size(), 1u);
+    EXPECT_FLOAT_EQ(enemy->taken[0].amount, 5);
+}
+
 TEST_F(ProjectileTest, EnemiesAreMarkedAsHitByThePlayerOrNot) {
     auto* enemy = Target<DummyEnemy>("Enemy", {0, 1, 10});
     Projectile* arrow = Arrow();
