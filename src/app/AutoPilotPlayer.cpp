@@ -95,11 +95,12 @@ void AutoPilotPlayer::Start(const xr::HeadsetState& state) {
     m_Head.Place(state.head.position, state.head.rotation);
     // The bow hand is the one the bow lies nearer to.
     const PilotBowView& bow = m_View.bow();
-    if (bow.present)
-        m_BowHand = m::Distance(m_View.handPosition(1), bow.grabPoint) <
-                            m::Distance(m_View.handPosition(0), bow.grabPoint)
-                        ? 1
-                        : 0;
+    // Where the hands are as the headset reports them: their objects may not have followed yet.
+    auto reach = [&](int h) {
+        return m::Distance(m_View.FromRig(state.controllers[static_cast<size_t>(h)].pose.position),
+                           bow.grabPoint);
+    };
+    if (bow.present) m_BowHand = reach(1) < reach(0) ? 1 : 0;
 }
 
 float AutoPilotPlayer::Gaussian() {
