@@ -1,0 +1,82 @@
+// The autopilot plays the nova level through the real program: a good player wins it, the same
+// seed replays the same run, a poor player mostly loses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/Process.h"
+#include "support/World.h"
+
+namespace {
+
+using gatehold::test::GateholdBinary;
+using gatehold::test::ProcessResult;
+using gatehold::test::RunProcess;
+using gatehold::test::TempDir;
+
+std::string Slurp(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// One autopilot run of nova with a fresh store under `dir`; an empty skill is the default one.
+ProcessResult PlayNova(const std::filesystem::path& dir, const std::string& seed,
+                       const std::string& skill, bool record = false) {
+    std::filesystem::remove_all(dir / "data");
+    std::vector<std::string> args{"play",    "--level",    "nova",
+                                  "--pilot", "auto",       "--seed",
+                                  seed,      "--data-dir", (dir / "data").string()};
+    if (!skill.empty()) args.insert(args.end(), {"--skill", skill});
+    // A snapshot a second keeps the record small enough for a sanitizer build to write quickly.
+    if (record)
+        args.insert(args.end(),
+                    {"--record", (dir / "run.jsonl").string(), "--snapshot-every", "72"});
+    return RunProcess(GateholdBinary(), args);
+}
+
+TEST(AutoPilotPlayTest, WinsNovaAtTheDefaultSkillAndTheSameSeedReplaysTheSameRecord) {
+    // Both runs use the same paths (they are part of the recorded command line), each with a
+    // fresh store.
+    TempDir dir;
+    const ProcessResult first = PlayNova(dir.path(), "1", "", true);
+    const std::string rec1 = Slurp(dir.path() / "run.jsonl");
+    const ProcessResult second = PlayNova(dir.path(), "1", "", true);
+    const std::string rec2 = Slurp(dir.path() / "run.jsonl");
+
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_NE(first.out.find("outcome won"), std::string::npos) << first.out;
+    // It fought with the bow: every wave was cleared by its arrows, none reached the gate
+    // unopposed.
+    EXPECT_EQ(first.out.find("shots 0,"), std::string::npos) << first.out;
+    EXPECT_EQ(first.out.find("killed 0,"), std::string::npos) << first.out;
+    EXPECT_NE(rec1.find("\"outcome\":\"won\""), std::string::npos);
+    EXPECT_EQ(second.out, first.out);
+    EXPECT_TRUE(rec1 == rec2) << "same content, seed and input: the same record";
+}
+
+TEST(AutoPilotPlayTest, APoorPlayerLosesMoreThanItWins) {
+    const std::vector<std::string> seeds{"1", "2", "3", "4"};
+    std::vector<TempDir> dirs(seeds.size());
+    std::vector<std::future<ProcessResult>> runs;
+    // Separate processes: run them side by side.
+    for (size_t i = 0; i < seeds.size(); ++i)
+        runs.push_back(std::async(std::launch::async,
+                                  [&, i] { return PlayNova(dirs[i].path(), seeds[i], "0.1"); }));
+    int won = 0, lost = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const ProcessResult r = runs[i].get();
+        ASSERT_EQ(r.exitCode, 0) << "seed " << seeds[i] << ": " << r.err;
+        if (r.out.find("outcome won") != std::string::npos) ++won;
+        if (r.out.find("outcome lost") != std::string::npos) ++lost;
+    }
+    EXPECT_GT(lost, won);
+}
+
+}  // namespace
