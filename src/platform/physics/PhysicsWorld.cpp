@@ -87,6 +87,9 @@ namespace {
 
 PhysicsWorld* g_World = nullptr;
 
+// Metres the query tree's boxes reach beyond their shapes (see Refresh).
+constexpr btScalar kLeafMargin = 0.1f;
+
 btVector3 Bt(const Vector3& v) {
     return btVector3(v.x, v.y, v.z);
 }
@@ -358,10 +361,14 @@ struct PhysicsWorld::Impl {
         const geometry::Aabb box = geometry::BoundsOf(s);
         btDbvtVolume volume = btDbvtVolume::FromMM(Bt(box.min), Bt(box.max));
         if (!r.leaf) {
+            volume.Expand(btVector3(kLeafMargin, kLeafMargin, kLeafMargin));
             r.leaf = tree.insert(volume, &r);
             ++insertsSinceRebuild;
         } else {
-            tree.update(r.leaf, volume);
+            // The leaf keeps a box grown by a margin and is re-inserted only when the shape
+            // leaves it: a walking crowd moves a few centimetres a frame. Every user of the
+            // tree tests the exact shape after the box, so only the work changes.
+            tree.update(r.leaf, volume, kLeafMargin);
         }
 
         const bool trigger = c->isTrigger();
@@ -470,11 +477,12 @@ struct PhysicsWorld::Impl {
         return inertia;
     }
 
-    // Bodies never sleep. A kinematic body without solid colliders (an enemy with only its
-    // trigger) touches nothing in Bullet, so Bullet leaves it out of its per-step box updates;
-    // its triggers live in the query tree, which follows its transform.
+    // Bodies never sleep, except a kinematic body without solid colliders (an enemy with only
+    // its trigger): it touches nothing in Bullet (its mask is empty), so it is left asleep and
+    // Bullet skips its box and velocity updates; its triggers live in the query tree, which
+    // follows its transform. A sleeping kinematic body stays asleep in Bullet's own updates.
     static int ActivationOf(const BodyRec& b) {
-        return b.kinematic && b.members.empty() ? DISABLE_SIMULATION : DISABLE_DEACTIVATION;
+        return b.kinematic && b.members.empty() ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
     }
 
     void AddBody(BodyRec& b) {
@@ -539,6 +547,7 @@ struct PhysicsWorld::Impl {
                                     body.getAngularFactor());
         }
         body.activate(true);
+        if (b.inBullet) body.forceActivationState(ActivationOf(b));
         if (wasIn && !b.inBullet && !b.needsRebuild) AddBody(b);
     }
 
