@@ -61,6 +61,8 @@ AutoPilotPlayer::AutoPilotPlayer(const AutoPilotOptions& options)
       m_Skill(AutoPilotSkill::FromLevel(options.skill)),
       // Its own stream, apart from the game's generator that the same seed also starts.
       m_Random(static_cast<uint32_t>(options.seed ^ (options.seed >> 32) ^ 0x5bd1e995u)) {
+    m_Targets.reserve(512);
+    m_SoulTargets.reserve(256);
     for (AutoPilotHand& h : m_Hands)
         h.maxSpeed = m_Skill.handSpeed;
     m_Head.maxTurnRate = 360;
@@ -86,6 +88,27 @@ const PilotTarget* AutoPilotPlayer::Choose(std::span<const PilotTarget> enemies,
     }
     if (best) return keepOrBest();
     return starter;
+}
+
+float AutoPilotPlayer::Coming(const void* key) const {
+    float coming = 0;
+    for (const Pending& p : m_Pending)
+        if (p.key == key && p.until >= m_Now) coming += p.damage;
+    return coming;
+}
+
+void AutoPilotPlayer::GatherTargets() {
+    m_Targets.clear();
+    m_SoulTargets.clear();
+    // Arrows on the way will finish it: a player looks for the next one.
+    for (const PilotTarget& e : m_View.enemies()) {
+        const float coming = Coming(e.key);
+        if (coming > 0 && coming >= e.health) continue;
+        if (m_Targets.size() < m_Targets.capacity()) m_Targets.push_back(e);
+    }
+    for (const PilotTarget& soul : m_View.souls())
+        if (Coming(soul.key) <= 0 && m_SoulTargets.size() < m_SoulTargets.capacity())
+            m_SoulTargets.push_back(soul);
 }
 
 void AutoPilotPlayer::Start(const xr::HeadsetState& state) {
@@ -140,7 +163,8 @@ void AutoPilotPlayer::Track(const PilotTarget* target, float dt) {
     m_TrackPoint = target->point;
 }
 
-bool AutoPilotPlayer::Aim(const Vector3& origin, float speed, Vector3& direction) const {
+bool AutoPilotPlayer::Aim(const Vector3& origin, float speed, Vector3& direction,
+                          float& flight) const {
     const PilotBowView& bow = m_View.bow();
     const platform::Engine* engine = platform::Engine::TryCurrent();
     BallisticShot shot;
@@ -155,6 +179,7 @@ bool AutoPilotPlayer::Aim(const Vector3& origin, float speed, Vector3& direction
     shot.latency = 1.5f * (engine ? engine->settings().frameTime : 1.0f / 72.0f);
     const BallisticSolution sol = Ballistics::Solve(shot);
     if (!sol.reachable) return false;
+    flight = sol.time;
     // The hand is never perfectly true: this shot's error turns the line a little.
     const Vector3 side = m::Normalize(m::Cross(m::Up, sol.direction));
     const Quaternion err = m::AngleAxis(m_ErrYaw, m::Up) *
@@ -168,6 +193,15 @@ void AutoPilotPlayer::Release(xr::HeadsetState&) {
     ++m_Report.shots;
     if (m_TrackKind == PilotTarget::Kind::Starter) ++m_Report.starterShots;
     if (m_TrackKind == PilotTarget::Kind::Soul) ++m_Report.soulShots;
+    if (m_TrackKind != PilotTarget::Kind::Starter) {
+        // The oldest entry makes room.
+        Pending* slot = &m_Pending[0];
+        for (Pending& p : m_Pending)
+            if (p.until < slot->until) slot = &p;
+        const PilotBowView& bow = m_View.bow();
+        *slot = {m_TrackKey, m_Now + m_LastFlight + kPendingGrace,
+                 bow.damage * Strength(bow, bow.pullValue, 1.0f / 72.0f)};
+    }
     m_State = State::Recover;
     m_StateSince = m_Now;
 }
@@ -202,8 +236,9 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
     }
 
     const PilotTarget* target = nullptr;
+    if (holding && !m_View.levelEnded()) GatherTargets();
     if (holding && !m_View.levelEnded())
-        target = Choose(m_View.enemies(), m_View.souls(),
+        target = Choose(m_Targets, m_SoulTargets,
                         m_View.starterArmed() ? &m_View.starter() : nullptr, m_TrackKey);
     Track(target, dt);
 
@@ -276,7 +311,8 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
             const Vector3 origin = bow.position + bow.forward * bow.tipAhead;
             if (full && bow.nocked && m_TrackFrames >= 3 &&
                 m_Now - m_AcquiredAt >= m_Skill.reaction &&
-                m_Now - m_FullDrawSince >= m_Skill.steadyTime && Aim(origin, speed, direction)) {
+                m_Now - m_FullDrawSince >= m_Skill.steadyTime &&
+                Aim(origin, speed, direction, m_LastFlight)) {
                 const float range = m::Distance(origin, m_TrackPoint);
                 const float off = m::AngleBetween(bow.forward, direction) * 0.0174533f * range;
                 if (off <= kAimTolerance) {
@@ -291,7 +327,7 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
             moveBowHand = false;
             const Vector3 bowNext = m_View.FromRig(bowHand.position()) + bowOffset;
             const Vector3 originNext = bowNext + bow.forward * bow.tipAhead;
-            if (Aim(originNext, speed, direction)) {
+            if (Aim(originNext, speed, direction, m_LastFlight)) {
                 drawGoal = m_View.ToRig(bowNext - direction * (bow.startOffset + kDrawGoal * span));
                 m_AimLocal = m::Normalize(m_View.ToRigDirection(direction));
             } else {

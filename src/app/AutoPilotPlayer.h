@@ -17,8 +17,10 @@
 // a seed replays the same play.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "app/AutoPilot.h"
 #include "app/AutoPilotHand.h"
@@ -48,6 +50,9 @@ class AutoPilotPlayer final : public AutoPilot {
     static constexpr float kKeepMargin = 1.5f;
     static constexpr float kDrawGoal = 1.04f;  // a little past full draw: the bow reads 1
     static constexpr float kRecoverTime = 0.08f;
+    // How long after its expected arrival an arrow in flight still counts against its target.
+    static constexpr float kPendingGrace = 0.3f;
+    static constexpr size_t kMaxPending = 32;
 
     explicit AutoPilotPlayer(const AutoPilotOptions& options);
 
@@ -64,11 +69,22 @@ class AutoPilotPlayer final : public AutoPilot {
                                      const void* current);
 
   private:
+    // An arrow on its way to an enemy, with the damage it should do there.
+    struct Pending {
+        const void* key = nullptr;
+        float until = 0;
+        float damage = 0;
+    };
+
+    // Enemies that the arrows in flight will not already kill, and souls with none on the way.
+    void GatherTargets();
+    float Coming(const void* key) const;
     void Start(const platform::xr::HeadsetState& state);
     void Track(const PilotTarget* target, float dt);
     // Launch direction for the current target from the arrow's launch point; false when it
     // cannot be reached.
-    bool Aim(const platform::Vector3& origin, float speed, platform::Vector3& direction) const;
+    bool Aim(const platform::Vector3& origin, float speed, platform::Vector3& direction,
+             float& flight) const;
     void NewShotErrors();
     float Gaussian();
     void Release(platform::xr::HeadsetState& state);
@@ -99,6 +115,11 @@ class AutoPilotPlayer final : public AutoPilot {
     platform::Vector3 m_TrackVelocity{0, 0, 0};
     int m_TrackFrames = 0;
     float m_AcquiredAt = 0;
+
+    std::array<Pending, kMaxPending> m_Pending{};
+    std::vector<PilotTarget> m_Targets;  // reserved once
+    std::vector<PilotTarget> m_SoulTargets;
+    float m_LastFlight = 0;  // time of flight of the shot being aimed
 
     // This shot's errors.
     float m_ErrYaw = 0, m_ErrPitch = 0, m_ErrLead = 0;

@@ -261,6 +261,7 @@ void AutoPilotView::ReadBow() {
         const platform::Rigidbody* body = arrow->m_rigidBody.Get();
         const float mass = body && body->mass() > 0 ? body->mass() : 1.0f;
         b.speedPerStrength = arrow->m_speed / mass;
+        b.damage = arrow->m_damage;
         b.drag = body ? body->drag() : 0.0f;
         // The body takes the projectile's gravity setting at launch.
         b.gravity = arrow->useGravity;
@@ -316,7 +317,8 @@ void AutoPilotView::ReadSouls() {
         PilotTarget t;
         t.kind = PilotTarget::Kind::Soul;
         t.key = s;
-        if (!ColliderCentre(*s->gameObject(), t.point)) t.point = s->transform()->position();
+        // A shot soul turns its collider off at once and pops a moment later.
+        if (!ColliderCentre(*s->gameObject(), t.point)) continue;
         t.gateDistance = GateDistance(t.point);
         if (m_Souls.size() < m_Souls.capacity()) m_Souls.push_back(t);
     }

@@ -67,6 +67,7 @@ struct PilotBowView {
     bool nocked = false;
     float tipAhead = 0.5f;         // tip distance ahead of the bow along its aim
     float speedPerStrength = 100;  // launch speed at strength 1 (m_speed / mass)
+    float damage = 1;              // damage at strength 1
     float drag = 0;
     bool gravity = true;
 };

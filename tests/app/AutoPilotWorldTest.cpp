@@ -33,7 +33,8 @@ using platform::GameObject;
 using platform::Vector3;
 namespace xr = platform::xr;
 
-// An enemy that walks a straight line at a fixed velocity and counts the arrows it takes.
+// An enemy that walks a straight line at a fixed velocity, counts the arrows it takes and is out
+// once its health is gone.
 class Walker : public Enemies::Base_Enemy {
   public:
     Vector3 velocity{0, 0, 0};
@@ -42,7 +43,11 @@ class Walker : public Enemies::Base_Enemy {
         transform()->SetPosition(transform()->position() +
                                  velocity * platform::Engine::Current().time().deltaTime);
     }
-    void OnDamageTaken(float, platform::Transform*, DamageType, const Vector3&) override { ++hits; }
+    void OnDamageTaken(float damage, platform::Transform*, DamageType, const Vector3&) override {
+        ++hits;
+        health -= damage;
+        if (health <= 0) _isToDie = true;  // out of the fight, as a dying enemy is
+    }
 };
 
 class AutoPilotWorldTest : public gatehold::test::WorldTest {
@@ -209,5 +214,23 @@ INSTANTIATE_TEST_SUITE_P(Walkers, AutoPilotLeadTest,
                          [](const ::testing::TestParamInfo<WalkerCase>& info) {
                              return info.param.name;
                          });
+
+TEST_F(AutoPilotWorldTest, MovesOnWhileItsArrowIsOnTheWayToFinishAnEnemy) {
+    // Two one-arrow enemies far out: the first arrow needs most of a second to arrive, so a
+    // player who waited for it, or shot the first enemy again, would waste time and arrows.
+    Walker* walkers[2];
+    const Vector3 at[2] = {{-4, 1, 45}, {4, 1, 45}};
+    for (int i = 0; i < 2; ++i) {
+        walkers[i] =
+            Box(i == 0 ? "First" : "Second", at[i], {0.8f, 1, 0.8f})->AddComponent<Walker>();
+        walkers[i]->Awake();
+        walkers[i]->health = 1;  // the arrows do 1 at full draw
+        enemies->AddEnemyToList(walkers[i]);
+    }
+    Play(1.0f);
+    ASSERT_TRUE(RunUntil([&] { return walkers[1]->hits > 0; }, 6));
+    EXPECT_EQ(walkers[0]->hits, 1);
+    EXPECT_EQ(pilot->Report().shots, 2);
+}
 
 }  // namespace
