@@ -188,7 +188,7 @@ bool AutoPilotPlayer::Aim(const Vector3& origin, float speed, Vector3& direction
     return true;
 }
 
-void AutoPilotPlayer::Release(xr::HeadsetState&) {
+void AutoPilotPlayer::Release(float dt) {
     m_Trigger = 0;
     ++m_Report.shots;
     if (m_TrackKind == PilotTarget::Kind::Starter) ++m_Report.starterShots;
@@ -200,7 +200,7 @@ void AutoPilotPlayer::Release(xr::HeadsetState&) {
             if (p.until < slot->until) slot = &p;
         const PilotBowView& bow = m_View.bow();
         *slot = {m_TrackKey, m_Now + m_LastFlight + kPendingGrace,
-                 bow.damage * Strength(bow, bow.pullValue, 1.0f / 72.0f)};
+                 bow.damage * Strength(bow, bow.pullValue, dt)};
     }
     m_State = State::Recover;
     m_StateSince = m_Now;
@@ -236,10 +236,11 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
     }
 
     const PilotTarget* target = nullptr;
-    if (holding && !m_View.levelEnded()) GatherTargets();
-    if (holding && !m_View.levelEnded())
+    if (holding && !m_View.levelEnded()) {
+        GatherTargets();
         target = Choose(m_Targets, m_SoulTargets,
                         m_View.starterArmed() ? &m_View.starter() : nullptr, m_TrackKey);
+    }
     Track(target, dt);
 
     // The bow arm points where the player faces; the shoulder is on the bow hand's side.
@@ -316,7 +317,7 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
                 const float range = m::Distance(origin, m_TrackPoint);
                 const float off = m::AngleBetween(bow.forward, direction) * 0.0174533f * range;
                 if (off <= kAimTolerance) {
-                    Release(state);
+                    Release(dt);
                     moveBowHand = false;
                     break;
                 }

@@ -87,7 +87,7 @@ class AutoPilotPlayer final : public AutoPilot {
              float& flight) const;
     void NewShotErrors();
     float Gaussian();
-    void Release(platform::xr::HeadsetState& state);
+    void Release(float dt);
 
     AutoPilotOptions m_Options;
     AutoPilotSkill m_Skill;
