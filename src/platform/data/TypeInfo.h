@@ -93,6 +93,7 @@ enum PhaseFlags : uint32_t {
     kPhaseUpdate = 1u << 0,
     kPhaseLateUpdate = 1u << 1,
     kPhaseFixedUpdate = 1u << 2,
+    kPhaseTrigger = 1u << 3,  // handles trigger events
 };
 
 class TypeInfo {

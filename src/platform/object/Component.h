@@ -3,8 +3,9 @@
 // The engine calls the lifecycle hooks below; all are virtual and empty by default. Hooks a type
 // overrides must be public so the type's registration can see which frame phases it takes part
 // in: the engine then walks only the components that really have an Update, LateUpdate or
-// FixedUpdate. Timed routines and delayed calls started from a component belong to it and stop
-// when its object is deactivated or destroyed.
+// FixedUpdate, and delivers trigger events only to those that handle one. Timed routines and
+// delayed calls started from a component belong to it and stop when its object is deactivated or
+// destroyed.
 //
 // Order rules (see Engine.h): Awake then OnEnable on creation or first activation, parents before
 // children; Start at the beginning of the first frame the component is enabled and active;
@@ -116,6 +117,11 @@ uint32_t PhasesOf() {
         p |= kPhaseLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
         p |= kPhaseFixedUpdate;
+    using TriggerHook = void (Component::*)(Collider&);
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook> ||
+                  !std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook> ||
+                  !std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>)
+        p |= kPhaseTrigger;
     return p;
 }
 }  // namespace detail

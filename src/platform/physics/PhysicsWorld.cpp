@@ -821,6 +821,16 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    static bool HandlesTriggers(const Component& c) {
+        return (c.GetType().Phases() & kPhaseTrigger) != 0;
+    }
+    // Most objects in a crowd have no component that handles triggers: their events cost nothing.
+    static bool AnyHandlesTriggers(const GameObject& g) {
+        for (const auto& c : g.components())
+            if (HandlesTriggers(*c)) return true;
+        return false;
+    }
+
     // `target` (active) and `o` (other's collider) were checked by the caller. After each call
     // the walk checks them again: a callback may deactivate either side, unload its scene, or
     // add components (those wait for the next event).
@@ -833,7 +843,7 @@ struct PhysicsWorld::Impl {
         for (size_t k = 0; k < n; ++k) {
             if (k >= g->components().size()) return;
             Component& c = *g->components()[k];
-            if (c.IsDestroyRequested()) continue;
+            if (!HandlesTriggers(c) || c.IsDestroyRequested()) continue;
             Call(c, kind, *with);
             g = go.Get();
             with = other.Get();
@@ -849,6 +859,10 @@ struct PhysicsWorld::Impl {
         const ColliderRec* rec = c->recordInternal();
         Rigidbody* own = rec && rec->body ? rec->body->owner : nullptr;
         if (own && own->gameObject() == c->gameObject()) own = nullptr;  // one object, one walk
+        if (!own || !AnyHandlesTriggers(*own->gameObject())) {
+            if (!AnyHandlesTriggers(*c->gameObject())) return;
+            own = nullptr;
+        }
         const Ref<Rigidbody> body(own);
         CallObject(*c->gameObject(), kind, other, *o);
         if (!own) return;

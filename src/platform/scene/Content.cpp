@@ -55,16 +55,17 @@ class SettingsReader {
         }
         for (const std::string& key : root.Keys())
             if (key != "version" && key != "scenes" && key != "baseScene" && key != "layers" &&
-                key != "tags" && key != "time" && key != "navigation")
+                key != "tags" && key != "time" && key != "physics" && key != "navigation")
                 Error(root.Member(key), "unknown setting \"" + key +
                                             "\" (version, scenes, baseScene, layers, tags, time, "
-                                            "navigation)");
+                                            "physics, navigation)");
         ReadVersion(root.Member("version"), s);
         ReadScenes(root.Member("scenes"), s);
         ReadBase(root, s);
         ReadLayers(root.Member("layers"), s);
         ReadTags(root.Member("tags"), s);
         ReadTime(root.Member("time"), s);
+        ReadPhysics(root.Member("physics"), s);
         ReadNavigation(root.Member("navigation"), s);
     }
 
@@ -232,6 +233,40 @@ class SettingsReader {
                 Error(v, "unknown time setting \"" + key +
                              "\" (fixedDeltaTime, frameTime, maxFixedSteps)");
             }
+        }
+    }
+
+    // "physics": {"ignoreLayerCollisions": [["Enemy", "Enemy"], ...]}, by layer name.
+    void ReadPhysics(const DataNode& n, ProjectSettings& s) {
+        if (n.IsMissing()) return;
+        if (!n.IsObject()) {
+            Expected(n, "an object of physics settings");
+            return;
+        }
+        for (const std::string& key : n.Keys())
+            if (key != "ignoreLayerCollisions")
+                Error(n.Member(key),
+                      "unknown physics setting \"" + key + "\" (ignoreLayerCollisions)");
+        const DataNode pairs = n.Member("ignoreLayerCollisions");
+        if (pairs.IsMissing()) return;
+        if (!pairs.IsArray()) {
+            Expected(pairs, "an array of layer-name pairs");
+            return;
+        }
+        for (size_t i = 0; i < pairs.Size(); ++i) {
+            const DataNode p = pairs[i];
+            if (!p.IsArray() || p.Size() != 2) {
+                Expected(p, "a pair of layer names");
+                continue;
+            }
+            int layer[2] = {-1, -1};
+            for (size_t k = 0; k < 2; ++k) {
+                const DataNode name = p[k];
+                if (name.IsString()) layer[k] = s.NameToLayer(name.AsString());
+                if (layer[k] < 0) Expected(name, "the name of a declared layer");
+            }
+            if (layer[0] >= 0 && layer[1] >= 0)
+                s.ignoredLayerCollisions.emplace_back(layer[0], layer[1]);
         }
     }
 

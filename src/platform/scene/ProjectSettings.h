@@ -1,11 +1,13 @@
 // ProjectSettings: what content/project.json declares for the whole game: the application's
 // version, the scene table (name -> file), the base scene, the 32 layers, the tags, the frame
-// timing and the navigation build settings. Read once when the content opens; read-only after.
+// timing, the layer pairs that never collide and the navigation build settings. Read once when the
+// content opens; read-only after.
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/data/OrderedMap.h"
@@ -31,6 +33,9 @@ struct ProjectSettings {
     float fixedDeltaTime = 0.02f;
     float frameTime = 1.0f / 72.0f;
     int maxFixedSteps = 8;
+    // Layer pairs that never meet in physics (contacts and trigger events; queries still see
+    // both). Applied to the physics world when the content is put to use.
+    std::vector<std::pair<int, int>> ignoredLayerCollisions;
     NavigationSettings navigation;
 
     // -1 when no layer has the name.

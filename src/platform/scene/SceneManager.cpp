@@ -1,13 +1,13 @@
 #include "platform/scene/SceneManager.h"
 
-#include "platform/nav/NavMeshAgent.h"
-#include "platform/nav/NavWalkable.h"
-#include "platform/nav/NavigationWorld.h"
-
 #include <algorithm>
 
 #include "platform/data/ContentLoader.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavWalkable.h"
+#include "platform/nav/NavigationWorld.h"
 #include "platform/object/GameObject.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/Log.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/LayerMask.h"
@@ -58,6 +58,8 @@ Engine& SceneManager::engine() const {
 
 void SceneManager::UseContent(std::shared_ptr<const Content> content) {
     m_Content = std::move(content);
+    for (const auto& [a, b] : settings().ignoredLayerCollisions)
+        PhysicsWorld::Get().IgnoreLayerCollision(a, b, true);
 }
 
 const ProjectSettings& SceneManager::settings() const {

@@ -84,7 +84,7 @@ const Broken kBroken[] = {
      R"({"version": "1", "scenes": {"BASE": "scenes/base.json", "Gone": "scenes/gone.json"},
          "baseScene": "BASE", "colour": 1})",
      {"project.json: /colour: unknown setting \"colour\" (version, scenes, baseScene, layers, "
-      "tags, time, navigation)",
+      "tags, time, physics, navigation)",
       "project.json: /scenes/Gone: no such file \"scenes/gone.json\""}},
 };
 

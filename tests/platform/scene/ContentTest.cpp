@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "ContentFixture.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/LayerMask.h"
 #include "platform/scene/SceneManager.h"
@@ -29,10 +30,21 @@ TEST(ContentTest, ProjectSettingsAreReadWithDefaultsForWhatIsLeftOut) {
     files.Write("scenes/base.json", "{}");
     files.Write("project.json", R"({"version": "2.0", "scenes": {"BASE": "scenes/base.json"},
         "baseScene": "BASE", "layers": ["", "Water", "", "Enemy"], "tags": ["Player"],
-        "time": {"maxFixedSteps": 4}})");
+        "time": {"maxFixedSteps": 4}, "physics": {"ignoreLayerCollisions": [["Enemy", "Enemy"],
+        ["Water", "Enemy"]]}})");
     LoadErrors errors;
     auto content = Content::Open(files.root().string(), errors);
     ASSERT_NE(content, nullptr) << (errors.empty() ? "" : errors[0].ToString());
+    {
+        // The layer pairs reach the physics world of the engine that uses the content.
+        Engine engine;
+        SceneManager::Get().UseContent(content);
+        EXPECT_TRUE(Physics::GetIgnoreLayerCollision(3, 3));
+        EXPECT_TRUE(Physics::GetIgnoreLayerCollision(3, 1));
+        EXPECT_TRUE(Physics::GetIgnoreLayerCollision(1, 3));
+        EXPECT_FALSE(Physics::GetIgnoreLayerCollision(1, 1));
+        EXPECT_FALSE(Physics::GetIgnoreLayerCollision(0, 3));
+    }
     const ProjectSettings& s = content->settings();
     EXPECT_EQ(s.version, "2.0");
     EXPECT_EQ(*s.scenes.Find("BASE"), "scenes/base.json");
@@ -53,7 +65,8 @@ TEST(ContentTest, BadProjectSettingsListEveryError) {
     ContentFixture files;
     files.Write("project.json", R"({"scenes": {"BASE": "../base.json"}, "baseScene": "Main",
         "layers": {"0": "Default", "32": "Far", "5": "Default"}, "tags": ["A", "A", ""],
-        "time": {"fixedDeltaTime": 0, "slowMotion": true}, "navigation": {"agentRadius": -1}})");
+        "time": {"fixedDeltaTime": 0, "slowMotion": true}, "navigation": {"agentRadius": -1},
+        "physics": {"gravity": 1, "ignoreLayerCollisions": [["Default", "Sky"], "Default"]}})");
     LoadErrors errors;
     EXPECT_EQ(Content::Open(files.root().string(), errors), nullptr);
     EXPECT_THAT(
@@ -69,6 +82,12 @@ TEST(ContentTest, BadProjectSettingsListEveryError) {
                     "number 0",
                     "project.json: /time/slowMotion: unknown time setting \"slowMotion\" "
                     "(fixedDeltaTime, frameTime, maxFixedSteps)",
+                    "project.json: /physics/gravity: unknown physics setting \"gravity\" "
+                    "(ignoreLayerCollisions)",
+                    "project.json: /physics/ignoreLayerCollisions/0/1: expected the name of a "
+                    "declared layer, got the string \"Sky\"",
+                    "project.json: /physics/ignoreLayerCollisions/1: expected a pair of layer "
+                    "names, got the string \"Default\"",
                     "project.json: /navigation/agentRadius: expected a number of at least 0, got "
                     "the number -1"));
 }
