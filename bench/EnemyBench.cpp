@@ -33,9 +33,18 @@ std::string ContentRoot() {
     return (std::filesystem::path(__FILE__).parent_path().parent_path() / "content").string();
 }
 
+// Two ways to fill the walk. Packed: rows of 50 lanes 0.8 m apart, one row a frame, so a
+// thousand bodies of 1 m stand on each other from the start and the crowd solver works on
+// permanent overlaps (a stress case no wave produces). Spaced: 40 lanes 1.2 m apart and a row
+// every half second, as a spawner's rows come, so the crowd has room to walk.
+enum class Layout { Packed, Spaced };
+
 class Level {
   public:
-    explicit Level(int n) {
+    explicit Level(int n, Layout layout = Layout::Packed) {
+        const bool spaced = layout == Layout::Spaced;
+        const int lanes = spaced ? 40 : 50;
+        const int rowFrames = spaced ? 36 : 1;
         m_Engine.CreateScene("BENCH");
         LoadErrors errors;
         auto content = Content::Open(ContentRoot(), errors);
@@ -43,8 +52,8 @@ class Level {
         AudioSystem::Get().LoadRegistry(*content, errors);
 
         GameObject* ground = GameObject::Create("Ground");
-        ground->transform()->SetPosition({0, -0.5f, 15});
-        ground->AddComponent<NavWalkable>()->size = {60, 1, 60};
+        ground->transform()->SetPosition({0, -0.5f, spaced ? 22.0f : 15.0f});
+        ground->AddComponent<NavWalkable>()->size = {60, 1, spaced ? 70.0f : 60.0f};
         NavigationWorld::Current().Rebuild();
 
         GameObject::Create("Pools")->AddComponent<PoolManager>();
@@ -54,8 +63,9 @@ class Level {
         Pool("Fx_EnemySpawn", "prefabs/enemies/fx_enemy_spawn.json", 64);
 
         // There and back again: the walk never ends.
-        Segment* a = MakeSegment("A", {0, 0, 0});
-        Segment* b = MakeSegment("B", {0, 0, 30});
+        const float half = spaced ? 24.0f : 20.0f;
+        Segment* a = MakeSegment("A", {0, 0, 0}, half);
+        Segment* b = MakeSegment("B", {0, 0, spaced ? 45.0f : 30.0f}, half);
         a->TargetSegments.emplace_back(b);
         b->TargetSegments.emplace_back(a);
         auto* sp = GameObject::Create("Spawner")->AddComponent<EnemySpawner>();
@@ -70,11 +80,13 @@ class Level {
             v.m_Object = PooledObject("Enemy_CBT2");
             v.m_Health = 10;
             v.m_Speed = 3;
-            v.m_SpawnPercent = static_cast<float>(i % 50) / 50.0f;
+            v.m_SpawnPercent = static_cast<float>(i % lanes) / static_cast<float>(lanes);
             v.m_BonusType = BonusType::none;
             if (GameObject* go = m_Manager->SpawnEnemy(v, "s", 0))
                 m_Enemies.push_back(go->GetComponent<Enemies::EnemyDefault>());
-            if (i % 50 == 49) m_Engine.Frame();
+            if (i % lanes == lanes - 1)
+                for (int f = 0; f < rowFrames; ++f)
+                    m_Engine.Frame();
         }
         for (int f = 0; f < 144; ++f)
             m_Engine.Frame();
@@ -91,12 +103,12 @@ class Level {
         p->baseSize = size;
         p->_BaseObject = SceneManager::Get().LoadTemplate(file, nullptr);
     }
-    static Segment* MakeSegment(const char* name, const Vector3& at) {
+    static Segment* MakeSegment(const char* name, const Vector3& at, float half) {
         GameObject* go = GameObject::Create(name);
         go->transform()->SetPosition(at);
         auto* s = go->AddComponent<Segment>();
-        s->Point1 = 20;
-        s->Point2 = 20;
+        s->Point1 = half;
+        s->Point2 = half;
         return s;
     }
 
@@ -106,7 +118,9 @@ class Level {
 };
 
 void BM_EnemyFrame(benchmark::State& state) {
-    Level level(static_cast<int>(state.range(0)));
+    const Layout layout = state.range(1) ? Layout::Spaced : Layout::Packed;
+    Level level(static_cast<int>(state.range(0)), layout);
+    state.SetLabel(layout == Layout::Spaced ? "spaced" : "packed");
     const uint64_t before = gatehold::bench::AllocationCount();
     int64_t frames = 0;
     for (auto _ : state) {
@@ -122,7 +136,10 @@ void BM_EnemyFrame(benchmark::State& state) {
 // A fixed number of frames: the crowd thins out as it walks (at 1,000 the touching trigger
 // pairs fall from about 6,700 after set-up to 4,200 after these 300 frames and 1,800 after
 // 1,700), so runs of different lengths would measure different levels.
-BENCHMARK(BM_EnemyFrame)->Arg(200)->Arg(1000)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnemyFrame)
+    ->ArgsProduct({{200, 1000}, {0, 1}})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_EnemyModelStep(benchmark::State& state) {
     Level level(static_cast<int>(state.range(0)));
