@@ -126,7 +126,9 @@ void AutoPilotView::Scan() {
     platform::Engine* engine = platform::Engine::TryCurrent();
     if (!engine) return;
     const auto& scenes = engine->LoadedScenes();
-    // Once the fixed things are known the walk only looks for new souls (pools grow slowly).
+    // Once the fixed things are known the walk only looks for new souls: their pool makes its
+    // copies when the level starts and rarely grows, and a soul is out of reach for its first
+    // second anyway.
     const bool settled = m_Hands[0] && m_Hands[1] && m_Grabbers[0] && m_Grabbers[1] && m_BowRef &&
                          m_StarterRef && m_GateRef;
     for (size_t budget = settled ? kScanPerFrameSettled : kScanPerFrame;
@@ -153,49 +155,76 @@ void AutoPilotView::Scan() {
     std::erase_if(m_SoulRefs, [](const platform::Ref<Enemy_Soul>& s) { return !s; });
 }
 
+namespace {
+
+enum class Seen : int { Driver, Grabber, Bow, Starter, Gate, Soul, None };
+
+// What a component is among the kinds the view looks for: its registered type and bases are
+// compared by pointer, once up the chain. A failed dynamic_cast costs string compares of type
+// names, far too much for a walk that runs every frame.
+Seen Classify(const platform::TypeInfo& type) {
+    static const platform::TypeInfo* const kinds[] = {
+        &platform::TypeOf<xr::TrackedPoseDriver>(), &platform::TypeOf<xr::Grabber>(),
+        &platform::TypeOf<Weapons::Bow>(),          &platform::TypeOf<WaveStarter>(),
+        &platform::TypeOf<DoorManager>(),           &platform::TypeOf<Enemy_Soul>(),
+    };
+    for (const platform::TypeInfo* t = &type; t; t = t->Base())
+        for (int k = 0; k < static_cast<int>(Seen::None); ++k)
+            if (t == kinds[k]) return static_cast<Seen>(k);
+    return Seen::None;
+}
+
+int HandOf(xr::Controller c) {
+    return c == xr::Controller::Left ? 0 : c == xr::Controller::Right ? 1 : -1;
+}
+
+}  // namespace
+
 void AutoPilotView::Visit(GameObject& object) {
-    // The registered type of each component, compared by pointer: a failed dynamic_cast costs
-    // string compares of type names, far too much for a walk that runs every frame.
-    static const platform::TypeInfo& driverType = platform::TypeOf<xr::TrackedPoseDriver>();
-    static const platform::TypeInfo& grabberType = platform::TypeOf<xr::Grabber>();
-    static const platform::TypeInfo& bowType = platform::TypeOf<Weapons::Bow>();
-    static const platform::TypeInfo& starterType = platform::TypeOf<WaveStarter>();
-    static const platform::TypeInfo& gateType = platform::TypeOf<DoorManager>();
-    static const platform::TypeInfo& soulType = platform::TypeOf<Enemy_Soul>();
     for (const auto& c : object.components()) {
         platform::Component* comp = c.get();
         if (comp->IsDestroyRequested()) continue;
-        const platform::TypeInfo& type = comp->GetType();
-        if (type.IsA(driverType)) {
-            const auto* driver = static_cast<xr::TrackedPoseDriver*>(comp);
-            const int hand = driver->node == xr::TrackedNode::LeftHand    ? 0
-                             : driver->node == xr::TrackedNode::RightHand ? 1
-                                                                          : -1;
-            if (hand >= 0 && !m_Hands[hand]) m_Hands[hand] = object.transform();
-            if (!m_Rig && object.transform()->parent()) m_Rig = object.transform()->parent();
-        } else if (type.IsA(grabberType)) {
-            auto* grabber = static_cast<xr::Grabber*>(comp);
-            const int hand = grabber->controller == xr::Controller::Left    ? 0
-                             : grabber->controller == xr::Controller::Right ? 1
-                                                                            : -1;
-            if (hand >= 0 && !m_Grabbers[hand]) m_Grabbers[hand] = grabber;
-        } else if (type.IsA(bowType)) {
-            if (!m_BowRef) {
-                auto* bow = static_cast<Weapons::Bow*>(comp);
-                m_BowRef = bow;
-                // The part the hand takes may be the bow's object or one above it.
-                xr::Grabbable* grab = bow->GetComponent<xr::Grabbable>();
-                m_BowGrab = grab ? grab : bow->GetComponentInParent<xr::Grabbable>(true);
+        switch (Classify(comp->GetType())) {
+            case Seen::Driver: {
+                const auto* driver = static_cast<xr::TrackedPoseDriver*>(comp);
+                const int hand = driver->node == xr::TrackedNode::LeftHand    ? 0
+                                 : driver->node == xr::TrackedNode::RightHand ? 1
+                                                                              : -1;
+                if (hand >= 0 && !m_Hands[hand]) m_Hands[hand] = object.transform();
+                if (!m_Rig && object.transform()->parent()) m_Rig = object.transform()->parent();
+                break;
             }
-        } else if (type.IsA(starterType)) {
-            if (!m_StarterRef) m_StarterRef = static_cast<WaveStarter*>(comp);
-        } else if (type.IsA(gateType)) {
-            if (!m_GateRef) m_GateRef = static_cast<DoorManager*>(comp);
-        } else if (type.IsA(soulType)) {
-            auto* soul = static_cast<Enemy_Soul*>(comp);
-            const bool known = std::any_of(m_SoulRefs.begin(), m_SoulRefs.end(),
-                                           [&](const auto& r) { return r.Get() == soul; });
-            if (!known && m_SoulRefs.size() < m_SoulRefs.capacity()) m_SoulRefs.emplace_back(soul);
+            case Seen::Grabber: {
+                auto* grabber = static_cast<xr::Grabber*>(comp);
+                const int hand = HandOf(grabber->controller);
+                if (hand >= 0 && !m_Grabbers[hand]) m_Grabbers[hand] = grabber;
+                break;
+            }
+            case Seen::Bow:
+                if (!m_BowRef) {
+                    auto* bow = static_cast<Weapons::Bow*>(comp);
+                    m_BowRef = bow;
+                    // The part the hand takes may be the bow's object or one above it.
+                    xr::Grabbable* grab = bow->GetComponent<xr::Grabbable>();
+                    m_BowGrab = grab ? grab : bow->GetComponentInParent<xr::Grabbable>(true);
+                }
+                break;
+            case Seen::Starter:
+                if (!m_StarterRef) m_StarterRef = static_cast<WaveStarter*>(comp);
+                break;
+            case Seen::Gate:
+                if (!m_GateRef) m_GateRef = static_cast<DoorManager*>(comp);
+                break;
+            case Seen::Soul: {
+                auto* soul = static_cast<Enemy_Soul*>(comp);
+                const bool known = std::any_of(m_SoulRefs.begin(), m_SoulRefs.end(),
+                                               [&](const auto& r) { return r.Get() == soul; });
+                if (!known && m_SoulRefs.size() < m_SoulRefs.capacity())
+                    m_SoulRefs.emplace_back(soul);
+                break;
+            }
+            case Seen::None:
+                break;
         }
     }
 }

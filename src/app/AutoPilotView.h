@@ -76,7 +76,7 @@ class AutoPilotView {
   public:
     // Objects walked per frame while the rig, bow, starter or gate is still unknown, and after.
     static constexpr size_t kScanPerFrame = 24;
-    static constexpr size_t kScanPerFrameSettled = 8;
+    static constexpr size_t kScanPerFrameSettled = 2;
 
     AutoPilotView();
     ~AutoPilotView();
