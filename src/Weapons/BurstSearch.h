@@ -30,6 +30,12 @@ inline int BurstColliders(const platform::Vector3& _center, float _radius, int _
                                                     Projectile::kTriggers);
 }
 
+// A blast's share of its damage at `_distance` from its centre: all of it at the centre, falling
+// off linearly to half at mid-radius and half beyond.
+inline float BlastFalloff(float _distance, float _radius) {
+    return platform::math::Clamp(1 - _distance / _radius, 0.5f, 1.0f);
+}
+
 template <class T>
 void BurstSearch(const platform::Vector3& _center, float _radius, int _mask,
                  std::vector<BurstHit<T>>& _out) {

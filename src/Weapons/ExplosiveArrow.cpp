@@ -25,7 +25,7 @@ bool ExplosiveArrow::Detonate(const RaycastHit& _hit) {
     BurstSearch(_hit.point, m_radius, m_LayerMask, m_Targets);
     const float strength = std::max(1.0f, m_ArcRatio);
     for (const BurstHit<IDamageable>& t : m_Targets) {
-        const float falloff = math::Clamp(1 - t.distance / m_radius, 0.5f, 1.0f);
+        const float falloff = BlastFalloff(t.distance, m_radius);
         MarkHit(t.target);
         t.target->OnDamageTaken(strength * m_damage * falloff, transform(), DamageType::Explosive,
                                 math::Zero);

@@ -27,17 +27,7 @@ int Check(const std::string& root, std::ostream& out) {
             if (std::find(result.errors.begin(), result.errors.end(), e) == result.errors.end())
                 result.errors.push_back(std::move(e));
     }
-    for (const platform::LoadError& e : result.errors)
-        out << e.ToString() << "\n";
-    if (!result.ok()) {
-        out << "content check failed: " << result.errors.size()
-            << (result.errors.size() == 1 ? " error" : " errors") << "\n";
-        return 1;
-    }
-    out << "content ok: " << result.scenes << (result.scenes == 1 ? " scene, " : " scenes, ")
-        << result.templates << (result.templates == 1 ? " template, " : " templates, ")
-        << result.records << (result.records == 1 ? " record" : " records") << "\n";
-    return 0;
+    return platform::ReportContentCheck(result, out);
 }
 
 }  // namespace

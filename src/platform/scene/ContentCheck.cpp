@@ -100,7 +100,10 @@ ContentCheckResult CheckContent(const std::string& root) {
 }
 
 int RunContentCheck(const std::string& root, std::ostream& out) {
-    const ContentCheckResult result = CheckContent(root);
+    return ReportContentCheck(CheckContent(root), out);
+}
+
+int ReportContentCheck(const ContentCheckResult& result, std::ostream& out) {
     for (const LoadError& e : result.errors)
         out << e.ToString() << "\n";
     if (!result.ok()) {

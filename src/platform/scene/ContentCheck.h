@@ -27,5 +27,7 @@ ContentCheckResult CheckContent(const std::string& root);
 // Prints each error as one "file: /pointer: message" line, then a summary line; returns the exit
 // code (0 when the content is sound, 1 otherwise).
 int RunContentCheck(const std::string& root, std::ostream& out);
+// Prints a result as RunContentCheck does and answers its exit code.
+int ReportContentCheck(const ContentCheckResult& result, std::ostream& out);
 
 }  // namespace platform
