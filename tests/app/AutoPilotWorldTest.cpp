@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include "Enemies/Base_Enemy.h"
 #include "Enemies/EnnemyManager.h"
@@ -151,6 +152,10 @@ struct BowHandCase {
     xr::Controller arrowHand;
 };
 
+void PrintTo(const BowHandCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AutoPilotBowHandTest : public AutoPilotWorldTest,
                              public ::testing::WithParamInterface<BowHandCase> {};
 
@@ -186,6 +191,10 @@ struct WalkerCase {
     const char* name;
     Vector3 start, velocity;
 };
+
+void PrintTo(const WalkerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AutoPilotLeadTest : public AutoPilotWorldTest,
                           public ::testing::WithParamInterface<WalkerCase> {};
