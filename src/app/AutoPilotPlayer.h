@@ -9,7 +9,8 @@
 //
 // Targets: enemies close to the gate first (nearest to the gate), then souls for their bonuses
 // while no enemy is that close, then the other enemies nearest to the gate first, and the armed
-// wave starter when nothing else is there to shoot.
+// wave starter when nothing else is there to shoot. An enemy that the arrows already in flight
+// will finish, or a soul with an arrow on its way, is passed over meanwhile.
 //
 // Skill (0..1) sets the spread of the launch direction, how well the target's speed is judged,
 // the time from choosing a target to the first release at it, how long a full draw is steadied
