@@ -193,6 +193,27 @@ TEST_F(PoolTest, InstanceTakesTheFirstManagerInLookupOrderAndForgetsADestroyedOn
     (void)fresh;
 }
 
+// An absent manager is remembered as absent, but only until something new becomes active:
+// an inactive manager switched on, or one added to a live object, is found at once.
+class HeldManager : public Singleton<HeldManager> {};
+class AddedManager : public Singleton<AddedManager> {};
+
+TEST_F(PoolTest, AMissIsSearchedAgainOnlyOnceSomethingNewIsActive) {
+    GameObject* held = Create("Held");
+    held->SetActive(false);
+    auto* heldManager = held->AddComponent<HeldManager>();
+    GameObject* live = Create("Live");
+    EXPECT_EQ(HeldManager::Instance(), nullptr);
+    EXPECT_EQ(AddedManager::Instance(), nullptr);
+    Frame();
+    EXPECT_EQ(HeldManager::Instance(), nullptr);
+    EXPECT_EQ(AddedManager::Instance(), nullptr);
+    held->SetActive(true);
+    EXPECT_EQ(HeldManager::Instance(), heldManager);
+    auto* added = live->AddComponent<AddedManager>();
+    EXPECT_EQ(AddedManager::Instance(), added);
+}
+
 class HelpersTest : public gatehold::test::WorldTest {};
 
 TEST_F(HelpersTest, RemapHasNoClamping) {

@@ -589,6 +589,7 @@ void Engine::AwakenRoots(GameObject* const* roots, size_t count) {
     // list is taken before any hook runs, so hooks that add objects never disturb the walk.
     // Hooks may activate other objects, so each nesting level has its own reused buffer:
     // taking a pooled copy allocates nothing once the buffers have grown.
+    ++s_PopulationStamp;
     if (m_AwakenScratch.size() <= m_AwakenDepth) m_AwakenScratch.emplace_back();
     std::vector<Component*>& list = m_AwakenScratch[m_AwakenDepth++];
     list.clear();
@@ -624,6 +625,7 @@ void Engine::OnObjectsCreated(const std::vector<GameObject*>& roots) {
 
 void Engine::OnComponentAdded(Component& c) {
     if (!c.gameObject()->activeInHierarchy()) return;
+    ++s_PopulationStamp;
     c.engineState().awoken = true;
     c.Awake();
     if (c.enabled() && c.gameObject()->activeInHierarchy() && !c.IsDestroyRequested()) MakeLive(c);

@@ -129,6 +129,11 @@ class Engine {
     bool IsQuitting() const { return m_Quitting; }
     void AddQuitHook(std::function<void()> fn) { m_QuitHooks.push_back(std::move(fn)); }
 
+    // Grows, process-wide, whenever objects become active in the hierarchy or a component joins
+    // an active object: a search for active components that found nothing finds nothing until
+    // it changes, so lookups of an absent manager need not walk the scenes again.
+    static uint64_t PopulationStamp() { return s_PopulationStamp; }
+
     // Lifecycle, called by GameObject and the loaders.
     void OnObjectCreated(GameObject& root);  // Awake + OnEnable of an active new hierarchy
     // The same for several new roots at once (a loaded scene): every Awake before any OnEnable.
@@ -164,6 +169,7 @@ class Engine {
     uint64_t StartChildRoutine(RoutineState& parent, Routine::Handle child, bool& completed);
 
   private:
+    static inline uint64_t s_PopulationStamp = 0;
     friend struct RoutineOps;
     struct PhaseList;
     struct Scheduler;
