@@ -45,15 +45,7 @@ EnemyArena::EnemyArena() {
     };
 
     auto addPool = [&](const std::string& id, const std::string& file, int size) {
-        LoadErrors errs;
-        Template t = SceneManager::Get().LoadTemplate(file, &errs);
-        for (auto& e : errs)
-            ADD_FAILURE() << e.ToString();
-        auto* p = Create(id + "Pool")->AddComponent<ObjectPool>();
-        p->PoolIndex = id;
-        p->baseSize = size;
-        p->_BaseObject = t;
-        pools.push_back(p);
+        pools.push_back(AddPool(id, file, size));
     };
     for (const Kind& k : Kinds())
         addPool(k.pool, k.file, 4);

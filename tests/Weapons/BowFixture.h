@@ -226,12 +226,7 @@ class BowWorld : public WorldTest {
         platform::GameObject* tip = Create("Tip", t->transform());
         tip->transform()->SetLocalPosition({0, 0, 0.4f});
         p->m_tip = tip->transform();
-        engine().MoveGameObjectToScene(*t, engine().Library());
-        auto* pool = Create("Pool " + id)->AddComponent<ObjectPool>();
-        pool->PoolIndex = id;
-        pool->baseSize = size;
-        pool->_BaseObject = platform::Template(t);
-        return pool;
+        return AddPool(id, t, size);
     }
     // Copies of a pool that are out (active).
     static int Out(ObjectPool* pool) {

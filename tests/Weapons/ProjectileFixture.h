@@ -162,11 +162,7 @@ class ProjectileWorld : public WorldTest {
         platform::GameObject* t = Create(id + "Tpl");
         t->SetActive(false);
         Build<T>(t, true);
-        engine().MoveGameObjectToScene(*t, engine().Library());
-        auto* pool = Create("Pool " + id)->AddComponent<ObjectPool>();
-        pool->PoolIndex = id;
-        pool->baseSize = size;
-        pool->_BaseObject = platform::Template(t);
+        ObjectPool* pool = AddPool(id, t, size);
         Frames(size + 2);
         return pool;
     }

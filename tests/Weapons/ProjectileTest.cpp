@@ -64,11 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProjectileTest, TheImpactEffectSitsHalfAUnitBackAlongThePathFacingTheSurface) {
     platform::GameObject* t = Create("HitFxTpl");
-    engine().MoveGameObjectToScene(*t, engine().Library());
-    auto* pool = Create("HitFxPool")->AddComponent<ObjectPool>();
-    pool->PoolIndex = "HitFx";
-    pool->baseSize = 1;
-    pool->_BaseObject = platform::Template(t);
+    ObjectPool* pool = AddPool("HitFx", t, 1);
     Frames(3);
     // A plain wall (not damageable) whose face looks back at the arrow.
     platform::GameObject* wall = Create("Wall");

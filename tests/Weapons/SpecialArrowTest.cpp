@@ -329,11 +329,7 @@ TEST_F(SpecialArrowTest, AnAirdropCrateFallsAndExplodesDownwardsOnceWhenDamaged)
     crateTpl->m_MaxDamage = 100;
     crateTpl->m_Mask = platform::LayerMask(1 << 9);
     crateTpl->m_conePrecision = 0.5f;
-    engine().MoveGameObjectToScene(*t, engine().Library());
-    auto* pool = Create("CratePool")->AddComponent<ObjectPool>();
-    pool->PoolIndex = "Crate";
-    pool->baseSize = 1;
-    pool->_BaseObject = platform::Template(t);
+    ObjectPool* pool = AddPool("Crate", t, 1);
     Frames(3);
 
     Ground();

@@ -103,11 +103,7 @@ class AutoPilotWorldTest : public gatehold::test::WorldTest {
         GameObject* tip = Create("Tip", t->transform());
         tip->transform()->SetLocalPosition({0, 0, 0.4f});
         p->m_tip = tip->transform();
-        engine().MoveGameObjectToScene(*t, engine().Library());
-        auto* pool = Create("ArrowPool")->AddComponent<ObjectPool>();
-        pool->PoolIndex = "Arrow";
-        pool->baseSize = 6;
-        pool->_BaseObject = platform::Template(t);
+        AddPool("Arrow", t, 6);
     }
 
     Weapons::Bow* MakeBow(const Vector3& at) {

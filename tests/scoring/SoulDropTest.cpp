@@ -15,15 +15,7 @@ class SoulDropTest : public gatehold::test::EnemyArena {
     SoulDropTest() {
         for (auto [id, file] : {std::pair{"Soul", "prefabs/soul.json"},
                                 std::pair{"Fx_SoulPop", "prefabs/fx_soul_pop.json"}}) {
-            LoadErrors errs;
-            Template t = SceneManager::Get().LoadTemplate(file, &errs);
-            for (auto& e : errs)
-                ADD_FAILURE() << e.ToString();
-            auto* p = Create(std::string(id) + "Pool")->AddComponent<ObjectPool>();
-            p->PoolIndex = id;
-            p->baseSize = 2;
-            p->_BaseObject = t;
-            pools.push_back(p);
+            pools.push_back(AddPool(id, std::string(file), 2));
         }
         // The arena records drops; these tests want the souls themselves.
         Enemies::EnemyRewards::DropSoul = Enemies::EnemyRewards::DefaultDropSoul;

@@ -46,14 +46,7 @@ class SoulWorld : public ScoringWorld {
     }
 
     ObjectPool* AddPool(const std::string& id, const std::string& file, int size) {
-        platform::LoadErrors errs;
-        platform::Template t = platform::SceneManager::Get().LoadTemplate(file, &errs);
-        for (auto& e : errs)
-            ADD_FAILURE() << e.ToString();
-        auto* p = Create(id + "Pool")->AddComponent<ObjectPool>();
-        p->PoolIndex = id;
-        p->baseSize = size;
-        p->_BaseObject = t;
+        ObjectPool* p = WorldTest::AddPool(id, file, size);
         pools.push_back(p);
         return p;
     }
