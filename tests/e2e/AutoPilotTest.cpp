@@ -16,15 +16,9 @@ namespace {
 
 using gatehold::test::GateholdBinary;
 using gatehold::test::ProcessResult;
+using gatehold::test::ReadText;
 using gatehold::test::RunProcess;
 using gatehold::test::TempDir;
-
-std::string Slurp(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // One autopilot run of nova with a fresh store under `dir`; an empty skill is the default one.
 ProcessResult PlayNova(const std::filesystem::path& dir, const std::string& seed,
@@ -46,9 +40,9 @@ TEST(AutoPilotPlayTest, WinsNovaAtTheDefaultSkillAndTheSameSeedReplaysTheSameRec
     // fresh store.
     TempDir dir;
     const ProcessResult first = PlayNova(dir.path(), "1", "", true);
-    const std::string rec1 = Slurp(dir.path() / "run.jsonl");
+    const std::string rec1 = ReadText(dir.path() / "run.jsonl");
     const ProcessResult second = PlayNova(dir.path(), "1", "", true);
-    const std::string rec2 = Slurp(dir.path() / "run.jsonl");
+    const std::string rec2 = ReadText(dir.path() / "run.jsonl");
 
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_NE(first.out.find("outcome won"), std::string::npos) << first.out;

@@ -16,15 +16,9 @@
 namespace {
 
 using gatehold::test::GateholdBinary;
+using gatehold::test::ReadText;
 using gatehold::test::RunProcess;
 using gatehold::test::TempDir;
-
-std::string Slurp(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::string LastLine(const std::string& text) {
     const size_t end = text.find_last_not_of('\n');
@@ -99,7 +93,7 @@ TEST(LevelTest, TheIdlePilotLosesNovaAndTheDefeatIsSavedOnce) {
     EXPECT_GE(reached, 11);
     EXPECT_EQ(waves.back().gate, 0);
 
-    const std::string rec = Slurp(record);
+    const std::string rec = ReadText(record);
     const std::string end = LastLine(rec);
     EXPECT_EQ(end.rfind("{\"type\":\"end\"", 0), 0u) << end;
     EXPECT_NE(end.find("\"outcome\":\"lost\",\"score\":0}"), std::string::npos) << end;
@@ -133,7 +127,7 @@ TEST(LevelTest, WithNobodyPlayingNoWaveStartsAndTheRunTimesOut) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.find("  wave "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("outcome timeout, score 0\n"), std::string::npos) << r.out;
-    EXPECT_NE(LastLine(Slurp(record)).find("\"outcome\":\"timeout\",\"score\":0}"),
+    EXPECT_NE(LastLine(ReadText(record)).find("\"outcome\":\"timeout\",\"score\":0}"),
               std::string::npos);
     EXPECT_EQ(Prefs(dir.path() / "data").count("PrisonerNB"), 0u);
 }
@@ -211,7 +205,7 @@ TEST(LevelTest, BadWaveDataIsReportedAtItsPointerAndTheLevelStillRunsToItsWin) {
     EXPECT_EQ(waves[0].spawned, 2);
     EXPECT_EQ(waves[0].reached, 2);
     EXPECT_NE(r.out.find("outcome won, score 0\n"), std::string::npos) << r.out;
-    const std::string rec = Slurp(record);
+    const std::string rec = ReadText(record);
     for (const std::string& text : {
              std::string("Wave 0 names spawner \\\"north\\\", which this level lacks; its rows "
                          "will not spawn"),

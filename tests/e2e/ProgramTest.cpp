@@ -11,15 +11,9 @@
 namespace {
 
 using gatehold::test::GateholdBinary;
+using gatehold::test::ReadText;
 using gatehold::test::RunProcess;
 using gatehold::test::TempDir;
-
-std::string Slurp(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 TEST(ProgramTest, HelpVersionAndBadUsage) {
     auto help = RunProcess(GateholdBinary(), {"--help"});
@@ -63,7 +57,7 @@ TEST(ProgramTest, PlayRunsTheDemoAndTheSameSeedGivesTheSameRecord) {
                        {"play", "--scene", "DEMO", "--seconds", "4", "--seed", "7", "--data-dir",
                         (dir.path() / "data").string(), "--record", record.string()});
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        return std::make_pair(r.out, Slurp(record));
+        return std::make_pair(r.out, ReadText(record));
     };
     const auto [out1, rec1] = run("a.jsonl");
     const auto [out2, rec2] = run("b.jsonl");
@@ -102,7 +96,7 @@ TEST(ProgramTest, TheSpineArenaSpawnsAtBothSpawnersAndWalksTheNetwork) {
               2);
     EXPECT_EQ(spawned, 30);
     EXPECT_GT(reached, 12);
-    const std::string rec = Slurp(record);
+    const std::string rec = ReadText(record);
     size_t sounds = 0;
     for (size_t p = rec.find("\"name\":\"EnemySpawn\""); p != std::string::npos;
          p = rec.find("\"name\":\"EnemySpawn\"", p + 1))

@@ -2,6 +2,7 @@
 // that drive the real `gatehold` binary.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ struct ProcessResult {
 };
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args);
+
+// A whole file as text (empty when it cannot be read): run records, reports.
+std::string ReadText(const std::filesystem::path& path);
 
 // The gatehold binary built with the tests.
 inline std::string GateholdBinary() {
