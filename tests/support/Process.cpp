@@ -58,4 +58,12 @@ std::string ReadText(const std::filesystem::path& path) {
     return ss.str();
 }
 
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 }  // namespace gatehold::test

@@ -18,6 +18,8 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 
 // A whole file as text (empty when it cannot be read): run records, reports.
 std::string ReadText(const std::filesystem::path& path);
+// The lines of a text, without their line ends.
+std::vector<std::string> SplitLines(const std::string& text);
 
 // The gatehold binary built with the tests.
 inline std::string GateholdBinary() {

@@ -10,6 +10,7 @@
 #include "platform/runtime/RunRecord.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
+#include "support/Process.h"
 
 namespace gatehold::test {
 namespace {
@@ -354,10 +355,8 @@ TEST_F(AudioTest, RunRecordGetsASoundLinePerPlayAndStop) {
         SoundEffect("Voice").Play();
         RunRecord::SetCurrent(nullptr);
     }
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    const std::vector<std::string> lines =
+        gatehold::test::SplitLines(gatehold::test::ReadText(path));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_THAT(lines[0], HasSubstr(R"("type":"sound")"));
     EXPECT_THAT(lines[0], HasSubstr(R"("frame":1)"));

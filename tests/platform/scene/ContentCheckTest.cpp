@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/scene/ContentCheck.h"
+#include "support/Process.h"
 #include "support/World.h"
 
 namespace gatehold::test {
@@ -43,10 +44,7 @@ TEST_P(ContentCheckErrors, ListEveryErrorAndFail) {
     std::ofstream(dir.path() / b.file, std::ios::binary | std::ios::trunc) << b.text;
     std::ostringstream out;
     EXPECT_EQ(platform::RunContentCheck(dir.path().string(), out), 1);
-    std::vector<std::string> lines;
-    std::istringstream in(out.str());
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    const std::vector<std::string> lines = gatehold::test::SplitLines(out.str());
     std::vector<std::string> expected = b.errors;
     expected.push_back("content check failed: " + std::to_string(b.errors.size()) +
                        (b.errors.size() == 1 ? " error" : " errors"));

@@ -10,6 +10,7 @@
 #include "XrFixture.h"
 #include "platform/object/GameObject.h"
 #include "platform/runtime/RunRecord.h"
+#include "support/Process.h"
 
 namespace gatehold::test {
 namespace {
@@ -378,10 +379,8 @@ TEST_F(XrTest, EveryCommandAndTimeOutIsAHapticLineOfTheRunRecord) {
         Frames(144);
         RunRecord::SetCurrent(nullptr);
     }
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    const std::vector<std::string> lines =
+        gatehold::test::SplitLines(gatehold::test::ReadText(path));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_THAT(lines[0], HasSubstr(R"("type":"haptic")"));
     EXPECT_THAT(lines[0], HasSubstr(R"("frame":1)"));
