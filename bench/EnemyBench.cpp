@@ -157,9 +157,10 @@ void BM_EnemyModelStep(benchmark::State& state) {
 BENCHMARK(BM_EnemyModelStep)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // Where the frame goes: one engine service run alone on the walking level (0: one physics step,
-// 1: the animators, 2: the navigation crowd).
+// 1: the animators, 2: the navigation crowd), packed (0) or spaced (1).
 void BM_EnemyFramePart(benchmark::State& state) {
-    Level level(static_cast<int>(state.range(1)));
+    const Layout layout = state.range(2) ? Layout::Spaced : Layout::Packed;
+    Level level(static_cast<int>(state.range(1)), layout);
     const int64_t part = state.range(0);
     const uint64_t before = gatehold::bench::AllocationCount();
     int64_t frames = 0;
@@ -172,13 +173,16 @@ void BM_EnemyFramePart(benchmark::State& state) {
             NavigationWorld::Current().Run();
         ++frames;
     }
-    state.SetLabel(part == 0 ? "physics step" : part == 1 ? "animators" : "crowd");
+    state.SetLabel(std::string(part == 0   ? "physics step"
+                               : part == 1 ? "animators"
+                                           : "crowd") +
+                   (layout == Layout::Spaced ? ", spaced" : ", packed"));
     state.counters["allocs/frame"] =
         static_cast<double>(gatehold::bench::AllocationCount() - before) /
         static_cast<double>(frames);
 }
 BENCHMARK(BM_EnemyFramePart)
-    ->ArgsProduct({{0, 1, 2}, {200, 1000}})
+    ->ArgsProduct({{0, 1, 2}, {200, 1000}, {0, 1}})
     ->Iterations(300)
     ->Unit(benchmark::kMicrosecond);
 

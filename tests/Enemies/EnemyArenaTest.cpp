@@ -71,7 +71,9 @@ TEST_F(EnemyArenaTest, EveryKindWalksTheNetworkAndDiesBackIntoItsPool) {
         EXPECT_TRUE(e->_isToDie);
     }
     EXPECT_TRUE(manager->ActiveEnemies.empty());
-    Frames(2);
+    // A body jostled at the end of the network may be cross-fading between idle and walk,
+    // which no transition interrupts: the death shows once that fade (0.2 s) is over.
+    RunFor(0.25f);
     for (auto& [pool, e] : wave) {
         SCOPED_TRACE(pool);
         const Kill& k = kills.at(pool);

@@ -1,6 +1,5 @@
 #include "platform/nav/NavigationWorld.h"
 
-#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
@@ -9,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/nav/Crowd.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavObstacle.h"
@@ -49,10 +49,8 @@ float Positive(float v, float fallback) {
 float NonNegative(float v) {
     return std::isfinite(v) && v > 0 ? v : 0.0f;
 }
-bool Planning(const dtCrowdAgent& ag) {
-    return ag.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
-           ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-           ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+bool Planning(const nav::CrowdAgent& ag) {
+    return ag.targetState == nav::CrowdTarget::Requesting;
 }
 
 // The box's 8 world corners (bit 0: +x, bit 1: +y, bit 2: +z) and its scaled local axes.
@@ -89,8 +87,8 @@ struct NavigationWorld::Impl {
     NavBuildSettings settings;
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
-    dtCrowd* crowd = nullptr;
-    int capacity = kInitialCapacity;
+    std::unique_ptr<nav::Crowd> crowd;
+    int capacity = kInitialCapacity;  // kept across meshes
     int polygons = 0;
     int onMesh = 0;
     uint32_t updates = 0;               // crowd updates run, for work spread over several updates
@@ -106,10 +104,9 @@ struct NavigationWorld::Impl {
             a->m_Velocity = math::Zero;
         }
         onMesh = 0;
-        dtFreeCrowd(crowd);
+        crowd.reset();
         dtFreeNavMeshQuery(query);
         dtFreeNavMesh(mesh);
-        crowd = nullptr;
         query = nullptr;
         mesh = nullptr;
         polygons = 0;
@@ -126,27 +123,24 @@ struct NavigationWorld::Impl {
         return true;
     }
 
-    dtCrowd* MakeCrowd(int cap) const {
-        dtCrowd* c = dtAllocCrowd();
-        if (!c || !c->init(cap, std::max(0.5f, settings.agentRadius), mesh)) {
-            dtFreeCrowd(c);
-            return nullptr;
-        }
+    std::unique_ptr<nav::Crowd> MakeCrowd(int cap) const {
+        auto c = std::make_unique<nav::Crowd>();
+        if (!c->Init(cap, std::max(0.5f, settings.agentRadius), mesh)) return nullptr;
         // One avoidance preset per quality above None: adaptive sampling divisions, rings and
         // refinement depth; the cost per agent grows with their product.
         const unsigned char presets[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
-        dtObstacleAvoidanceParams p = *c->getObstacleAvoidanceParams(0);
+        dtObstacleAvoidanceParams p = c->avoidanceParams(0);
         for (int i = 0; i < 4; ++i) {
             p.adaptiveDivs = presets[i][0];
             p.adaptiveRings = presets[i][1];
             p.adaptiveDepth = presets[i][2];
-            c->setObstacleAvoidanceParams(i, &p);
+            c->SetAvoidanceParams(i, p);
         }
         return c;
     }
 
-    static dtCrowdAgentParams Params(const NavMeshAgent& a, Steer steer, bool shortcut) {
-        dtCrowdAgentParams p{};
+    static nav::CrowdAgentParams Params(const NavMeshAgent& a, Steer steer, bool shortcut) {
+        nav::CrowdAgentParams p;
         p.radius = Positive(a.radius, 0.01f);
         p.height = Positive(a.height, 0.01f);
         p.maxAcceleration = NonNegative(a.acceleration);
@@ -156,28 +150,21 @@ struct NavigationWorld::Impl {
         // range, so a wider one buys nothing in a crowd but time.
         p.collisionQueryRange = p.radius * 6.0f;
         p.pathOptimizationRange = p.radius * 30.0f;
-        p.separationWeight = 0;
-        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
-        if (shortcut) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
-        if (steer.avoid) {
-            p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-            p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(a.avoidance) - 1);
-        }
-        p.queryFilterType = 0;
-        p.userData = nullptr;
+        p.optimizeVisibility = shortcut;
+        p.avoid = steer.avoid;
+        if (steer.avoid) p.avoidanceType = static_cast<int>(a.avoidance) - 1;
         return p;
     }
 
     // Steering for this update, from the corners of the last one: the top speed (zero when
     // stopped or arrived; a braking curve that ends at the stopping distance) and whether the
-    // avoidance sampler runs. Within two radii of the goal the crowd scales the speed down by
-    // the distance left, which with the sampler's coarse low speeds makes the agent creep for
-    // seconds; there the scaling is undone and the sampler skipped, so the curve is followed.
-    static Steer Steering(NavMeshAgent& a, const dtCrowdAgent& ag) {
+    // avoidance sampler may run. Within two radii of the goal it may not: its coarse low
+    // speeds would make the agent creep for seconds instead of following the curve.
+    static Steer Steering(NavMeshAgent& a, const nav::CrowdAgent& ag) {
         const bool avoid = a.avoidance != AvoidanceQuality::None;
         if (a.m_IsStopped) return {0, avoid};
         const float speed = NonNegative(a.speed);
-        if (!a.m_HasPath || a.m_FreshTarget || ag.targetState != DT_CROWDAGENT_TARGET_VALID)
+        if (!a.m_HasPath || a.m_FreshTarget || ag.targetState != nav::CrowdTarget::Valid)
             return {speed, avoid};
         if (ag.ncorners == 0 || !(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END))
             return {speed, avoid};
@@ -208,8 +195,7 @@ struct NavigationWorld::Impl {
         const float toGoal =
             math::Distance(Vector3(ag.npos[0], 0, ag.npos[2]), Vector3(goal.x, 0, goal.z));
         const float slowRange = ag.params.radius * 2;
-        if (toGoal < slowRange) return {wanted * slowRange / std::max(toGoal, 1e-3f), false};
-        return {wanted, avoid};
+        return {wanted, avoid && toGoal >= slowRange};
     }
 
     void WriteTransform(NavMeshAgent& a) {
@@ -223,38 +209,15 @@ struct NavigationWorld::Impl {
         dtPolyRef ref;
         Vector3 p;
         if (a.m_HasPath && Nearest(a.m_Destination, filter, ref, p)) {
-            crowd->requestMoveTarget(a.m_Slot, ref, F(p));
+            crowd->RequestMoveTarget(a.m_Slot, ref, F(p));
             a.m_Destination = p;
             a.m_FreshTarget = true;
             a.m_Arrived = false;
         } else {
             const float zero[3] = {0, 0, 0};
-            crowd->requestMoveVelocity(a.m_Slot, zero);
+            crowd->RequestMoveVelocity(a.m_Slot, zero);
             a.m_HasPath = false;
         }
-    }
-
-    // Re-creates the crowd with twice the room, re-adding the agents in their order with their
-    // positions, velocities and targets.
-    bool Grow() {
-        dtCrowd* next = MakeCrowd(capacity * 2);
-        if (!next) return false;
-        for (NavMeshAgent* a : agents) {
-            if (a->m_Slot < 0) continue;
-            const dtCrowdAgent* old = crowd->getAgent(a->m_Slot);
-            const int idx = next->addAgent(old->npos, &old->params);
-            dtCrowdAgent* moved = next->getEditableAgent(idx);
-            std::copy(old->vel, old->vel + 3, moved->vel);
-            if (old->targetState == DT_CROWDAGENT_TARGET_VELOCITY)
-                next->requestMoveVelocity(idx, old->targetPos);
-            else if (old->targetState != DT_CROWDAGENT_TARGET_NONE && old->targetRef)
-                next->requestMoveTarget(idx, old->targetRef, old->targetPos);
-            a->m_Slot = idx;
-        }
-        dtFreeCrowd(crowd);
-        crowd = next;
-        capacity *= 2;
-        return true;
     }
 
     // Puts a registered agent that is off the mesh at the walkable point nearest to `p`.
@@ -263,13 +226,13 @@ struct NavigationWorld::Impl {
         Vector3 nearest;
         if (!crowd || !Nearest(p, filter, ref, nearest)) return false;
         const bool avoid = a.avoidance != AvoidanceQuality::None;
-        const dtCrowdAgentParams params = Params(a, {NonNegative(a.speed), avoid}, true);
-        int idx = crowd->addAgent(F(nearest), &params);
-        if (idx < 0 && Grow()) idx = crowd->addAgent(F(nearest), &params);
+        const nav::CrowdAgentParams params = Params(a, {NonNegative(a.speed), avoid}, true);
+        const int idx = crowd->AddAgent(F(nearest), params);
         if (idx < 0) return false;
+        capacity = crowd->capacity();
         ++onMesh;
         a.m_Slot = idx;
-        a.m_NextPosition = V(crowd->getAgent(idx)->npos);
+        a.m_NextPosition = V(crowd->agent(idx)->npos);
         a.m_Previous = a.m_NextPosition;
         a.m_Velocity = math::Zero;
         a.m_HasStartPosition = false;
@@ -280,7 +243,7 @@ struct NavigationWorld::Impl {
 
     void Unplace(NavMeshAgent& a) {
         if (a.m_Slot < 0) return;
-        if (crowd) crowd->removeAgent(a.m_Slot);
+        if (crowd) crowd->RemoveAgent(a.m_Slot);
         a.m_Slot = -1;
         --onMesh;
     }
@@ -517,20 +480,19 @@ void NavigationWorld::Run() {
                 AgentWarp(*a, p);
             if (a->m_Slot < 0) continue;
         }
-        const dtCrowdAgent* ag = w.crowd->getAgent(a->m_Slot);
+        const nav::CrowdAgent* ag = w.crowd->agent(a->m_Slot);
         // The path shortcut (a ray cast ahead along the path) runs for each agent every
         // fourth update, staggered: a tenth of the crowd's cost saved, and a corner that comes
         // into view is still cut within 60 ms.
         const bool shortcut = (w.updates + static_cast<uint32_t>(a->m_Slot)) % 4 == 0;
-        const dtCrowdAgentParams params = Impl::Params(*a, Impl::Steering(*a, *ag), shortcut);
-        w.crowd->updateAgentParameters(a->m_Slot, &params);
+        w.crowd->SetParams(a->m_Slot, Impl::Params(*a, Impl::Steering(*a, *ag), shortcut));
         a->m_Previous = V(ag->npos);
     }
-    w.crowd->update(dt, nullptr);
+    w.crowd->Update(dt);
     ++w.updates;
     for (NavMeshAgent* a : w.agents) {
         if (a->m_Slot < 0) continue;
-        const Vector3 p = V(w.crowd->getAgent(a->m_Slot)->npos);
+        const Vector3 p = V(w.crowd->agent(a->m_Slot)->npos);
         Vector3 v = (p - a->m_Previous) / dt;
         if (math::SqrMagnitude(v) < kStill * kStill) v = math::Zero;
         a->m_Velocity = v;
@@ -597,7 +559,7 @@ bool NavigationWorld::AgentSetDestination(NavMeshAgent& a, const Vector3& target
         AgentResetPath(a);
         return false;
     }
-    w.crowd->requestMoveTarget(a.m_Slot, ref, F(p));
+    w.crowd->RequestMoveTarget(a.m_Slot, ref, F(p));
     a.m_Destination = p;
     a.m_HasPath = true;
     a.m_FreshTarget = true;
@@ -627,7 +589,7 @@ void NavigationWorld::AgentResetPath(NavMeshAgent& a) {
     // velocity and would drift on.
     if (w.crowd && a.m_Slot >= 0) {
         const float zero[3] = {0, 0, 0};
-        w.crowd->requestMoveVelocity(a.m_Slot, zero);
+        w.crowd->RequestMoveVelocity(a.m_Slot, zero);
     }
     a.m_HasPath = false;
     a.m_FreshTarget = false;
@@ -638,7 +600,7 @@ void NavigationWorld::AgentSetVelocity(NavMeshAgent& a, const Vector3& velocity)
     if (!Finite(velocity)) return;
     a.m_Velocity = velocity;
     if (!w.crowd || a.m_Slot < 0) return;
-    dtCrowdAgent* ag = w.crowd->getEditableAgent(a.m_Slot);
+    nav::CrowdAgent* ag = w.crowd->editableAgent(a.m_Slot);
     ag->vel[0] = velocity.x;
     ag->vel[1] = 0;  // the mesh decides the height
     ag->vel[2] = velocity.z;
@@ -647,7 +609,7 @@ void NavigationWorld::AgentSetVelocity(NavMeshAgent& a, const Vector3& velocity)
 float NavigationWorld::AgentRemainingDistance(const NavMeshAgent& a) const {
     const Impl& w = *m_Impl;
     if (!a.m_HasPath || !w.crowd || a.m_Slot < 0) return 0;
-    const dtCrowdAgent* ag = w.crowd->getAgent(a.m_Slot);
+    const nav::CrowdAgent* ag = w.crowd->agent(a.m_Slot);
     if (a.m_FreshTarget || Planning(*ag)) return math::Distance(a.m_NextPosition, a.m_Destination);
     float corners[kMaxCorners * 3];
     unsigned char flags[kMaxCorners];
@@ -672,7 +634,7 @@ float NavigationWorld::AgentRemainingDistance(const NavMeshAgent& a) const {
 bool NavigationWorld::AgentPathPending(const NavMeshAgent& a) const {
     const Impl& w = *m_Impl;
     if (!a.m_HasPath || !w.crowd || a.m_Slot < 0) return false;
-    return a.m_FreshTarget || Planning(*w.crowd->getAgent(a.m_Slot));
+    return a.m_FreshTarget || Planning(*w.crowd->agent(a.m_Slot));
 }
 
 }  // namespace platform
