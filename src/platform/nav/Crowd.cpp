@@ -7,11 +7,15 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/runtime/WorkerPool.h"
+
 namespace platform::nav {
 
 namespace {
 
 constexpr int kQueryNodes = 2048;
+constexpr int kWorkerQueryNodes = 64;  // the per-agent steps search only the polygons nearby
+constexpr size_t kAgentsPerChunk = 64;
 // Seconds between corridor re-plans of an agent's first stretch; one agent per update.
 constexpr float kTopologyInterval = 0.5f;
 constexpr int kCollisionPasses = 4;
@@ -62,17 +66,48 @@ bool Facing(const CrowdAgent& ag, const float* seg) {
 }  // namespace
 
 Crowd::~Crowd() {
-    dtFreeObstacleAvoidanceQuery(m_Sampler);
-    dtFreeNavMeshQuery(m_Query);
+    for (Scratch& s : m_Scratch) {
+        dtFreeObstacleAvoidanceQuery(s.sampler);
+        dtFreeNavMeshQuery(s.query);
+    }
+}
+
+bool Crowd::MakeScratch(size_t contexts) {
+    while (m_Scratch.size() < contexts) {
+        Scratch& s = m_Scratch.emplace_back();
+        s.query = dtAllocNavMeshQuery();
+        s.sampler = dtAllocObstacleAvoidanceQuery();
+        const int nodes = m_Scratch.size() == 1 ? kQueryNodes : kWorkerQueryNodes;
+        if (!s.query || dtStatusFailed(s.query->init(m_Mesh, nodes)) || !s.sampler ||
+            !s.sampler->init(CrowdAgent::kMaxNeighbours, 8))
+            return false;
+    }
+    m_Query = m_Scratch.front().query;
+    return true;
+}
+
+void Crowd::SetWorkers(WorkerPool* workers) {
+    // Without the room for the pool's threads the steps stay on the calling thread.
+    m_Workers =
+        workers && MakeScratch(static_cast<size_t>(workers->contexts())) ? workers : nullptr;
+}
+
+template <class F>
+void Crowd::ForEachActive(F&& fn) {
+    auto run = [&](size_t begin, size_t end, int context) {
+        Scratch& s = m_Scratch[static_cast<size_t>(context)];
+        for (size_t i = begin; i < end; ++i)
+            fn(m_Active[i], s);
+    };
+    if (m_Workers)
+        m_Workers->For(m_Active.size(), kAgentsPerChunk, run);
+    else
+        run(0, m_Active.size(), 0);
 }
 
 bool Crowd::Init(int capacity, float maxAgentRadius, const dtNavMesh* mesh) {
     m_Mesh = mesh;
-    m_Query = dtAllocNavMeshQuery();
-    m_Sampler = dtAllocObstacleAvoidanceQuery();
-    if (!m_Query || dtStatusFailed(m_Query->init(mesh, kQueryNodes)) || !m_Sampler ||
-        !m_Sampler->init(CrowdAgent::kMaxNeighbours, 8))
-        return false;
+    if (!MakeScratch(1)) return false;
     // Cells two radii wide: in a dense crowd the six nearest are found in the 3 x 3 cells
     // round the agent, in a thin one a few more rings are read.
     m_BaseCell = std::max(0.1f, maxAgentRadius * 2.0f);
@@ -103,6 +138,8 @@ void Crowd::SizeGrid() {
     m_Items.reserve(m_Agents.size());
     m_Sorted.resize(m_Agents.size());
     m_CellOfItem.reserve(m_Agents.size());
+    m_Pushed[0].resize(2 * m_Agents.size());
+    m_Pushed[1].resize(2 * m_Agents.size());
     m_MaxCells = std::max<size_t>(4096, 4 * m_Agents.size());
     m_CellStart.reserve(m_MaxCells + 1);
 }
@@ -138,7 +175,6 @@ int Crowd::AddAgent(const float* pos, const CrowdAgentParams& params) {
     dtVset(ag.vel, 0, 0, 0);
     dtVset(ag.dvel, 0, 0, 0);
     dtVset(ag.nvel, 0, 0, 0);
-    dtVset(ag.disp, 0, 0, 0);
     ag.desiredSpeed = 0;
     ag.sampled = false;
     ag.nneis = 0;
@@ -364,7 +400,7 @@ void Crowd::FindNeighbours(CrowdAgent& ag, int self) {
 }
 
 // The desired velocity: along the corridor at the top speed, or the requested velocity.
-void Crowd::Steer(CrowdAgent& ag) {
+void Crowd::Steer(CrowdAgent& ag, Scratch& s) {
     if (ag.targetState == CrowdTarget::None || ag.targetState == CrowdTarget::Velocity) {
         ag.ncorners = 0;
         if (ag.targetState == CrowdTarget::Velocity) {
@@ -377,10 +413,10 @@ void Crowd::Steer(CrowdAgent& ag) {
         return;
     }
     ag.ncorners = ag.corridor.findCorners(ag.cornerVerts, ag.cornerFlags, ag.cornerPolys,
-                                          CrowdAgent::kMaxCorners, m_Query, &m_Filter);
+                                          CrowdAgent::kMaxCorners, s.query, &m_Filter);
     if (ag.params.optimizeVisibility && ag.ncorners > 0) {
         const float* next = &ag.cornerVerts[std::min(1, ag.ncorners - 1) * 3];
-        ag.corridor.optimizePathVisibility(next, ag.params.pathOptimizationRange, m_Query,
+        ag.corridor.optimizePathVisibility(next, ag.params.pathOptimizationRange, s.query,
                                            &m_Filter);
     }
     float dir[3] = {0, 0, 0};
@@ -426,10 +462,10 @@ bool Crowd::Threatened(const CrowdAgent& ag) const {
     return false;
 }
 
-void Crowd::Avoid(CrowdAgent& ag) {
+void Crowd::Avoid(CrowdAgent& ag, Scratch& s) {
     const float range = ag.params.collisionQueryRange;
     if (dtVdist2DSqr(ag.npos, ag.boundary.getCenter()) > range * range * 0.0625f)
-        ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, range, m_Query, &m_Filter);
+        ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, range, s.query, &m_Filter);
     if (!Threatened(ag)) {
         dtVcopy(ag.nvel, ag.dvel);
         ag.sampled = false;
@@ -442,100 +478,124 @@ void Crowd::Avoid(CrowdAgent& ag) {
         return;
     }
     ag.sampled = true;
-    ++m_Sampled;
-    m_Sampler->reset();
+    ++s.sampled;
+    dtObstacleAvoidanceQuery& sampler = *s.sampler;
+    sampler.reset();
     for (int i = 0; i < ag.nneis; ++i) {
         const CrowdAgent& nei = *m_Agents[static_cast<size_t>(ag.neis[i])];
-        m_Sampler->addCircle(nei.npos, nei.params.radius, nei.vel, nei.dvel);
+        sampler.addCircle(nei.npos, nei.params.radius, nei.vel, nei.dvel);
     }
     for (int j = 0; j < ag.boundary.getSegmentCount(); ++j) {
-        const float* s = ag.boundary.getSegment(j);
-        if (Facing(ag, s)) m_Sampler->addSegment(s, s + 3);
+        const float* seg = ag.boundary.getSegment(j);
+        if (Facing(ag, seg)) sampler.addSegment(seg, seg + 3);
     }
-    m_Sampler->sampleVelocityAdaptive(ag.npos, ag.params.radius, ag.desiredSpeed, ag.vel, ag.dvel,
-                                      ag.nvel, &avoidanceParams(ag.params.avoidanceType));
+    sampler.sampleVelocityAdaptive(ag.npos, ag.params.radius, ag.desiredSpeed, ag.vel, ag.dvel,
+                                   ag.nvel, &avoidanceParams(ag.params.avoidanceType));
 }
 
-// Pushes overlapping neighbours apart, each pass from the positions of the one before.
-void Crowd::Collide() {
-    for (int pass = 0; pass < kCollisionPasses; ++pass) {
-        for (int slot : m_Active) {
-            CrowdAgent& ag = *m_Agents[static_cast<size_t>(slot)];
-            dtVset(ag.disp, 0, 0, 0);
-            float weight = 0;
-            for (int i = 0; i < ag.nneis; ++i) {
-                const CrowdAgent& nei = *m_Agents[static_cast<size_t>(ag.neis[i])];
-                float diff[3];
-                dtVsub(diff, ag.npos, nei.npos);
-                diff[1] = 0;
-                const float rsum = ag.params.radius + nei.params.radius;
-                float d = dtVlenSqr(diff);
-                if (d > rsum * rsum) continue;
-                d = std::sqrt(d);
-                float pen = rsum - d;
-                if (d < 0.0001f) {
-                    // On top of each other: the two part sideways of the first one's way.
-                    if (slot > ag.neis[i])
-                        dtVset(diff, -ag.dvel[2], 0, ag.dvel[0]);
-                    else
-                        dtVset(diff, ag.dvel[2], 0, -ag.dvel[0]);
-                    pen = 0.01f;
-                } else {
-                    pen = (1.0f / d) * (pen * 0.5f) * kCollisionResolve;
-                }
-                dtVmad(ag.disp, ag.disp, diff, pen);
-                weight += 1.0f;
-            }
-            if (weight > 0.0001f) dtVscale(ag.disp, ag.disp, 1.0f / weight);
+// The velocity turns towards the wanted one, changing at most by the acceleration.
+void Crowd::Integrate(CrowdAgent& ag, float dt) {
+    float dv[3];
+    dtVsub(dv, ag.nvel, ag.vel);
+    const float ds = dtVlen(dv);
+    const float maxDelta = ag.params.maxAcceleration * dt;
+    if (ds > maxDelta) dtVscale(dv, dv, maxDelta / ds);
+    dtVadd(ag.vel, ag.vel, dv);
+    if (dtVlen(ag.vel) > 0.0001f)
+        dtVmad(ag.npos, ag.npos, ag.vel, dt);
+    else
+        dtVset(ag.vel, 0, 0, 0);
+}
+
+// Moves the agent out of its overlaps with its neighbours by part of the average push, from
+// the positions the pass before left.
+void Crowd::Push(int pass, int slot) {
+    const CrowdAgent& ag = *m_Agents[static_cast<size_t>(slot)];
+    const float* from = m_Pushed[pass % 2].data();
+    float* to = m_Pushed[(pass + 1) % 2].data();
+    const auto self = static_cast<size_t>(slot) * 2;
+    float disp[2] = {0, 0};
+    float weight = 0;
+    for (int i = 0; i < ag.nneis; ++i) {
+        const int other = ag.neis[i];
+        const CrowdAgent& nei = *m_Agents[static_cast<size_t>(other)];
+        const auto o = static_cast<size_t>(other) * 2;
+        float dx = from[self] - from[o];
+        float dz = from[self + 1] - from[o + 1];
+        const float rsum = ag.params.radius + nei.params.radius;
+        float d = dx * dx + dz * dz;
+        if (d > rsum * rsum) continue;
+        d = std::sqrt(d);
+        float pen = rsum - d;
+        if (d < 0.0001f) {
+            // On top of each other: the two part sideways of their ways.
+            dx = slot > other ? -ag.dvel[2] : ag.dvel[2];
+            dz = slot > other ? ag.dvel[0] : -ag.dvel[0];
+            pen = 0.01f;
+        } else {
+            pen = (1.0f / d) * (pen * 0.5f) * kCollisionResolve;
         }
-        for (int slot : m_Active) {
-            CrowdAgent& ag = *m_Agents[static_cast<size_t>(slot)];
-            dtVadd(ag.npos, ag.npos, ag.disp);
-        }
+        disp[0] += dx * pen;
+        disp[1] += dz * pen;
+        weight += 1.0f;
     }
+    if (weight > 0.0001f) {
+        disp[0] /= weight;
+        disp[1] /= weight;
+    }
+    to[self] = from[self] + disp[0];
+    to[self + 1] = from[self + 1] + disp[1];
+}
+
+// Slides the agent along the mesh to where the passes put it.
+void Crowd::Settle(CrowdAgent& ag, Scratch& s) {
+    ag.corridor.movePosition(ag.npos, s.query, &m_Filter);
+    dtVcopy(ag.npos, ag.corridor.getPos());
+    // Without a path the corridor is only where the agent stands.
+    if (ag.targetState == CrowdTarget::None || ag.targetState == CrowdTarget::Velocity)
+        ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
 }
 
 void Crowd::Update(float dt) {
-    m_Sampled = 0;
     Plan();
     OptimizeTopology(dt);
     BuildGrid();
-    for (int slot : m_Active)
-        FindNeighbours(*m_Agents[static_cast<size_t>(slot)], slot);
-    for (int slot : m_Active)
-        Steer(*m_Agents[static_cast<size_t>(slot)]);
-    for (int slot : m_Active) {
-        CrowdAgent& ag = *m_Agents[static_cast<size_t>(slot)];
+    for (Scratch& s : m_Scratch)
+        s.sampled = 0;
+    auto agentAt = [this](int slot) -> CrowdAgent& { return *m_Agents[static_cast<size_t>(slot)]; };
+    ForEachActive([&](int slot, Scratch& s) {
+        CrowdAgent& ag = agentAt(slot);
+        FindNeighbours(ag, slot);
+        Steer(ag, s);
+    });
+    ForEachActive([&](int slot, Scratch& s) {
+        CrowdAgent& ag = agentAt(slot);
         if (ag.params.avoid) {
-            Avoid(ag);
+            Avoid(ag, s);
         } else {
             dtVcopy(ag.nvel, ag.dvel);
             ag.sampled = false;
         }
-    }
-    // The velocity changes towards the wanted one at most by the acceleration.
-    for (int slot : m_Active) {
-        CrowdAgent& ag = *m_Agents[static_cast<size_t>(slot)];
-        float dv[3];
-        dtVsub(dv, ag.nvel, ag.vel);
-        const float ds = dtVlen(dv);
-        const float maxDelta = ag.params.maxAcceleration * dt;
-        if (ds > maxDelta) dtVscale(dv, dv, maxDelta / ds);
-        dtVadd(ag.vel, ag.vel, dv);
-        if (dtVlen(ag.vel) > 0.0001f)
-            dtVmad(ag.npos, ag.npos, ag.vel, dt);
-        else
-            dtVset(ag.vel, 0, 0, 0);
-    }
-    Collide();
-    for (int slot : m_Active) {
-        CrowdAgent& ag = *m_Agents[static_cast<size_t>(slot)];
-        ag.corridor.movePosition(ag.npos, m_Query, &m_Filter);
-        dtVcopy(ag.npos, ag.corridor.getPos());
-        // Without a path the corridor is only where the agent stands.
-        if (ag.targetState == CrowdTarget::None || ag.targetState == CrowdTarget::Velocity)
-            ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
-    }
+    });
+    ForEachActive([&](int slot, Scratch&) {
+        CrowdAgent& ag = agentAt(slot);
+        Integrate(ag, dt);
+        m_Pushed[0][static_cast<size_t>(slot) * 2] = ag.npos[0];
+        m_Pushed[0][static_cast<size_t>(slot) * 2 + 1] = ag.npos[2];
+    });
+    for (int pass = 0; pass + 1 < kCollisionPasses; ++pass)
+        ForEachActive([&](int slot, Scratch&) { Push(pass, slot); });
+    ForEachActive([&](int slot, Scratch& s) {
+        Push(kCollisionPasses - 1, slot);
+        CrowdAgent& ag = agentAt(slot);
+        const float* at = &m_Pushed[kCollisionPasses % 2][static_cast<size_t>(slot) * 2];
+        ag.npos[0] = at[0];
+        ag.npos[2] = at[1];
+        Settle(ag, s);
+    });
+    m_Sampled = 0;
+    for (const Scratch& s : m_Scratch)
+        m_Sampled += s.sampled;
 }
 
 }  // namespace platform::nav

@@ -8,9 +8,11 @@
 // within the sampler's time horizon, and its answer is kept for one more update; an agent with
 // a clear way walks at its desired velocity.
 //
-// Agents are updated in slot order and every step reads only what the step before it wrote, so
-// the same inputs give the same positions. Memory grows only when agents are added beyond the
-// capacity; an update allocates nothing. Not thread-safe.
+// Each step of an update reads only what the steps before it wrote, each agent writes only its
+// own state, and the per-agent steps are shared out over the engine's worker threads: the
+// same inputs give the same positions, on any number of threads. Plans are made on the calling
+// thread, in request order. Memory grows only when agents are added beyond the capacity; an
+// update allocates nothing. Not thread-safe: one thread calls the crowd.
 #pragma once
 
 #include <DetourLocalBoundary.h>
@@ -21,6 +23,10 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+namespace platform {
+class WorkerPool;
+}
 
 namespace platform::nav {
 
@@ -54,7 +60,6 @@ struct CrowdAgent {
     float vel[3] = {0, 0, 0};   // actual velocity
     float dvel[3] = {0, 0, 0};  // desired velocity: along the corridor at the top speed
     float nvel[3] = {0, 0, 0};  // wanted velocity after avoidance
-    float disp[3] = {0, 0, 0};  // overlap push of the current collision pass
     float desiredSpeed = 0;
     bool sampled = false;  // nvel came from the sampler this update
     dtPathCorridor corridor;
@@ -106,23 +111,40 @@ class Crowd {
 
     void Update(float dt);
 
-    // Counts of the last update: agents whose sampler ran, plans made.
+    // Agents whose sampler ran in the last update.
     int sampledLastUpdate() const { return m_Sampled; }
 
+    // The threads that share the per-agent steps; null (the default) runs every step on the
+    // calling thread.
+    void SetWorkers(WorkerPool* workers);
+
   private:
+    // Per thread: queries keep search state, the sampler its obstacles.
+    struct Scratch {
+        dtNavMeshQuery* query = nullptr;
+        dtObstacleAvoidanceQuery* sampler = nullptr;
+        int sampled = 0;
+    };
+
+    bool MakeScratch(size_t contexts);
+    template <class F>
+    void ForEachActive(F&& fn);
     void Plan();
     void OptimizeTopology(float dt);
     void BuildGrid();
     void FindNeighbours(CrowdAgent& ag, int self);
-    void Steer(CrowdAgent& ag);
+    void Steer(CrowdAgent& ag, Scratch& s);
     bool Threatened(const CrowdAgent& ag) const;
-    void Avoid(CrowdAgent& ag);
-    void Collide();
+    void Avoid(CrowdAgent& ag, Scratch& s);
+    static void Integrate(CrowdAgent& ag, float dt);
+    void Push(int pass, int slot);  // one collision pass for one agent
+    void Settle(CrowdAgent& ag, Scratch& s);
 
     const dtNavMesh* m_Mesh = nullptr;
-    dtNavMeshQuery* m_Query = nullptr;
+    dtNavMeshQuery* m_Query = nullptr;  // the calling thread's, for plans and placing
     dtQueryFilter m_Filter;
-    dtObstacleAvoidanceQuery* m_Sampler = nullptr;
+    WorkerPool* m_Workers = nullptr;
+    std::vector<Scratch> m_Scratch;  // per thread context
     dtObstacleAvoidanceParams m_Presets[kAvoidancePresets] = {};
     std::vector<std::unique_ptr<CrowdAgent>> m_Agents;
     std::vector<int> m_Active;  // active slots, ascending
@@ -145,6 +167,8 @@ class Crowd {
     std::vector<GridItem> m_Sorted;      // the same, by cell
     std::vector<uint32_t> m_CellStart;   // per cell, into m_Sorted; one extra at the end
     std::vector<uint32_t> m_CellOfItem;  // per item of m_Items
+    // Positions (x, z) between the collision passes: pass k reads [k % 2] and writes the other.
+    std::vector<float> m_Pushed[2];
 
     void SizeGrid();
 };

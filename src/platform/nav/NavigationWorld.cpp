@@ -15,6 +15,7 @@
 #include "platform/nav/NavWalkable.h"
 #include "platform/object/GameObject.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/WorkerPool.h"
 #include "platform/scene/Scene.h"
 
 namespace platform {
@@ -88,6 +89,7 @@ struct NavigationWorld::Impl {
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
     std::unique_ptr<nav::Crowd> crowd;
+    WorkerPool* workers = &WorkerPool::Shared();
     int capacity = kInitialCapacity;  // kept across meshes
     int polygons = 0;
     int onMesh = 0;
@@ -126,6 +128,7 @@ struct NavigationWorld::Impl {
     std::unique_ptr<nav::Crowd> MakeCrowd(int cap) const {
         auto c = std::make_unique<nav::Crowd>();
         if (!c->Init(cap, std::max(0.5f, settings.agentRadius), mesh)) return nullptr;
+        c->SetWorkers(workers);
         // One avoidance preset per quality above None: adaptive sampling divisions, rings and
         // refinement depth; the cost per agent grows with their product.
         const unsigned char presets[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
@@ -390,6 +393,11 @@ bool NavigationWorld::Rebuild() {
         Debug::LogWarning("no walkable geometry in " + names);
     }
     return false;
+}
+
+void NavigationWorld::SetWorkers(WorkerPool* workers) {
+    m_Impl->workers = workers;
+    if (m_Impl->crowd) m_Impl->crowd->SetWorkers(workers);
 }
 
 bool NavigationWorld::hasMesh() const {

@@ -6,9 +6,9 @@
 // (Build, called by the scene loader) or on request (Rebuild); it does not follow later changes
 // to the geometry. Unloading a scene drops its geometry from the mesh and its agents from the
 // crowd. Agents move once per frame at step 6 (after tweens and animators) by the scaled frame
-// time, so they stand still at time scale 0; they are updated in creation order, so the same
-// inputs give the same positions. No game code runs during the update, and none of this may be
-// called from another thread.
+// time, so they stand still at time scale 0. The same inputs give the same positions, however
+// many worker threads share the update. No game code runs during the update, and none of this
+// may be called from another thread.
 #pragma once
 
 #include <memory>
@@ -22,6 +22,7 @@ namespace platform {
 
 class NavMeshAgent;
 class Scene;
+class WorkerPool;
 
 // How the mesh is built; the project settings' navigation section maps onto these.
 struct NavBuildSettings {
@@ -57,6 +58,10 @@ class NavigationWorld final : public System {
     bool Build(Scene& scene);
     // Rebuilds the mesh from every loaded world scene (for geometry made in code).
     bool Rebuild();
+
+    // The threads that share the crowd's per-agent steps: the engine's shared pool unless set;
+    // null keeps them on the main thread. Positions do not depend on it.
+    void SetWorkers(WorkerPool* workers);
 
     bool hasMesh() const;
     int polygonCount() const;

@@ -6,6 +6,7 @@
 
 #include "NavArena.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/runtime/WorkerPool.h"
 
 using namespace platform;
 
@@ -313,24 +314,28 @@ TEST_F(NavMeshAgentTest, TheCrowdGrowsBeyondItsFirstCapacity) {
 }
 
 // Two groups crossing through each other: avoidance decides every step, and the same inputs
-// must give the same positions to the last bit.
-std::vector<Vector3> CrossingRun() {
+// must give the same positions to the last bit, whichever threads share the crowd's update.
+std::vector<Vector3> CrossingRun(int perSide, int frames, WorkerPool* workers) {
     Engine engine;
     engine.CreateScene("CROSS");
+    NavigationWorld::Current().SetWorkers(workers);
     GameObject* ground = GameObject::Create("Ground");
     auto* w = ground->AddComponent<NavWalkable>();
-    w->size = {30, 1, 30};
+    w->size = {40, 1, 40};
     w->center = {0, -0.5f, 0};
     NavigationWorld::Current().Rebuild();
     std::vector<NavMeshAgent*> agents;
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < 2 * perSide; ++i) {
         const float side = i % 2 ? 1.0f : -1.0f;
+        const int k = i / 2;
         GameObject* go = GameObject::Create("A" + std::to_string(i));
-        go->transform()->SetPosition({side * 10, 0, static_cast<float>(i / 2) - 6});
+        const float lane = static_cast<float>(k % 12) - 6;
+        const float row = static_cast<float>(k / 12) * 1.2f;
+        go->transform()->SetPosition({side * (10 + row), 0, lane});
         agents.push_back(go->AddComponent<NavMeshAgent>());
-        agents.back()->SetDestination({-side * 10, 0, 6 - static_cast<float>(i / 2)});
+        agents.back()->SetDestination({-side * (10 + row), 0, -lane});
     }
-    for (int f = 0; f < 720; ++f)
+    for (int f = 0; f < frames; ++f)
         engine.Frame(1.0f / 72.0f);
     std::vector<Vector3> out;
     for (NavMeshAgent* a : agents)
@@ -339,13 +344,26 @@ std::vector<Vector3> CrossingRun() {
 }
 
 TEST(NavMeshAgentDeterminism, TheSameRunGivesTheSamePositions) {
-    const std::vector<Vector3> first = CrossingRun();
-    const std::vector<Vector3> second = CrossingRun();
+    const std::vector<Vector3> first = CrossingRun(12, 720, nullptr);
+    const std::vector<Vector3> second = CrossingRun(12, 720, nullptr);
     ASSERT_EQ(first.size(), second.size());
     for (size_t i = 0; i < first.size(); ++i) {
         EXPECT_EQ(first[i], second[i]) << "agent " << i;
         const float side = i % 2 ? 1.0f : -1.0f;
         EXPECT_LT(first[i].x * side, 0) << "agent " << i << " got past the other group";
+    }
+}
+
+TEST(NavMeshAgentDeterminism, WorkerThreadsChangeNoPosition) {
+    // Enough agents for the update to be shared out in several chunks.
+    WorkerPool two(2);
+    const std::vector<Vector3> alone = CrossingRun(96, 240, nullptr);
+    const std::vector<Vector3> shared = CrossingRun(96, 240, &WorkerPool::Shared());
+    const std::vector<Vector3> three = CrossingRun(96, 240, &two);
+    ASSERT_EQ(alone.size(), shared.size());
+    for (size_t i = 0; i < alone.size(); ++i) {
+        EXPECT_EQ(alone[i], shared[i]) << "agent " << i;
+        EXPECT_EQ(alone[i], three[i]) << "agent " << i;
     }
 }
 

@@ -1,0 +1,76 @@
+// WorkerPool: a few engine threads that share the pure computation of an engine service (the
+// crowd's per-agent steps) with the main thread. They run no game code and call no engine
+// service; the main thread waits for them before it goes on, so nothing outside the job ever
+// sees them.
+//
+// A job is a range of items cut into chunks of a fixed size; each chunk is handed to whichever
+// thread asks next, together with that thread's context number (0 for the main thread), which
+// picks per-thread scratch memory. A job whose items depend only on what the job reads, not on
+// which thread or in which order they run, gives the same result on any number of threads.
+// Threads spin briefly between jobs that come in quick succession and sleep otherwise.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+namespace platform {
+
+class WorkerPool {
+  public:
+    // `threads` besides the caller's.
+    explicit WorkerPool(int threads);
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+    ~WorkerPool();
+
+    // The process's pool: up to three threads, fewer on a machine with fewer cores.
+    static WorkerPool& Shared();
+
+    // Threads that may run a job, the caller included (context numbers 0 .. contexts() - 1).
+    int contexts() const { return static_cast<int>(m_Threads.size()) + 1; }
+
+    // Calls fn(begin, end, context) for the chunks of [0, count) and returns when all have run.
+    // Run inline on the caller (context 0) when the job is a single chunk.
+    template <class F>
+    void For(size_t count, size_t chunk, F&& fn) {
+        if (count == 0) return;
+        if (chunk == 0) chunk = 1;
+        if (m_Threads.empty() || count <= chunk) {
+            fn(size_t{0}, count, 0);
+            return;
+        }
+        Run(count, chunk, &Call<std::remove_reference_t<F>>, &fn);
+    }
+
+  private:
+    using Thunk = void (*)(void* fn, size_t begin, size_t end, int context);
+    template <class F>
+    static void Call(void* fn, size_t begin, size_t end, int context) {
+        (*static_cast<F*>(fn))(begin, end, context);
+    }
+
+    void Run(size_t count, size_t chunk, Thunk thunk, void* fn);
+    void Work(int context);  // the chunks of the current job
+    void Loop(int context);  // a worker thread's life
+
+    std::vector<std::thread> m_Threads;
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    std::condition_variable m_Done;
+    std::atomic<uint64_t> m_Job{0};  // number of the current job
+    std::atomic<size_t> m_Next{0};   // next chunk's first item
+    std::atomic<int> m_Busy{0};      // workers still on the current job
+    bool m_Stop = false;
+    Thunk m_Thunk = nullptr;
+    void* m_Fn = nullptr;
+    size_t m_Count = 0;
+    size_t m_Chunk = 1;
+};
+
+}  // namespace platform
