@@ -334,8 +334,7 @@ void Crowd::BuildGrid() {
 }
 
 // The nearest agents within the query range and half the summed heights, nearest first (ties:
-// the lower slot). The cells are read in rings round the agent's own, and the search ends
-// when the next ring is further away than the last of a full list.
+// the lower slot).
 void Crowd::FindNeighbours(CrowdAgent& ag, int self) {
     ag.nneis = 0;
     if (m_GridW == 0) return;
@@ -349,7 +348,6 @@ void Crowd::FindNeighbours(CrowdAgent& ag, int self) {
     const int32_t z0 = std::max(0, CellOf(z - range, m_CellSize) - m_GridZ);
     const int32_t z1 = std::min(m_GridH - 1, CellOf(z + range, m_CellSize) - m_GridZ);
     if (x0 > x1 || z0 > z1) return;
-    const int32_t rings = std::max(std::max(cx - x0, x1 - cx), std::max(cz - z0, z1 - cz));
     // The cells [xa, xb] of row gz.
     auto visit = [&](int32_t gz, int32_t xa, int32_t xb) {
         if (gz < z0 || gz > z1) return;
@@ -380,21 +378,19 @@ void Crowd::FindNeighbours(CrowdAgent& ag, int self) {
             ag.nneis = std::min(ag.nneis + 1, CrowdAgent::kMaxNeighbours);
         }
     };
-    for (int32_t r = 0; r <= rings; ++r) {
-        // Every cell of ring r is at least r - 1 cells away.
-        const float near = static_cast<float>(r - 1) * m_CellSize;
-        if (r >= 2 && ag.nneis == CrowdAgent::kMaxNeighbours &&
-            dist[CrowdAgent::kMaxNeighbours - 1] < near * near)
-            break;
-        if (r == 0) {
-            visit(cz, cx, cx);
-            continue;
-        }
-        visit(cz - r, cx - r, cx + r);
-        visit(cz + r, cx - r, cx + r);
-        for (int32_t gz = cz - r + 1; gz <= cz + r - 1; ++gz) {
-            visit(gz, cx - r, cx - r);
-            visit(gz, cx + r, cx + r);
+    // The 3 x 3 cells round the agent's own first: in a dense crowd the six nearest are there,
+    // and everything else is at least a cell away.
+    for (int32_t gz = cz - 1; gz <= cz + 1; ++gz)
+        visit(gz, cx - 1, cx + 1);
+    if (ag.nneis == CrowdAgent::kMaxNeighbours &&
+        dist[CrowdAgent::kMaxNeighbours - 1] < m_CellSize * m_CellSize)
+        return;
+    for (int32_t gz = z0; gz <= z1; ++gz) {
+        if (gz >= cz - 1 && gz <= cz + 1) {
+            visit(gz, x0, cx - 2);
+            visit(gz, cx + 2, x1);
+        } else {
+            visit(gz, x0, x1);
         }
     }
 }
