@@ -31,8 +31,9 @@ class NavMeshAgent final : public Component {
     bool autoBraking = true;        // slow down so as to stop at the stopping distance
     bool updateRotation = true;     // false: only the position follows the agent
     bool updatePosition = true;     // false: the transform is left alone (see nextPosition)
-    // Low samples 11 velocities per update, Medium 22, Good 45, High 66; 500 agents on Low fit
-    // in 2 ms (bench/NavBench.cpp).
+    // Low samples 11 velocities, Medium 22, Good 45, High 66, each time the sampler runs: only
+    // while a neighbour or a wall is in the way, every other update. 1,000 agents walking on
+    // Low take about 1 ms an update on four threads (bench/NavBench.cpp).
     AvoidanceQuality avoidance = AvoidanceQuality::Low;
 
     NavMeshAgent() = default;
