@@ -79,8 +79,12 @@ bool Crowd::MakeScratch(size_t contexts) {
         s.sampler = dtAllocObstacleAvoidanceQuery();
         const int nodes = m_Scratch.size() == 1 ? kQueryNodes : kWorkerQueryNodes;
         if (!s.query || dtStatusFailed(s.query->init(m_Mesh, nodes)) || !s.sampler ||
-            !s.sampler->init(CrowdAgent::kMaxNeighbours, 8))
+            !s.sampler->init(CrowdAgent::kMaxNeighbours, 8)) {
+            dtFreeObstacleAvoidanceQuery(s.sampler);
+            dtFreeNavMeshQuery(s.query);
+            m_Scratch.pop_back();
             return false;
+        }
     }
     m_Query = m_Scratch.front().query;
     return true;
@@ -109,7 +113,7 @@ bool Crowd::Init(int capacity, float maxAgentRadius, const dtNavMesh* mesh) {
     m_Mesh = mesh;
     if (!MakeScratch(1)) return false;
     // Cells two radii wide: in a dense crowd the six nearest are found in the 3 x 3 cells
-    // round the agent, in a thin one a few more rings are read.
+    // round the agent.
     m_BaseCell = std::max(0.1f, maxAgentRadius * 2.0f);
     dtObstacleAvoidanceParams p{};
     p.velBias = 0.4f;
@@ -124,17 +128,20 @@ bool Crowd::Init(int capacity, float maxAgentRadius, const dtNavMesh* mesh) {
     p.adaptiveDepth = 5;
     std::fill(std::begin(m_Presets), std::end(m_Presets), p);
     m_PathBuffer.resize(kMaxPathPolys);
-    m_Agents.reserve(static_cast<size_t>(std::max(1, capacity)));
-    while (static_cast<int>(m_Agents.size()) < std::max(1, capacity)) {
-        m_Agents.push_back(std::make_unique<CrowdAgent>());
-        if (!m_Agents.back()->corridor.init(kMaxPathPolys)) return false;
-    }
-    SizeGrid();
-    return true;
+    return Grow(static_cast<size_t>(std::max(1, capacity)));
 }
 
-// Room for every slot, and a grid of at least four cells per agent.
-void Crowd::SizeGrid() {
+// Slots up to `slots`, with room for every one in the per-update arrays and a grid of at
+// least four cells per agent.
+bool Crowd::Grow(size_t slots) {
+    m_Agents.reserve(slots);
+    bool complete = true;
+    while (complete && m_Agents.size() < slots) {
+        auto ag = std::make_unique<CrowdAgent>();
+        complete = ag->corridor.init(kMaxPathPolys);
+        if (complete) m_Agents.push_back(std::move(ag));
+    }
+    m_Active.reserve(m_Agents.size());
     m_Items.reserve(m_Agents.size());
     m_Sorted.resize(m_Agents.size());
     m_CellOfItem.reserve(m_Agents.size());
@@ -142,6 +149,7 @@ void Crowd::SizeGrid() {
     m_Pushed[1].resize(2 * m_Agents.size());
     m_MaxCells = std::max<size_t>(4096, 4 * m_Agents.size());
     m_CellStart.reserve(m_MaxCells + 1);
+    return complete;
 }
 
 int Crowd::AddAgent(const float* pos, const CrowdAgentParams& params) {
@@ -154,18 +162,8 @@ int Crowd::AddAgent(const float* pos, const CrowdAgentParams& params) {
     int slot = 0;
     while (slot < capacity() && m_Agents[static_cast<size_t>(slot)]->active)
         ++slot;
-    if (slot == capacity()) {
-        const int grown = capacity() * 2;
-        m_Agents.reserve(static_cast<size_t>(grown));
-        while (capacity() < grown) {
-            m_Agents.push_back(std::make_unique<CrowdAgent>());
-            if (!m_Agents.back()->corridor.init(kMaxPathPolys)) {
-                m_Agents.pop_back();
-                return -1;
-            }
-        }
-        SizeGrid();
-    }
+    if (slot == capacity()) Grow(m_Agents.size() * 2);
+    if (slot == capacity()) return -1;
     CrowdAgent& ag = *m_Agents[static_cast<size_t>(slot)];
     ag.active = true;
     ag.params = params;

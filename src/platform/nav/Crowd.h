@@ -170,7 +170,7 @@ class Crowd {
     // Positions (x, z) between the collision passes: pass k reads [k % 2] and writes the other.
     std::vector<float> m_Pushed[2];
 
-    void SizeGrid();
+    bool Grow(size_t slots);
 };
 
 }  // namespace platform::nav
