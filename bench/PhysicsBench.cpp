@@ -183,3 +183,54 @@ void BM_PhysicsStep(benchmark::State& state) {
 BENCHMARK(BM_PhysicsStep)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// One fixed step of a walking crowd: N kinematic bodies, each with only a trigger capsule on a
+// layer that ignores itself (as enemies ignore each other), standing on a ground in 0.8 m
+// lanes; moving (1) or standing (0). When moving, every body walks 6 cm a step, as a crowd
+// moves them between steps, so the step also brings the query tree up to date.
+void BM_PhysicsCrowdStep(benchmark::State& state) {
+    Engine engine;
+    engine.CreateScene("BENCH");
+    PhysicsWorld& physics = PhysicsWorld::Get();
+    constexpr int kCrowd = 9, kGround = 8;
+    physics.IgnoreLayerCollision(kCrowd, kCrowd, true);
+    GameObject* ground = GameObject::Create("Ground");
+    ground->layer = kGround;
+    ground->transform()->SetPosition({0, -1, 0});
+    ground->AddComponent<BoxCollider>()->SetSize({200, 2, 200});
+    const int n = static_cast<int>(state.range(0));
+    const bool moving = state.range(1) != 0;
+    std::vector<Transform*> walkers;
+    for (int i = 0; i < n; ++i) {
+        GameObject* go = GameObject::Create("Walker");
+        go->layer = kCrowd;
+        go->transform()->SetPosition(
+            {static_cast<float>(i % 50) * 0.8f - 20, 0, static_cast<float>(i / 50) * 0.8f});
+        auto* capsule = go->AddComponent<CapsuleCollider>();
+        capsule->SetRadius(0.4f);
+        capsule->SetHeight(1.8f);
+        capsule->SetCenter({0, 0.9f, 0});
+        capsule->SetIsTrigger(true);
+        go->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        walkers.push_back(go->transform());
+    }
+    for (int i = 0; i < 3; ++i)
+        physics.Run();
+    const uint64_t allocBefore = gatehold::bench::AllocationCount();
+    int64_t steps = 0;
+    for (auto _ : state) {
+        if (moving) {
+            // Out and back over 3 m, so the crowd stays where it was set up.
+            const float dz = (steps / 50) % 2 == 0 ? 0.06f : -0.06f;
+            for (Transform* t : walkers)
+                t->SetPosition(t->position() + Vector3(0, 0, dz));
+        }
+        physics.Run();
+        ++steps;
+    }
+    state.counters["trigger pairs"] = physics.TriggerPairCount();
+    state.counters["allocs/step"] =
+        static_cast<double>(gatehold::bench::AllocationCount() - allocBefore) /
+        static_cast<double>(steps);
+}
+BENCHMARK(BM_PhysicsCrowdStep)->ArgsProduct({{1000}, {0, 1}})->Unit(benchmark::kMicrosecond);

@@ -318,6 +318,28 @@ bool OverlapSphere(const WorldShape& s, const Vector3& center, float radius) {
     return PointBoxDistanceSq(ToLocal(s, center), s.half) <= radius * radius;
 }
 
+namespace {
+
+// SegmentBoxDistanceSq(a, b, h) <= r2, with the cheap cases first: a segment end within reach
+// decides alone (it is one of the candidates the minimum is taken over), and so does a gap along
+// one box axis wider than the reach by far more than rounding could close. The rest takes the
+// full distance, so every answer is the one it would give.
+bool SegmentWithinBox(const Vector3& a, const Vector3& b, const Vector3& h, float r2) {
+    const float r = std::sqrt(r2);
+    float scale = r;
+    for (int i = 0; i < 3; ++i)
+        scale = std::max({scale, std::fabs(a[i]), std::fabs(b[i]), h[i]});
+    const float reach = r + 1e-4f + 1e-5f * scale;
+    for (int i = 0; i < 3; ++i) {
+        const float lo = std::min(a[i], b[i]), hi = std::max(a[i], b[i]);
+        if (lo - h[i] > reach || -h[i] - hi > reach) return false;
+    }
+    if (PointBoxDistanceSq(a, h) <= r2 || PointBoxDistanceSq(b, h) <= r2) return true;
+    return SegmentBoxDistanceSq(a, b, h) <= r2;
+}
+
+}  // namespace
+
 bool Overlap(const WorldShape& a, const WorldShape& b) {
     if (a.kind == ShapeKind::Swept && b.kind == ShapeKind::Swept) {
         const float r = a.radius + b.radius;
@@ -326,8 +348,8 @@ bool Overlap(const WorldShape& a, const WorldShape& b) {
     if (a.kind == ShapeKind::Box && b.kind == ShapeKind::Box) return BoxBoxOverlap(a, b);
     const WorldShape& box = a.kind == ShapeKind::Box ? a : b;
     const WorldShape& swept = a.kind == ShapeKind::Box ? b : a;
-    return SegmentBoxDistanceSq(ToLocal(box, swept.p0), ToLocal(box, swept.p1), box.half) <=
-           swept.radius * swept.radius;
+    return SegmentWithinBox(ToLocal(box, swept.p0), ToLocal(box, swept.p1), box.half,
+                            swept.radius * swept.radius);
 }
 
 }  // namespace platform::geometry

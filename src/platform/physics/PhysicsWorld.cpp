@@ -36,6 +36,7 @@ struct ColliderRec {
     size_t triggerIndex = SIZE_MAX;
 
     btDbvtNode* leaf = nullptr;  // in the query tree: live with a valid shape
+    int tree = -1;               // which of the layer trees holds the leaf
     geometry::WorldShape shape;
     bool trigger = false;
     int layer = 0;            // the object's layer, read once per trigger pass
@@ -89,6 +90,14 @@ PhysicsWorld* g_World = nullptr;
 
 // Metres the query tree's boxes reach beyond their shapes (see Refresh).
 constexpr btScalar kLeafMargin = 0.1f;
+
+// The query tree is kept as one tree per layer, plus one for layers outside 0 to 31, so that a
+// trigger looks only among the layers it may meet: a crowd of enemies that ignore each other
+// then finds no candidates at all instead of its dozen neighbours each.
+constexpr int kTrees = 33;
+int TreeOf(int layer) {
+    return layer >= 0 && layer < 32 ? layer : 32;
+}
 
 btVector3 Bt(const Vector3& v) {
     return btVector3(v.x, v.y, v.z);
@@ -186,7 +195,9 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     LayerFilter filter;
-    btDbvt tree;  // every collider in the world, triggers included, for queries and triggers
+    // Every collider in the world, triggers included, for queries and triggers, by layer.
+    btDbvt trees[kTrees];
+    int insertsSinceRebuild[kTrees] = {};
 
     std::vector<std::unique_ptr<ColliderRec>> colliders;
     std::vector<std::unique_ptr<BodyRec>> bodies;
@@ -200,7 +211,6 @@ struct PhysicsWorld::Impl {
     uint64_t lastSync = 0;
     uint64_t lastHierarchy = 0;
     uint64_t epoch = 0;
-    int insertsSinceRebuild = 0;
 
     Vector3 gravity{0, -9.81f, 0};
     bool hitTriggers = false;
@@ -244,7 +254,8 @@ struct PhysicsWorld::Impl {
             if (c->object) world.removeCollisionObject(c->object.get());
             if (c->owner) c->owner->SetRecordInternal(nullptr);
         }
-        tree.clear();
+        for (btDbvt& t : trees)
+            t.clear();
     }
 
     // -- Records --------------------------------------------------------------------------
@@ -300,8 +311,9 @@ struct PhysicsWorld::Impl {
 
     void Detach(ColliderRec& r) {
         if (r.leaf) {
-            tree.remove(r.leaf);
+            trees[r.tree].remove(r.leaf);
             r.leaf = nullptr;
+            r.tree = -1;
         }
         SwapRemove(triggers, &r, &ColliderRec::triggerIndex);
         RemoveStatic(r);
@@ -360,15 +372,20 @@ struct PhysicsWorld::Impl {
         r.shape = s;
         const geometry::Aabb box = geometry::BoundsOf(s);
         btDbvtVolume volume = btDbvtVolume::FromMM(Bt(box.min), Bt(box.max));
+        if (r.leaf && r.tree != TreeOf(c->gameObject()->layer)) {
+            trees[r.tree].remove(r.leaf);
+            r.leaf = nullptr;
+        }
         if (!r.leaf) {
             volume.Expand(btVector3(kLeafMargin, kLeafMargin, kLeafMargin));
-            r.leaf = tree.insert(volume, &r);
-            ++insertsSinceRebuild;
+            r.tree = TreeOf(c->gameObject()->layer);
+            r.leaf = trees[r.tree].insert(volume, &r);
+            ++insertsSinceRebuild[r.tree];
         } else {
             // The leaf keeps a box grown by a margin and is re-inserted only when the shape
             // leaves it: a walking crowd moves a few centimetres a frame. Every user of the
             // tree tests the exact shape after the box, so only the work changes.
-            tree.update(r.leaf, volume, kLeafMargin);
+            trees[r.tree].update(r.leaf, volume, kLeafMargin);
         }
 
         const bool trigger = c->isTrigger();
@@ -626,10 +643,11 @@ struct PhysicsWorld::Impl {
         FreeDead();
         // Leaves inserted one by one make a loose tree; a level loading hundreds of colliders
         // gets it rebuilt once, which makes long rays a third cheaper.
-        if (insertsSinceRebuild > 32 && insertsSinceRebuild > tree.m_leaves / 4) {
-            tree.optimizeTopDown();
-            insertsSinceRebuild = 0;
-        }
+        for (int k = 0; k < kTrees; ++k)
+            if (insertsSinceRebuild[k] > 32 && insertsSinceRebuild[k] > trees[k].m_leaves / 4) {
+                trees[k].optimizeTopDown();
+                insertsSinceRebuild[k] = 0;
+            }
         lastSync = Transform::ChangeCounter();
         lastHierarchy = Transform::HierarchyCounter();
     }
@@ -737,8 +755,14 @@ struct PhysicsWorld::Impl {
 
     template <class Fn>
     void ForEachInBox(const Vector3& min, const Vector3& max, Fn&& fn) {
-        if (!tree.m_root) return;
         const btDbvtVolume box = btDbvtVolume::FromMM(Bt(min), Bt(max));
+        for (const btDbvt& t : trees)
+            ForEachInTree(t, box, fn);
+    }
+
+    template <class Fn>
+    void ForEachInTree(const btDbvt& tree, const btDbvtVolume& box, Fn& fn) {
+        if (!tree.m_root) return;
         stack.clear();
         stack.push_back(tree.m_root);
         while (!stack.empty()) {
@@ -760,15 +784,32 @@ struct PhysicsWorld::Impl {
             MergePairs();
             return;
         }
-        // Each collider's layer is read once here rather than once per candidate: in a crowd
-        // every trigger meets a dozen neighbours. No game code runs until the pairs are found.
-        for (ColliderRec* r : live)
+        // Each collider's layer is read once here rather than once per candidate, and a leaf
+        // whose object changed layers since it was placed moves to its new layer's tree. No
+        // game code runs until the pairs are found.
+        for (ColliderRec* r : live) {
             r->layer = r->owner->gameObject()->layer;
+            const int k = TreeOf(r->layer);
+            if (r->leaf && r->tree != k) {
+                btDbvtVolume volume = r->leaf->volume;
+                trees[r->tree].remove(r->leaf);
+                r->tree = k;
+                r->leaf = trees[k].insert(volume, r);
+                ++insertsSinceRebuild[k];
+            }
+        }
+        // Trees that hold leaves; a trigger looks only into those of the layers it meets.
+        uint64_t occupied = 0;
+        for (int k = 0; k < kTrees; ++k)
+            if (trees[k].m_root) occupied |= uint64_t{1} << k;
         for (ColliderRec* t : triggers) {
-            const geometry::Aabb box = geometry::BoundsOf(t->shape);
             const int lt = t->layer;
             const uint32_t ignored = lt >= 0 && lt < 32 ? ignore[lt] : 0u;
-            ForEachInBox(box.min, box.max, [&](ColliderRec* o) {
+            const uint64_t wanted = occupied & ~static_cast<uint64_t>(ignored);
+            if (!wanted) continue;
+            const geometry::Aabb box = geometry::BoundsOf(t->shape);
+            const btDbvtVolume volume = btDbvtVolume::FromMM(Bt(box.min), Bt(box.max));
+            auto visit = [&](ColliderRec* o) {
                 if (o == t) return;
                 if (o->trigger && o->id < t->id) return;  // found from the other trigger
                 // Neither has a body, or both share one.
@@ -781,7 +822,9 @@ struct PhysicsWorld::Impl {
                 else
                     current.push_back(
                         {o->id, t->id, Ref<Collider>(o->owner), Ref<Collider>(t->owner)});
-            });
+            };
+            for (int k = 0; k < kTrees; ++k)
+                if ((wanted >> k) & 1u) ForEachInTree(trees[k], volume, visit);
         }
         MergePairs();
     }
@@ -898,7 +941,6 @@ struct PhysicsWorld::Impl {
     template <class Fn>
     void ForEachOnRay(const Vector3& o, const Vector3& d, float& maxDistance, float inflate,
                       Fn&& fn) {
-        if (!tree.m_root) return;
         Vector3 inv;
         for (int i = 0; i < 3; ++i)
             inv[i] = std::fabs(d[i]) > 1e-20f ? 1.0f / d[i] : (d[i] < 0 ? -1e30f : 1e30f);
@@ -916,30 +958,35 @@ struct PhysicsWorld::Impl {
             t = t0;
             return t0 <= t1;
         };
-        float t;
-        if (!entry(tree.m_root, t)) return;
-        entries.clear();
-        entries.push_back({tree.m_root, t});
-        while (!entries.empty()) {
-            const NodeEntry e = entries.back();
-            entries.pop_back();
-            if (e.t > maxDistance) continue;  // pruned by a nearer hit found meanwhile
-            if (e.node->isleaf()) {
-                fn(static_cast<ColliderRec*>(e.node->data));
-                continue;
-            }
-            float ta, tb;
-            const bool ha = entry(e.node->childs[0], ta), hb = entry(e.node->childs[1], tb);
-            if (ha && hb) {
-                const bool aFirst = ta <= tb;
-                entries.push_back(aFirst ? NodeEntry{e.node->childs[1], tb}
-                                         : NodeEntry{e.node->childs[0], ta});
-                entries.push_back(aFirst ? NodeEntry{e.node->childs[0], ta}
-                                         : NodeEntry{e.node->childs[1], tb});
-            } else if (ha) {
-                entries.push_back({e.node->childs[0], ta});
-            } else if (hb) {
-                entries.push_back({e.node->childs[1], tb});
+        // A closest-hit search carries its shortened maxDistance from tree to tree; which tree
+        // comes first changes only the work, as a hit at the limit still counts (ties go to
+        // the lower id).
+        for (const btDbvt& tree : trees) {
+            float t;
+            if (!tree.m_root || !entry(tree.m_root, t)) continue;
+            entries.clear();
+            entries.push_back({tree.m_root, t});
+            while (!entries.empty()) {
+                const NodeEntry e = entries.back();
+                entries.pop_back();
+                if (e.t > maxDistance) continue;  // pruned by a nearer hit found meanwhile
+                if (e.node->isleaf()) {
+                    fn(static_cast<ColliderRec*>(e.node->data));
+                    continue;
+                }
+                float ta, tb;
+                const bool ha = entry(e.node->childs[0], ta), hb = entry(e.node->childs[1], tb);
+                if (ha && hb) {
+                    const bool aFirst = ta <= tb;
+                    entries.push_back(aFirst ? NodeEntry{e.node->childs[1], tb}
+                                             : NodeEntry{e.node->childs[0], ta});
+                    entries.push_back(aFirst ? NodeEntry{e.node->childs[0], ta}
+                                             : NodeEntry{e.node->childs[1], tb});
+                } else if (ha) {
+                    entries.push_back({e.node->childs[0], ta});
+                } else if (hb) {
+                    entries.push_back({e.node->childs[1], tb});
+                }
             }
         }
     }

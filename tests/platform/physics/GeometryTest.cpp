@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "platform/physics/Geometry.h"
 
@@ -103,6 +104,63 @@ TEST(GeometryTest, ShapePairOverlaps) {
         EXPECT_EQ(Overlap(c.a, c.b), c.overlap);
         EXPECT_EQ(Overlap(c.b, c.a), c.overlap);
     }
+}
+
+// Capsule against box takes shortcuts before the full segment-to-box distance; they must never
+// change an answer, least of all at the touching distance, where a crowd standing on the
+// ground sits: capsules placed just inside, at and just outside reach of faces, edges and
+// corners of a turned and an upright box, and scattered ones, each checked both ways round.
+TEST(GeometryTest, CapsuleBoxOverlapAgreesWithTheFullDistance) {
+    uint32_t seed = 7;
+    auto unit = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    const WorldShape boxes[] = {BoxShape({0, -1, 0}, {100, 1, 100}),
+                                BoxShape({3, 1, -2}, {0.5f, 1, 0.25f}, TurnY(30))};
+    const float offsets[] = {-1e-3f, -1e-6f, 0, 1e-6f, 1e-3f, 0.05f};
+    int disagreements = 0, overlaps = 0, cases = 0;
+    auto check = [&](const WorldShape& box, const WorldShape& capsule) {
+        const Vector3 a = glm::conjugate(box.rotation) * (capsule.p0 - box.center);
+        const Vector3 b = glm::conjugate(box.rotation) * (capsule.p1 - box.center);
+        const bool full = SegmentBoxDistanceSq(a, b, box.half) <= capsule.radius * capsule.radius;
+        disagreements += Overlap(box, capsule) != full;
+        disagreements += Overlap(capsule, box) != full;
+        overlaps += full;
+        ++cases;
+    };
+    for (const WorldShape& box : boxes) {
+        const Vector3 h = box.half;
+        auto world = [&](const Vector3& local) { return box.center + box.rotation * local; };
+        for (float radius : {0.05f, 0.4f, 1.3f})
+            for (float offset : offsets) {
+                const float g = radius + offset;  // from the capsule's segment to the box
+                // Standing on the top face, upright and lying along it.
+                check(box,
+                      Capsule(world({0.1f, h.y + g, 0}), world({0.1f, h.y + g + 1, 0}), radius));
+                check(box,
+                      Capsule(world({-0.2f, h.y + g, 0}), world({0.2f, h.y + g, 0.1f}), radius));
+                // Across an edge, and pointing at a corner.
+                const float e = g / std::sqrt(2.0f);
+                check(box,
+                      Capsule(world({h.x + e, h.y + e, -2}), world({h.x + e, h.y + e, 2}), radius));
+                const float c = g / std::sqrt(3.0f);
+                check(box, Capsule(world(h + Vector3(c)), world(h + Vector3(c + 1)), radius));
+            }
+        for (int i = 0; i < 2000; ++i) {
+            // Within 1.5 m of the box's faces (of its middle, for the ground).
+            auto around = [&] {
+                Vector3 p;
+                for (int k = 0; k < 3; ++k)
+                    p[k] = (unit() - 0.5f) * 2 * (std::min(h[k], 2.0f) + 1.5f);
+                return world(p);
+            };
+            check(box, Capsule(around(), around(), 0.02f + unit() * 1.5f));
+        }
+    }
+    EXPECT_EQ(disagreements, 0);
+    EXPECT_GT(overlaps, cases / 5) << "both answers are covered";
+    EXPECT_LT(overlaps, cases * 4 / 5) << "both answers are covered";
 }
 
 struct CastCase {

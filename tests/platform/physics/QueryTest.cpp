@@ -245,6 +245,8 @@ TEST_F(RayScene, ChangesAreSeenByTheVeryNextQuery) {
     near->gameObject()->layer = 4;
     EXPECT_EQ(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, kInf, ~(1 << 4)), true);
     EXPECT_EQ(NameOf(hit), "Far") << "layer changed";
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, kInf, 1 << 4));
+    EXPECT_EQ(NameOf(hit), "Near") << "found under its new layer before any step";
 
     Destroy(near->gameObject());
     Frame();

@@ -290,6 +290,41 @@ TEST_F(TriggerTest, LeavingWhileInside) {
     }
 }
 
+// Layers are read at each step: a collider moved onto a layer the other side ignores leaves, one
+// moved off it meets, whichever side changed.
+TEST_F(TriggerTest, ALayerChangeDecidesWhatMeetsAtTheNextStep) {
+    Physics::IgnoreLayerCollision(9, 9);
+    BoxCollider* zone = Zone("Zone", {0, 0, 0});
+    SphereCollider* mover = Mover("Mover", {0, 0, 0});
+    zone->gameObject()->layer = 9;
+    mover->gameObject()->layer = 9;
+    struct Change {
+        const char* name;
+        Collider* who;
+        int layer;
+        Lines expected;
+    };
+    const Change changes[] = {
+        {"both on the ignoring layer", mover, 9, {}},
+        {"the mover leaves it", mover, 10, {"Zone Enter Mover", "Mover Enter Zone"}},
+        {"nothing changes", mover, 10, {"Zone Stay Mover", "Mover Stay Zone"}},
+        {"the mover comes back", mover, 9, {"Zone Exit Mover", "Mover Exit Zone"}},
+        {"the zone leaves it", zone, 10, {"Zone Enter Mover", "Mover Enter Zone"}},
+        {"the zone comes back", zone, 9, {"Zone Exit Mover", "Mover Exit Zone"}},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.who->gameObject()->layer = c.layer;
+        lines.clear();
+        const long s = StepIndex() + 1;
+        Step();
+        Lines expected;
+        for (const std::string& e : c.expected)
+            expected.push_back(Line(e.c_str(), s));
+        EXPECT_EQ(lines, expected);
+    }
+}
+
 TEST_F(TriggerTest, ReEnablingInsideEntersAgain) {
     Zone("Zone", {0, 0, 0});
     SphereCollider* mover = Mover("Mover", {0, 0, 0});
