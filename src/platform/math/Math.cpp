@@ -103,27 +103,6 @@ Quaternion FromToRotation(const Vector3& from, const Vector3& to) {
     return glm::normalize(Quaternion(1.0f + d, c.x, c.y, c.z));
 }
 
-float SqrMagnitude(const Vector3& v) {
-    return glm::dot(v, v);
-}
-float Magnitude(const Vector3& v) {
-    return std::sqrt(SqrMagnitude(v));
-}
-
-Vector3 Normalize(const Vector3& v) {
-    const float m = Magnitude(v);
-    return m > 1e-5f ? v / m : Zero;
-}
-
-float Distance(const Vector3& a, const Vector3& b) {
-    return Magnitude(a - b);
-}
-float Dot(const Vector3& a, const Vector3& b) {
-    return glm::dot(a, b);
-}
-Vector3 Cross(const Vector3& a, const Vector3& b) {
-    return glm::cross(a, b);
-}
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
     return a + (b - a) * Clamp01(t);
 }
@@ -162,15 +141,6 @@ Vector3 ClampMagnitude(const Vector3& v, float maxLength) {
     return v / std::sqrt(sq) * maxLength;
 }
 
-float Clamp(float v, float lo, float hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-int Clamp(int v, int lo, int hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-float Clamp01(float v) {
-    return Clamp(v, 0.0f, 1.0f);
-}
 float Lerp(float a, float b, float t) {
     return a + (b - a) * Clamp01(t);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #define GLM_FORCE_XYZW_ONLY
+#include <cmath>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -70,13 +71,27 @@ Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float max
 // directions turn half a circle about an axis perpendicular to `from`.
 Quaternion FromToRotation(const Vector3& from, const Vector3& to);
 
+// The small vector helpers are inline: game code calls them per enemy per frame.
+inline float Dot(const Vector3& a, const Vector3& b) {
+    return glm::dot(a, b);
+}
+inline Vector3 Cross(const Vector3& a, const Vector3& b) {
+    return glm::cross(a, b);
+}
+inline float SqrMagnitude(const Vector3& v) {
+    return glm::dot(v, v);
+}
+inline float Magnitude(const Vector3& v) {
+    return std::sqrt(SqrMagnitude(v));
+}
+inline float Distance(const Vector3& a, const Vector3& b) {
+    return Magnitude(a - b);
+}
 // Normalising a zero (or tiny) vector yields zero.
-Vector3 Normalize(const Vector3& v);
-float Magnitude(const Vector3& v);
-float SqrMagnitude(const Vector3& v);
-float Distance(const Vector3& a, const Vector3& b);
-float Dot(const Vector3& a, const Vector3& b);
-Vector3 Cross(const Vector3& a, const Vector3& b);
+inline Vector3 Normalize(const Vector3& v) {
+    const float m = Magnitude(v);
+    return m > 1e-5f ? v / m : Zero;
+}
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t);  // t clamped
 Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t);
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta);
@@ -85,9 +100,15 @@ float AngleBetween(const Vector3& a, const Vector3& b);  // degrees, unsigned
 float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis);
 Vector3 ClampMagnitude(const Vector3& v, float maxLength);
 
-float Clamp(float v, float lo, float hi);
-float Clamp01(float v);
-int Clamp(int v, int lo, int hi);
+inline float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
+inline int Clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 float Lerp(float a, float b, float t);  // t clamped
 float LerpUnclamped(float a, float b, float t);
 float InverseLerp(float a, float b, float v);  // clamped to [0, 1]; 0 when a == b

@@ -10,8 +10,10 @@ Component::~Component() {
     if (Engine* e = Engine::TryCurrent()) e->ForgetComponent(*this);
 }
 
-Transform* Component::transform() const {
-    return m_GameObject ? m_GameObject->transform() : nullptr;
+void Component::AttachInternal(GameObject* owner, const TypeInfo* type) {
+    m_GameObject = owner;
+    m_Transform = owner ? owner->transform() : nullptr;
+    m_Type = type;
 }
 
 std::string Component::GetName() const {

@@ -34,7 +34,8 @@ class Component : public Object {
     ~Component() override;
 
     GameObject* gameObject() const { return m_GameObject; }
-    Transform* transform() const;
+    // Cached at attach time: an object's Transform is made with it and never replaced.
+    Transform* transform() const { return m_Transform; }
     std::string GetName() const override;
     const TypeInfo& GetType() const { return *m_Type; }
 
@@ -94,15 +95,13 @@ class Component : public Object {
     };
     EngineState& engineState() { return m_State; }
     const EngineState& engineStateView() const { return m_State; }
-    void AttachInternal(GameObject* owner, const TypeInfo* type) {
-        m_GameObject = owner;
-        m_Type = type;
-    }
+    void AttachInternal(GameObject* owner, const TypeInfo* type);
     void MarkDestroyRequested() { m_DestroyRequested = true; }
     void SetEnabledSilently(bool value) { m_Enabled = value; }
 
   private:
     GameObject* m_GameObject = nullptr;
+    Transform* m_Transform = nullptr;
     const TypeInfo* m_Type = nullptr;
     bool m_Enabled = true;
     EngineState m_State;

@@ -8,8 +8,8 @@ namespace platform {
 
 GameObject::GameObject(std::string n) : name(std::move(n)) {
     auto t = std::make_unique<Transform>();
+    m_Transform = t.get();  // first, so the Transform finds itself
     t->AttachInternal(this, &TypeOf<Transform>());
-    m_Transform = t.get();
     m_Components.push_back(std::move(t));
 }
 

@@ -26,6 +26,8 @@ Object::Object() {
     } else {
         m_Slot = static_cast<uint32_t>(t.generations.size());
         t.generations.push_back(1);
+        s_Generations = t.generations.data();
+        s_GenerationCount = t.generations.size();
     }
     m_Generation = t.generations[m_Slot];
     m_InstanceId = t.nextInstanceId++;
@@ -36,11 +38,6 @@ Object::~Object() {
     // The slot starts a new generation, so Refs to this object stay empty after reuse.
     ++t.generations[m_Slot];
     t.freeSlots.push_back(m_Slot);
-}
-
-bool Object::IsHandleAlive(uint32_t slot, uint32_t generation) {
-    const HandleTable& t = Table();
-    return slot != 0 && slot < t.generations.size() && t.generations[slot] == generation;
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 // Refs read empty from then on. Raw T* / T& are for the duration of a call only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -29,12 +30,19 @@ class Object {
 
     uint32_t HandleSlot() const { return m_Slot; }
     uint32_t HandleGeneration() const { return m_Generation; }
-    static bool IsHandleAlive(uint32_t slot, uint32_t generation);
+    // Inline: every Ref read asks it.
+    static bool IsHandleAlive(uint32_t slot, uint32_t generation) {
+        return slot != 0 && slot < s_GenerationCount && s_Generations[slot] == generation;
+    }
 
   protected:
     bool m_DestroyRequested = false;
 
   private:
+    // A view of the handle table's generations, refreshed whenever the table grows.
+    static inline const uint32_t* s_Generations = nullptr;
+    static inline size_t s_GenerationCount = 0;
+
     uint32_t m_Slot;
     uint32_t m_Generation;
     uint64_t m_InstanceId;

@@ -8,12 +8,12 @@
 
 namespace platform {
 
-Vector3 Transform::position() const {
-    return m_Parent ? m_Parent->TransformPoint(m_LocalPosition) : m_LocalPosition;
+Vector3 Transform::ParentedPosition() const {
+    return m_Parent->TransformPoint(m_LocalPosition);
 }
 
-Quaternion Transform::rotation() const {
-    return m_Parent ? glm::normalize(m_Parent->rotation() * m_LocalRotation) : m_LocalRotation;
+Quaternion Transform::ParentedRotation() const {
+    return glm::normalize(m_Parent->rotation() * m_LocalRotation);
 }
 
 Vector3 Transform::lossyScale() const {

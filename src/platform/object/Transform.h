@@ -41,8 +41,9 @@ class Transform final : public Component {
         Touch();
     }
 
-    Vector3 position() const;
-    Quaternion rotation() const;
+    // Roots (most objects that move) answer inline.
+    Vector3 position() const { return m_Parent ? ParentedPosition() : m_LocalPosition; }
+    Quaternion rotation() const { return m_Parent ? ParentedRotation() : m_LocalRotation; }
     Vector3 eulerAngles() const { return math::ToEuler(rotation()); }
     Vector3 lossyScale() const;
     void SetPosition(const Vector3& p);
@@ -99,6 +100,8 @@ class Transform final : public Component {
 
   private:
     void Touch() { m_ChangeStamp = ++s_ChangeCounter; }
+    Vector3 ParentedPosition() const;
+    Quaternion ParentedRotation() const;
 
     inline static uint64_t s_ChangeCounter = 0;
     inline static uint64_t s_HierarchyCounter = 0;

@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "platform/object/GameObject.h"
+#include "platform/object/Transform.h"
+#include "platform/scene/Instantiate.h"
 #include "support/World.h"
 
 using namespace platform;
@@ -203,6 +205,40 @@ TEST_F(LifecycleTest, GetComponentFindsInterfacesAndSearchesParentsAndChildren) 
     EXPECT_EQ(root->GetComponentInChildren<Thing>(true), t);
     Ref<IThing> r(static_cast<IThing*>(t));
     EXPECT_TRUE(r);
+}
+
+TEST_F(LifecycleTest, ComponentsAddedOrCopiedReachTheirOwnObjectsTransform) {
+    GameObject* original = Create("Original");
+    GameObject* child = Create("Child", original->transform());
+    child->AddComponent<Probe>();
+    original->AddComponent<Probe>();
+    GameObject* copy = Instantiate(*original);
+    for (GameObject* go : {original, child, copy, copy->transform()->GetChild(0)->gameObject()}) {
+        for (const auto& c : go->components())
+            EXPECT_EQ(c->transform(), go->transform()) << go->name;
+        EXPECT_EQ(go->transform()->gameObject(), go);
+    }
+    EXPECT_NE(copy->GetComponent<Probe>()->transform(), original->transform());
+}
+
+TEST_F(LifecycleTest, RefsKeepTheirObjectsWhileThousandsMoreAreMadeAndDestroyed) {
+    GameObject* first = Create("First");
+    Ref<Probe> kept(first->AddComponent<Probe>());
+    Ref<GameObject> doomed(Create("Doomed"));
+    Destroy(doomed.Get());
+    Frame();
+    // Enough new objects to move the handle table several times over.
+    std::vector<Ref<GameObject>> made;
+    for (int i = 0; i < 3000; ++i)
+        made.emplace_back(Create("N" + std::to_string(i)));
+    EXPECT_EQ(kept.Get(), first->GetComponent<Probe>());
+    EXPECT_FALSE(doomed);
+    for (int i = 0; i < 3000; i += 2)
+        Destroy(made[static_cast<size_t>(i)].Get());
+    Frame();
+    for (size_t i = 0; i < made.size(); ++i)
+        ASSERT_EQ(static_cast<bool>(made[i]), i % 2 == 1) << i;
+    EXPECT_TRUE(kept);
 }
 
 }  // namespace
