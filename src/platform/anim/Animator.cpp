@@ -108,7 +108,7 @@ void Animator::Bind() const {
     AnimatorController* c = controller.get();
     m_Bound = c;
     m_Parameters.clear();
-    m_Layers.clear();
+    m_Layers.Reset(0);
     if (c && !c->built()) {
         std::vector<AnimatorController::Issue> issues;
         if (!c->Build(&issues)) {
@@ -122,7 +122,7 @@ void Animator::Bind() const {
     }
     if (c) {
         m_Parameters = c->parameters;
-        m_Layers.resize(c->layers.size());
+        m_Layers.Reset(c->layers.size());
     }
     ResetState();
 }
@@ -131,7 +131,7 @@ void Animator::SetParameters(std::vector<AnimatorControllerParameter> parameters
     m_Bound = controller.get();
     m_OwnParameters = true;
     m_Parameters = std::move(parameters);
-    m_Layers.clear();
+    m_Layers.Reset(0);
     ResetState();
 }
 
@@ -141,9 +141,11 @@ const std::vector<AnimatorControllerParameter>& Animator::parameters() const {
 }
 
 void Animator::ResetState() const {
-    m_Values.clear();
-    for (const auto& p : m_Parameters)
-        m_Values.push_back({p.nameHash(), p.defaultFloat, p.defaultInt, p.defaultBool});
+    m_Values.Reset(m_Parameters.size());
+    for (size_t k = 0; k < m_Parameters.size(); ++k) {
+        const auto& p = m_Parameters[k];
+        m_Values[k] = {p.nameHash(), p.defaultFloat, p.defaultInt, p.defaultBool, p.type};
+    }
     for (size_t l = 0; l < m_Layers.size(); ++l) {
         m_Layers[l] = LayerState{};
         m_Layers[l].state = m_Bound->layers[l].defaultStateIndex;
@@ -195,7 +197,7 @@ int Animator::Index(int32_t hash, AnimatorControllerParameterType type,
     if (!CheckBound()) Bind();
     for (size_t i = 0; i < m_Values.size(); ++i) {
         if (m_Values[i].hash != hash) continue;
-        const auto actual = m_Parameters[i].type;
+        const auto actual = m_Values[i].type;
         // A trigger is a bool that transitions consume, so bool access reaches it too.
         const bool fits = actual == type || (type == AnimatorControllerParameterType::Bool &&
                                              actual == AnimatorControllerParameterType::Trigger);
@@ -399,7 +401,7 @@ bool Animator::TryTransitions(int l, const std::vector<int>& list, float prev, f
         bool holds = true;
         for (const AnimatorCondition& c : t.conditions) {
             const Value& v = m_Values[static_cast<size_t>(c.parameterIndex)];
-            const auto type = m_Parameters[static_cast<size_t>(c.parameterIndex)].type;
+            const auto type = v.type;
             const float number =
                 type == AnimatorControllerParameterType::Float ? v.f : static_cast<float>(v.i);
             switch (c.mode) {
@@ -436,9 +438,9 @@ void Animator::TakeTransition(int l, int ti) {
         m_Bound->layers[static_cast<size_t>(l)].transitions[static_cast<size_t>(ti)];
     LayerState& ls = m_Layers[static_cast<size_t>(l)];
     for (const AnimatorCondition& c : t.conditions)
-        if (m_Parameters[static_cast<size_t>(c.parameterIndex)].type ==
-            AnimatorControllerParameterType::Trigger)
-            m_Values[static_cast<size_t>(c.parameterIndex)].b = false;
+        if (Value& v = m_Values[static_cast<size_t>(c.parameterIndex)];
+            v.type == AnimatorControllerParameterType::Trigger)
+            v.b = false;
     const int old = ls.state;
     const float oldTime = ls.time;
     ls.state = t.toIndex;

@@ -22,6 +22,7 @@
 // never told that it "left" the state it died in. Play does notify: it is a real state change.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -138,10 +139,40 @@ class Animator : public Component {
   private:
     friend class AnimatorSystem;
     struct Value {
-        int32_t hash;
-        float f;
-        int32_t i;
-        bool b;
+        int32_t hash = 0;
+        float f = 0;
+        int32_t i = 0;
+        bool b = false;
+        AnimatorControllerParameterType type = AnimatorControllerParameterType::Float;
+    };
+    // Values and layer states live in the animator itself up to a small count, so the per-frame
+    // parameter writes and state updates touch no other memory.
+    template <class T, size_t N>
+    class InlineList {
+      public:
+        size_t size() const { return m_Size; }
+        T* data() { return m_Size <= N ? m_Inline : m_Heap.data(); }
+        const T* data() const { return m_Size <= N ? m_Inline : m_Heap.data(); }
+        T& operator[](size_t i) { return data()[i]; }
+        const T& operator[](size_t i) const { return data()[i]; }
+        T* begin() { return data(); }
+        T* end() { return data() + m_Size; }
+        // n default values.
+        void Reset(size_t n) {
+            m_Size = n;
+            if (n > N) {
+                m_Heap.assign(n, T{});
+            } else {
+                m_Heap.clear();
+                for (size_t k = 0; k < n; ++k)
+                    m_Inline[k] = T{};
+            }
+        }
+
+      private:
+        T m_Inline[N];
+        std::vector<T> m_Heap;
+        size_t m_Size = 0;
     };
     struct LayerState {
         int state = -1;
@@ -174,16 +205,17 @@ class Animator : public Component {
     void NotifyExit(int layer, int state, float time);
     void FireEvent(const std::string& name);
 
-    // Bound lazily, so code that sets the controller field directly is served too.
+    // Bound lazily, so code that sets the controller field directly is served too. What an
+    // update reads comes first and together.
     mutable const AnimatorController* m_Bound = nullptr;
-    mutable bool m_OwnParameters = false;  // SetParameters without a controller
-    mutable std::vector<AnimatorControllerParameter> m_Parameters;
-    mutable std::vector<Value> m_Values;
-    mutable std::vector<LayerState> m_Layers;
     mutable uint32_t m_Epoch = 0;  // changes whenever states are reset from outside an update
-    bool m_ResetOnEnable = false;
-    AnimatorSystem* m_System = nullptr;
     int m_Slot = -1;
+    mutable bool m_OwnParameters = false;  // SetParameters without a controller
+    bool m_ResetOnEnable = false;
+    mutable InlineList<LayerState, 2> m_Layers;
+    mutable InlineList<Value, 8> m_Values;
+    AnimatorSystem* m_System = nullptr;
+    mutable std::vector<AnimatorControllerParameter> m_Parameters;
 };
 
 }  // namespace platform

@@ -37,9 +37,20 @@ void AnimatorSystem::Run() {
     m_Running = true;
     // Animators enabled by callbacks during the pass wait for the next frame.
     const size_t n = m_Animators.size();
-    for (size_t i = 0; i < n; ++i)
+    constexpr size_t kAhead = 4;  // animators are scattered: fetch the next ones' state early
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            if (const Animator* next = m_Animators[i + kAhead]) {
+                const char* values = reinterpret_cast<const char*>(&next->m_Values);
+                __builtin_prefetch(&next->controller);
+                __builtin_prefetch(&next->m_Bound);
+                __builtin_prefetch(&next->m_Layers);
+                __builtin_prefetch(values);
+                __builtin_prefetch(values + 64);
+            }
         if (Animator* a = m_Animators[i])
             a->Advance(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaled : scaled);
+    }
     m_Running = false;
     Compact();
 }

@@ -320,6 +320,63 @@ TEST_F(AnimatorTest, RebindRestoresDefaultsWithoutTellingListeners) {
     EXPECT_THAT(journal->lines, IsEmpty());
 }
 
+// Small and large controllers alike (an animator keeps a few parameters and layers in place and
+// more elsewhere): every parameter keeps its own value and type, each layer runs its own state
+// machine, and switching controllers starts from the new one's defaults.
+TEST_F(AnimatorTest, EveryParameterAndLayerKeepsItsOwnStateWhateverTheControllerSize) {
+    auto sized = [](int params, int layers) {
+        std::string text = R"({"type": "AnimatorController", "parameters": [)";
+        for (int p = 0; p < params; ++p)
+            text += (p ? "," : "") + std::string(R"({"name": "P)") + std::to_string(p) +
+                    R"(", "type": "Float", "default": )" + std::to_string(p) + "}";
+        text += R"(, {"name": "Go", "type": "Bool"}], "layers": [)";
+        for (int l = 0; l < layers; ++l)
+            text += (l ? "," : "") + std::string(R"({"name": "L)") + std::to_string(l) +
+                    R"(", "states": [{"name": "A"}, {"name": "B"}], "transitions": [
+                       {"from": "A", "to": "B", "conditions": [
+                         {"parameter": "Go", "mode": "If"},
+                         {"parameter": "P)" +
+                    std::to_string(l % params) + R"(", "mode": "Greater", "threshold": 50}]}]})";
+        return text + "]}";
+    };
+    struct Size {
+        int params, layers;
+    };
+    for (const Size size : {Size{1, 1}, Size{7, 2}, Size{8, 3}, Size{12, 4}}) {
+        SCOPED_TRACE(std::to_string(size.params) + " parameters, " + std::to_string(size.layers) +
+                     " layers");
+        Animator* a = Make(sized(size.params, size.layers));
+        ASSERT_EQ(a->parameterCount(), size.params + 1);
+        ASSERT_EQ(a->layerCount(), size.layers);
+        for (int p = 0; p < size.params; ++p)
+            EXPECT_EQ(a->GetFloat("P" + std::to_string(p)), static_cast<float>(p));
+        // Only the even parameters pass their layer's threshold.
+        for (int p = 0; p < size.params; ++p)
+            a->SetFloat("P" + std::to_string(p), p % 2 ? 1.0f : 100.0f + static_cast<float>(p));
+        a->SetBool("Go", true);
+        Step();
+        for (int l = 0; l < size.layers; ++l)
+            EXPECT_EQ(a->GetCurrentStateName(l), (l % size.params) % 2 ? "A" : "B") << l;
+        EXPECT_TRUE(a->GetBool("Go"));
+        for (int p = 0; p < size.params; ++p)
+            EXPECT_EQ(a->GetFloat("P" + std::to_string(p)),
+                      p % 2 ? 1.0f : 100.0f + static_cast<float>(p));
+        EXPECT_EQ(log().Count(LogLevel::Warning), 0);
+
+        // To a controller of another size and back: defaults and first states each time.
+        const Size other = size.params > 8 ? Size{2, 1} : Size{12, 4};
+        a->SetController(Load(sized(other.params, other.layers)));
+        EXPECT_EQ(a->parameterCount(), other.params + 1);
+        EXPECT_EQ(a->layerCount(), other.layers);
+        EXPECT_EQ(a->GetFloat("P1"), 1.0f);
+        a->SetController(Load(sized(size.params, size.layers)));
+        for (int p = 0; p < size.params; ++p)
+            EXPECT_EQ(a->GetFloat("P" + std::to_string(p)), static_cast<float>(p));
+        for (int l = 0; l < size.layers; ++l)
+            EXPECT_EQ(a->GetCurrentStateName(l), "A");
+    }
+}
+
 TEST_F(AnimatorTest, DisablingResetsUnlessTheStateIsKept) {
     for (bool keep : {false, true}) {
         SCOPED_TRACE(keep);
