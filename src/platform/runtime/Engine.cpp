@@ -261,24 +261,38 @@ void Engine::RunStarts() {
     }
 }
 
+namespace {
+// One walk per hook, so the loop holds a single indirect call. The components are scattered on
+// the heap: the walk prefetches a few ahead, as most hooks are short and wait on memory.
+template <void (Component::*Hook)()>
+void RunHook(const std::vector<Component*>& items, size_t n) {
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            if (const Component* next = items[i + kAhead]) {
+                __builtin_prefetch(next);
+                __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
+            }
+        if (Component* c = items[i]) (c->*Hook)();
+    }
+}
+}  // namespace
+
 void Engine::RunPhase(int phase) {
     PhaseList& list = *m_Phases[phase];
     list.BeginPass();
-    const size_t n = list.items.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list.items[i];
-        if (!c) continue;
-        switch (phase) {
-            case kFixedPhase:
-                c->FixedUpdate();
-                break;
-            case kUpdatePhase:
-                c->Update();
-                break;
-            default:
-                c->LateUpdate();
-                break;
-        }
+    const std::vector<Component*>& items = list.items;
+    const size_t n = items.size();
+    switch (phase) {
+        case kFixedPhase:
+            RunHook<&Component::FixedUpdate>(items, n);
+            break;
+        case kUpdatePhase:
+            RunHook<&Component::Update>(items, n);
+            break;
+        default:
+            RunHook<&Component::LateUpdate>(items, n);
+            break;
     }
 }
 
