@@ -62,15 +62,15 @@ void Pathfinder::Update() {
     const Vector3 v = m_Agent ? m_Agent->velocity() : Vector3(0, 0, 0);
 
     // Turn only while moving towards the target, so a push backwards never spins the body.
-    if (m_Display && math::Dot(v, m_TargetPosition - position) > 0.1f) {
+    platform::Transform* body = m_Display.Get();
+    if (body && math::Dot(v, m_TargetPosition - position) > 0.1f) {
         const Vector3 look =
             MatchFloor ? position + 2.0f * math::Normalize(v)
                        : Vector3(position.x + 2.0f * v.x, position.y, position.z + 2.0f * v.z);
         if (math::Distance(look, position) >= 0.1f) {
-            platform::Transform* body = m_Display.Get();
-            const platform::Quaternion to =
-                math::LookRotation(look - position, math::Up, body->rotation());
-            body->SetRotation(math::Slerp(body->rotation(), to, Time::deltaTime() * m_rotSpeed));
+            const platform::Quaternion current = body->rotation();  // one walk up the parents
+            const platform::Quaternion to = math::LookRotation(look - position, math::Up, current);
+            body->SetRotation(math::Slerp(current, to, Time::deltaTime() * m_rotSpeed));
         }
     }
 
