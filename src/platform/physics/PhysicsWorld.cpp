@@ -25,7 +25,8 @@ struct BodyRec;
 // What the world keeps for one collider: its shape as last seen, its leaf in the query tree,
 // and its part in the Bullet world (a static object of its own, or a child of a body's compound).
 struct ColliderRec {
-    Collider* owner = nullptr;  // null once the component is gone
+    Collider* owner = nullptr;   // null once the component is gone
+    GameObject* host = nullptr;  // the owner's object, whose layer the steps read
     uint64_t id = 0;
     bool live = false;  // between OnEnable and OnDisable
     bool queued = false;
@@ -67,6 +68,7 @@ struct BodyRec {
     bool inBullet = false;
     bool needsRebuild = false;
     bool kinematic = false;              // as Bullet has it
+    bool touches = false;                // its broadphase mask meets anything (set when added)
     std::vector<ColliderRec*> attached;  // every collider attached to it
     std::vector<ColliderRec*> members;   // the solid ones, in its compound
     uint64_t writtenStamp = 0;  // transform counter after the pose was last taken or written
@@ -90,14 +92,15 @@ PhysicsWorld* g_World = nullptr;
 
 // Metres the query tree's boxes reach beyond their shapes (see Refresh).
 constexpr btScalar kLeafMargin = 0.1f;
+// How many moves ahead a re-inserted leaf reaches, for moves of up to kLeadStep metres.
+constexpr float kLeadMoves = 4.0f;
+constexpr float kLeadStep = 0.25f;
 
-// The query tree is kept as one tree per layer, plus one for layers outside 0 to 31, so that a
-// trigger looks only among the layers it may meet: a crowd of enemies that ignore each other
-// then finds no candidates at all instead of its dozen neighbours each.
+// The query tree is split: a layer whose colliders ignore each other (a crowd of enemies) has
+// a tree of its own, which its triggers never look into; every other layer shares one tree, so
+// queries still walk a single tree where layers mix.
+constexpr int kShared = 32;
 constexpr int kTrees = 33;
-int TreeOf(int layer) {
-    return layer >= 0 && layer < 32 ? layer : 32;
-}
 
 btVector3 Bt(const Vector3& v) {
     return btVector3(v.x, v.y, v.z);
@@ -369,6 +372,7 @@ struct PhysicsWorld::Impl {
             BodyRec* rec = rb ? rb->recordInternal() : nullptr;
             body = rec && rec->live && rec->owner ? rec : nullptr;
         }
+        const Vector3 moved = s.center - r.shape.center;
         r.shape = s;
         const geometry::Aabb box = geometry::BoundsOf(s);
         btDbvtVolume volume = btDbvtVolume::FromMM(Bt(box.min), Bt(box.max));
@@ -383,9 +387,13 @@ struct PhysicsWorld::Impl {
             ++insertsSinceRebuild[r.tree];
         } else {
             // The leaf keeps a box grown by a margin and is re-inserted only when the shape
-            // leaves it: a walking crowd moves a few centimetres a frame. Every user of the
-            // tree tests the exact shape after the box, so only the work changes.
-            trees[r.tree].update(r.leaf, volume, kLeafMargin);
+            // leaves it: a walking crowd moves a few centimetres a frame. A re-inserted box
+            // also reaches a few moves ahead of the way it goes, so a steady walker leaves it
+            // less often (a jump or teleport gets no lead). Every user of the tree tests the
+            // exact shape after the box, so only the work changes.
+            const bool steady = glm::dot(moved, moved) <= kLeadStep * kLeadStep;
+            trees[r.tree].update(r.leaf, volume,
+                                 steady ? Bt(moved * kLeadMoves) : btVector3(0, 0, 0), kLeafMargin);
         }
 
         const bool trigger = c->isTrigger();
@@ -516,6 +524,7 @@ struct PhysicsWorld::Impl {
                              : btBroadphaseProxy::AllFilter;
         body.setUserIndex(b.owner->gameObject()->layer);
         world.addRigidBody(&body, group, mask);
+        b.touches = mask != 0;
         body.forceActivationState(ActivationOf(b));
         b.inBullet = true;
         b.writtenStamp = Transform::ChangeCounter();
@@ -681,8 +690,10 @@ struct PhysicsWorld::Impl {
                 if (all || layer != r->object->getUserIndex())
                     ReAddForFilter(*r->object, layer, false);
             }
+        // A body that touches nothing forms no pairs, whatever its layer; it is added again,
+        // with its layer then, once it has solid colliders or stops being kinematic.
         for (auto& b : bodies)
-            if (b->inBullet) {
+            if (b->inBullet && b->touches) {
                 const int layer = b->owner->gameObject()->layer;
                 if (all || layer != b->body->getUserIndex())
                     ReAddForFilter(*b->body, layer, true, ActivationOf(*b));
@@ -693,6 +704,12 @@ struct PhysicsWorld::Impl {
         for (auto& bp : bodies) {
             BodyRec& b = *bp;
             if (!b.inBullet) continue;
+            // A kinematic body that touches nothing has no pose that matters in Bullet (it is
+            // taken again when the body is added back); only its moves are carried out.
+            if (b.kinematic && !b.touches && !b.movePosition && !b.moveRotation) {
+                b.angularAcceleration = Vector3(0);
+                continue;
+            }
             Rigidbody& rb = *b.owner;
             btRigidBody& body = *b.body;
             Transform* t = rb.transform();
@@ -749,6 +766,11 @@ struct PhysicsWorld::Impl {
 
     // -- Triggers -------------------------------------------------------------------------
 
+    // The tree for colliders of `layer` under the current matrix.
+    int TreeOf(int layer) const {
+        return layer >= 0 && layer < 32 && ((ignore[layer] >> layer) & 1u) ? layer : kShared;
+    }
+
     bool Ignored(int la, int lb) const {
         return la >= 0 && la < 32 && lb >= 0 && lb < 32 && ((ignore[la] >> lb) & 1u);
     }
@@ -785,27 +807,33 @@ struct PhysicsWorld::Impl {
             return;
         }
         // Each collider's layer is read once here rather than once per candidate, and a leaf
-        // whose object changed layers since it was placed moves to its new layer's tree. No
+        // whose layer (or the matrix) changed since it was placed moves to its tree now. No
         // game code runs until the pairs are found.
+        uint64_t shared = 0;  // layers in the shared tree; bit 32: layers outside 0 to 31
         for (ColliderRec* r : live) {
-            r->layer = r->owner->gameObject()->layer;
+            r->layer = r->host->layer;
+            if (!r->leaf) continue;
             const int k = TreeOf(r->layer);
-            if (r->leaf && r->tree != k) {
+            if (r->tree != k) {
                 btDbvtVolume volume = r->leaf->volume;
                 trees[r->tree].remove(r->leaf);
                 r->tree = k;
                 r->leaf = trees[k].insert(volume, r);
                 ++insertsSinceRebuild[k];
             }
+            if (k == kShared)
+                shared |= uint64_t{1} << (r->layer >= 0 && r->layer < 32 ? r->layer : 32);
         }
-        // Trees that hold leaves; a trigger looks only into those of the layers it meets.
-        uint64_t occupied = 0;
-        for (int k = 0; k < kTrees; ++k)
+        uint64_t occupied = 0;  // the own trees that hold leaves
+        for (int k = 0; k < kShared; ++k)
             if (trees[k].m_root) occupied |= uint64_t{1} << k;
         for (ColliderRec* t : triggers) {
             const int lt = t->layer;
             const uint32_t ignored = lt >= 0 && lt < 32 ? ignore[lt] : 0u;
-            const uint64_t wanted = occupied & ~static_cast<uint64_t>(ignored);
+            // A trigger looks into the own trees of the layers it meets, and into the shared
+            // one unless it ignores every layer there.
+            uint64_t wanted = occupied & ~static_cast<uint64_t>(ignored);
+            if (shared & ~static_cast<uint64_t>(ignored)) wanted |= uint64_t{1} << kShared;
             if (!wanted) continue;
             const geometry::Aabb box = geometry::BoundsOf(t->shape);
             const btDbvtVolume volume = btDbvtVolume::FromMM(Bt(box.min), Bt(box.max));
@@ -1236,6 +1264,7 @@ void PhysicsWorld::ColliderEnabled(Collider& c) {
         r = owned.get();
         r->owner = &c;
         r->id = c.GetInstanceID();
+        r->host = c.gameObject();
         r->slot = m.colliders.size();
         m.colliders.push_back(std::move(owned));
         c.SetRecordInternal(r);
