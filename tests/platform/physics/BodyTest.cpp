@@ -170,6 +170,41 @@ TEST_F(BodyTest, AKinematicTriggerBodyPushesOnlyWhileItsColliderIsSolid) {
     EXPECT_NEAR(crate->position().x, pushedTo, 0.05f) << "a trigger again";
 }
 
+// A kinematic body with only a trigger touches nothing in the simulation, so its pose there is
+// left alone while its transform walks; it must stand where its transform is the moment it
+// matters: when its collider turns solid, or when it stops being kinematic.
+TEST_F(BodyTest, AWalkingTriggerOnlyKinematicBodyIsWhereItsTransformIsOnceItMatters) {
+    struct Case {
+        const char* name;
+        bool turnSolid;  // else: stops being kinematic
+    };
+    for (const Case& c :
+         {Case{"its collider turns solid", true}, Case{"it stops being kinematic", false}}) {
+        SCOPED_TRACE(c.name);
+        BoxCollider* shape = Box("Walker", {0, 0, 0}, {4, 1, 4});
+        shape->SetIsTrigger(true);
+        Rigidbody* walker = Body(*shape, true, false);
+        Steps(2);
+        for (int i = 1; i <= 20; ++i) {
+            walker->transform()->SetPosition({0.5f * static_cast<float>(i), 0, 0});
+            Step();
+        }
+        if (c.turnSolid) {
+            shape->SetIsTrigger(false);
+            Rigidbody* ball = Ball({10, 2, 0});
+            Steps(60);
+            EXPECT_NEAR(ball->position().y, 1.0f, 0.05f) << "lands on the walker";
+            Destroy(ball->gameObject());
+        } else {
+            walker->SetIsKinematic(false);
+            Steps(2);
+            ExpectNear(walker->position(), {10, 0, 0}, 1e-4f);
+        }
+        Destroy(walker->gameObject());
+        Frame();
+    }
+}
+
 TEST_F(BodyTest, MovingADynamicBodysTransformTeleportsItAndKeepsItsVelocity) {
     Rigidbody* rb = Ball({0, 0, 0}, 1, false);
     rb->SetVelocity({1, 0, 0});
