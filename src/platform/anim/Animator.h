@@ -170,9 +170,9 @@ class Animator : public Component {
         }
 
       private:
+        size_t m_Size = 0;  // first: read with the first elements
         T m_Inline[N];
         std::vector<T> m_Heap;
-        size_t m_Size = 0;
     };
     struct LayerState {
         int state = -1;
@@ -212,8 +212,8 @@ class Animator : public Component {
     int m_Slot = -1;
     mutable bool m_OwnParameters = false;  // SetParameters without a controller
     bool m_ResetOnEnable = false;
-    mutable InlineList<LayerState, 2> m_Layers;
     mutable InlineList<Value, 8> m_Values;
+    mutable InlineList<LayerState, 2> m_Layers;
     AnimatorSystem* m_System = nullptr;
     mutable std::vector<AnimatorControllerParameter> m_Parameters;
 };
