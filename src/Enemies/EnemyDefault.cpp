@@ -86,7 +86,9 @@ void EnemyDefault::Update() {
     if (!_isToDie) {
         m_AmbientSoundCounter += dt;
         if (m_AmbientSoundCounter >= m_AmbientSoundCooldown) {
-            m_AmbientSound.PlayAt(SoundPosition());
+            // An unnamed sound plays nothing, so its position is not worth the walk up the
+            // parents (kinds without an ambient sound and no cooldown come here every frame).
+            if (!m_AmbientSound.name().empty()) m_AmbientSound.PlayAt(SoundPosition());
             m_AmbientSoundCooldown =
                 Random::Range(m_AbmientSoundRandomTime.x, m_AbmientSoundRandomTime.y);
             m_AmbientSoundCounter = 0;
