@@ -4,6 +4,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -200,6 +201,7 @@ struct PhysicsWorld::Impl {
     LayerFilter filter;
     // Every collider in the world, triggers included, for queries and triggers, by layer.
     btDbvt trees[kTrees];
+    uint64_t filled = 0;  // bit k: trees[k] holds leaves
     int insertsSinceRebuild[kTrees] = {};
 
     std::vector<std::unique_ptr<ColliderRec>> colliders;
@@ -312,12 +314,22 @@ struct PhysicsWorld::Impl {
         r.body = nullptr;
     }
 
+    void InsertLeaf(ColliderRec& r, int k, const btDbvtVolume& volume) {
+        r.tree = k;
+        r.leaf = trees[k].insert(volume, &r);
+        filled |= uint64_t{1} << k;
+        ++insertsSinceRebuild[k];
+    }
+    void RemoveLeaf(ColliderRec& r) {
+        btDbvt& tree = trees[r.tree];
+        tree.remove(r.leaf);
+        if (!tree.m_root) filled &= ~(uint64_t{1} << r.tree);
+        r.leaf = nullptr;
+        r.tree = -1;
+    }
+
     void Detach(ColliderRec& r) {
-        if (r.leaf) {
-            trees[r.tree].remove(r.leaf);
-            r.leaf = nullptr;
-            r.tree = -1;
-        }
+        if (r.leaf) RemoveLeaf(r);
         SwapRemove(triggers, &r, &ColliderRec::triggerIndex);
         RemoveStatic(r);
         LeaveBody(r);
@@ -376,15 +388,11 @@ struct PhysicsWorld::Impl {
         r.shape = s;
         const geometry::Aabb box = geometry::BoundsOf(s);
         btDbvtVolume volume = btDbvtVolume::FromMM(Bt(box.min), Bt(box.max));
-        if (r.leaf && r.tree != TreeOf(c->gameObject()->layer)) {
-            trees[r.tree].remove(r.leaf);
-            r.leaf = nullptr;
-        }
+        const int tree = TreeOf(c->gameObject()->layer);
+        if (r.leaf && r.tree != tree) RemoveLeaf(r);
         if (!r.leaf) {
             volume.Expand(btVector3(kLeafMargin, kLeafMargin, kLeafMargin));
-            r.tree = TreeOf(c->gameObject()->layer);
-            r.leaf = trees[r.tree].insert(volume, &r);
-            ++insertsSinceRebuild[r.tree];
+            InsertLeaf(r, tree, volume);
         } else {
             // The leaf keeps a box grown by a margin and is re-inserted only when the shape
             // leaves it: a walking crowd moves a few centimetres a frame. A re-inserted box
@@ -778,8 +786,8 @@ struct PhysicsWorld::Impl {
     template <class Fn>
     void ForEachInBox(const Vector3& min, const Vector3& max, Fn&& fn) {
         const btDbvtVolume box = btDbvtVolume::FromMM(Bt(min), Bt(max));
-        for (const btDbvt& t : trees)
-            ForEachInTree(t, box, fn);
+        for (uint64_t m = filled; m; m &= m - 1)
+            ForEachInTree(trees[std::countr_zero(m)], box, fn);
     }
 
     template <class Fn>
@@ -815,18 +823,14 @@ struct PhysicsWorld::Impl {
             if (!r->leaf) continue;
             const int k = TreeOf(r->layer);
             if (r->tree != k) {
-                btDbvtVolume volume = r->leaf->volume;
-                trees[r->tree].remove(r->leaf);
-                r->tree = k;
-                r->leaf = trees[k].insert(volume, r);
-                ++insertsSinceRebuild[k];
+                const btDbvtVolume volume = r->leaf->volume;
+                RemoveLeaf(*r);
+                InsertLeaf(*r, k, volume);
             }
             if (k == kShared)
                 shared |= uint64_t{1} << (r->layer >= 0 && r->layer < 32 ? r->layer : 32);
         }
-        uint64_t occupied = 0;  // the own trees that hold leaves
-        for (int k = 0; k < kShared; ++k)
-            if (trees[k].m_root) occupied |= uint64_t{1} << k;
+        const uint64_t occupied = filled & ~(uint64_t{1} << kShared);  // own trees with leaves
         for (ColliderRec* t : triggers) {
             const int lt = t->layer;
             const uint32_t ignored = lt >= 0 && lt < 32 ? ignore[lt] : 0u;
@@ -851,8 +855,8 @@ struct PhysicsWorld::Impl {
                     current.push_back(
                         {o->id, t->id, Ref<Collider>(o->owner), Ref<Collider>(t->owner)});
             };
-            for (int k = 0; k < kTrees; ++k)
-                if ((wanted >> k) & 1u) ForEachInTree(trees[k], volume, visit);
+            for (uint64_t m = wanted; m; m &= m - 1)
+                ForEachInTree(trees[std::countr_zero(m)], volume, visit);
         }
         MergePairs();
     }
@@ -989,9 +993,10 @@ struct PhysicsWorld::Impl {
         // A closest-hit search carries its shortened maxDistance from tree to tree; which tree
         // comes first changes only the work, as a hit at the limit still counts (ties go to
         // the lower id).
-        for (const btDbvt& tree : trees) {
+        for (uint64_t m = filled; m; m &= m - 1) {
+            const btDbvt& tree = trees[std::countr_zero(m)];
             float t;
-            if (!tree.m_root || !entry(tree.m_root, t)) continue;
+            if (!entry(tree.m_root, t)) continue;
             entries.clear();
             entries.push_back({tree.m_root, t});
             while (!entries.empty()) {
