@@ -102,12 +102,13 @@ TEST_F(PoolTest, GetObjectTakesTheLowestFreeIndexAndGrowsByOneWhenFull) {
 TEST_F(PoolTest, ADestroyedCopyIsNeverHandedOutAndIsReplacedInItsSlot) {
     ObjectPool* p = MakePool("Fx", 2, MakeTemplate("FxTpl"));
     WarmUp(p);
-    GameObject* first = p->pool[0].Get();
-    Destroy(first);
+    // By identity, not address: the allocator may put the replacement where the old copy was.
+    const auto first = p->pool[0].Get()->GetInstanceID();
+    Destroy(p->pool[0].Get());
     Frame();
     GameObject* got = p->GetObject();
     ASSERT_NE(got, nullptr);
-    EXPECT_NE(got, first);
+    EXPECT_NE(got->GetInstanceID(), first);
     EXPECT_EQ(IndexOf(p, got), 0);
     EXPECT_TRUE(got->activeInHierarchy());
     EXPECT_EQ(p->poolSize(), 2);
