@@ -87,9 +87,7 @@ void BM_AnimatorUpdate(benchmark::State& state) {
         engine.Frame();
         ++frames;
     }
-    state.counters["allocs/frame"] =
-        static_cast<double>(gatehold::bench::AllocationCount() - allocBefore) /
-        static_cast<double>(frames - first);
+    state.counters["allocs/frame"] = gatehold::bench::AllocationsPer(allocBefore, frames - first);
 }
 BENCHMARK(BM_AnimatorUpdate)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

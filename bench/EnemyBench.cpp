@@ -129,9 +129,7 @@ void BM_EnemyFrame(benchmark::State& state) {
     }
     state.counters["live"] = static_cast<double>(level.live());
     state.counters["trigger pairs"] = PhysicsWorld::Get().TriggerPairCount();
-    state.counters["allocs/frame"] =
-        static_cast<double>(gatehold::bench::AllocationCount() - before) /
-        static_cast<double>(frames);
+    state.counters["allocs/frame"] = gatehold::bench::AllocationsPer(before, frames);
 }
 // A fixed number of frames: the crowd thins out as it walks (at 1,000 the touching trigger
 // pairs fall from about 6,700 after set-up to 4,200 after these 300 frames and 1,800 after
@@ -150,9 +148,7 @@ void BM_EnemyModelStep(benchmark::State& state) {
             e->Update();
         ++frames;
     }
-    state.counters["allocs/frame"] =
-        static_cast<double>(gatehold::bench::AllocationCount() - before) /
-        static_cast<double>(frames);
+    state.counters["allocs/frame"] = gatehold::bench::AllocationsPer(before, frames);
 }
 BENCHMARK(BM_EnemyModelStep)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -177,9 +173,7 @@ void BM_EnemyFramePart(benchmark::State& state) {
                                : part == 1 ? "animators"
                                            : "crowd") +
                    (layout == Layout::Spaced ? ", spaced" : ", packed"));
-    state.counters["allocs/frame"] =
-        static_cast<double>(gatehold::bench::AllocationCount() - before) /
-        static_cast<double>(frames);
+    state.counters["allocs/frame"] = gatehold::bench::AllocationsPer(before, frames);
 }
 BENCHMARK(BM_EnemyFramePart)
     ->ArgsProduct({{0, 1, 2}, {200, 1000}, {0, 1}})

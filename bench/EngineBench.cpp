@@ -42,9 +42,7 @@ void BM_FrameWithEmptyUpdates(benchmark::State& state) {
         engine.Frame();
         ++frames;
     }
-    state.counters["allocs/frame"] =
-        static_cast<double>(gatehold::bench::AllocationCount() - allocBefore) /
-        static_cast<double>(frames);
+    state.counters["allocs/frame"] = gatehold::bench::AllocationsPer(allocBefore, frames);
 }
 BENCHMARK(BM_FrameWithEmptyUpdates)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -63,9 +61,7 @@ void BM_FrameWithWaitingRoutines(benchmark::State& state) {
         engine.Frame();  // every routine resumes once and waits again
         ++frames;
     }
-    state.counters["allocs/frame"] =
-        static_cast<double>(gatehold::bench::AllocationCount() - allocBefore) /
-        static_cast<double>(frames);
+    state.counters["allocs/frame"] = gatehold::bench::AllocationsPer(allocBefore, frames);
 }
 BENCHMARK(BM_FrameWithWaitingRoutines)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -108,9 +108,7 @@ void RunFlow(benchmark::State& state, int n, std::optional<AvoidanceQuality> qua
             state.ResumeTiming();
         }
     }
-    state.counters["allocs/frame"] =
-        static_cast<double>(gatehold::bench::AllocationCount() - allocBefore) /
-        static_cast<double>(frames);
+    state.counters["allocs/frame"] = gatehold::bench::AllocationsPer(allocBefore, frames);
 }
 
 void BM_NavCrowdUpdate(benchmark::State& state) {

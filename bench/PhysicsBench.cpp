@@ -83,9 +83,7 @@ void RunBatches(benchmark::State& state, Batch&& batch) {
         ++batches;
     }
     state.counters["hits/batch"] = static_cast<double>(hits) / static_cast<double>(batches);
-    state.counters["allocs/batch"] =
-        static_cast<double>(gatehold::bench::AllocationCount() - allocBefore) /
-        static_cast<double>(batches);
+    state.counters["allocs/batch"] = gatehold::bench::AllocationsPer(allocBefore, batches);
 }
 
 void BM_PhysicsRaycast1000(benchmark::State& state) {
@@ -176,9 +174,7 @@ void BM_PhysicsStep(benchmark::State& state) {
         ++steps;
     }
     state.counters["trigger pairs"] = physics.TriggerPairCount();
-    state.counters["allocs/step"] =
-        static_cast<double>(gatehold::bench::AllocationCount() - allocBefore) /
-        static_cast<double>(steps);
+    state.counters["allocs/step"] = gatehold::bench::AllocationsPer(allocBefore, steps);
 }
 BENCHMARK(BM_PhysicsStep)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
@@ -229,8 +225,6 @@ void BM_PhysicsCrowdStep(benchmark::State& state) {
         ++steps;
     }
     state.counters["trigger pairs"] = physics.TriggerPairCount();
-    state.counters["allocs/step"] =
-        static_cast<double>(gatehold::bench::AllocationCount() - allocBefore) /
-        static_cast<double>(steps);
+    state.counters["allocs/step"] = gatehold::bench::AllocationsPer(allocBefore, steps);
 }
 BENCHMARK(BM_PhysicsCrowdStep)->ArgsProduct({{1000}, {0, 1}})->Unit(benchmark::kMicrosecond);

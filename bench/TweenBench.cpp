@@ -48,9 +48,7 @@ void BM_TweenUpdate(benchmark::State& state) {
         ++frames;
     }
     benchmark::DoNotOptimize(sink);
-    state.counters["allocs/frame"] =
-        static_cast<double>(gatehold::bench::AllocationCount() - allocBefore) /
-        static_cast<double>(frames);
+    state.counters["allocs/frame"] = gatehold::bench::AllocationsPer(allocBefore, frames);
 }
 BENCHMARK(BM_TweenUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -77,9 +75,7 @@ void BM_TweenChurn(benchmark::State& state) {
         ++frames;
     }
     benchmark::DoNotOptimize(completes);
-    state.counters["allocs/frame"] =
-        static_cast<double>(gatehold::bench::AllocationCount() - allocBefore) /
-        static_cast<double>(frames);
+    state.counters["allocs/frame"] = gatehold::bench::AllocationsPer(allocBefore, frames);
 }
 BENCHMARK(BM_TweenChurn)->Unit(benchmark::kMicrosecond);
 

@@ -60,6 +60,16 @@ class TriggerTest : public gatehold::test::PhysicsTest {
         return s;
     }
     std::string Line(const char* text, long step) { return text + (" @" + std::to_string(step)); }
+    // One step, which must record exactly `expected`, each line stamped with that step.
+    void ExpectStep(const Lines& expected) {
+        lines.clear();
+        const long s = StepIndex() + 1;
+        Step();
+        Lines stamped;
+        for (const std::string& e : expected)
+            stamped.push_back(Line(e.c_str(), s));
+        EXPECT_EQ(lines, stamped);
+    }
 };
 
 TEST_F(TriggerTest, EnterOnTheFirstStepStayOnEachStepExitOnTheFirstStepApart) {
@@ -210,20 +220,14 @@ TEST_F(TriggerTest, AChildColliderAlsoReportsToItsBodysObject) {
     GameObject* hitbox = Create("Hitbox", enemy->transform());
     hitbox->AddComponent<SphereCollider>();
     Rec(*hitbox->transform());
-    const long s = StepIndex() + 1;
-    Step();
-    EXPECT_EQ(lines, (Lines{Line("Zone Enter Hitbox", s), Line("Hitbox Enter Zone", s),
-                            Line("Enemy Enter Zone", s)}));
+    ExpectStep({"Zone Enter Hitbox", "Hitbox Enter Zone", "Enemy Enter Zone"});
 }
 
 TEST_F(TriggerTest, PairsComeInInstanceOrderLowerSideFirst) {
     Mover("A", {0, 0, 0});
     Zone("Z", {0, 0, 0});
     Mover("B", {0.5f, 0, 0});
-    const long s = StepIndex() + 1;
-    Step();
-    EXPECT_EQ(lines, (Lines{Line("A Enter Z", s), Line("Z Enter A", s), Line("Z Enter B", s),
-                            Line("B Enter Z", s)}));
+    ExpectStep({"A Enter Z", "Z Enter A", "Z Enter B", "B Enter Z"});
 }
 
 struct LeaveCase {
@@ -271,13 +275,7 @@ TEST_F(TriggerTest, LeavingWhileInside) {
         ASSERT_EQ(lines.size(), 4u);  // entered, then stayed
         c.act(*zone, *mover);
         engine().Frame(0);  // ends the frame (deferred destruction) without a step
-        lines.clear();
-        const long s = StepIndex() + 1;
-        Step();
-        Lines expected;
-        for (const std::string& e : c.expected)
-            expected.push_back(Line(e.c_str(), s));
-        EXPECT_EQ(lines, expected);
+        ExpectStep(c.expected);
         if (c.pairEnds) {
             lines.clear();
             Step();
@@ -315,13 +313,7 @@ TEST_F(TriggerTest, ALayerChangeDecidesWhatMeetsAtTheNextStep) {
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
         c.who->gameObject()->layer = c.layer;
-        lines.clear();
-        const long s = StepIndex() + 1;
-        Step();
-        Lines expected;
-        for (const std::string& e : c.expected)
-            expected.push_back(Line(e.c_str(), s));
-        EXPECT_EQ(lines, expected);
+        ExpectStep(c.expected);
     }
 }
 
@@ -331,11 +323,8 @@ TEST_F(TriggerTest, ReEnablingInsideEntersAgain) {
     Step();
     mover->SetEnabled(false);
     Step();
-    lines.clear();
     mover->SetEnabled(true);
-    const long s = StepIndex() + 1;
-    Step();
-    EXPECT_EQ(lines, (Lines{Line("Zone Enter Mover", s), Line("Mover Enter Zone", s)}));
+    ExpectStep({"Zone Enter Mover", "Mover Enter Zone"});
 }
 
 TEST_F(TriggerTest, CallbacksMayDeactivateAndDestroyWhatIsStillToBeDelivered) {
