@@ -1,7 +1,5 @@
 #include "Weapons/ExplosiveArrow.h"
 
-#include <algorithm>
-
 #include "Enemies/Base_Enemy.h"
 #include "core/IDamageable.h"
 #include "platform/data/Reflect.h"
@@ -22,15 +20,7 @@ void ExplosiveArrow::OnCollide(const RaycastHit& _hit) {
 }
 
 bool ExplosiveArrow::Detonate(const RaycastHit& _hit) {
-    BurstSearch(_hit.point, m_radius, m_LayerMask, m_Targets);
-    const float strength = std::max(1.0f, m_ArcRatio);
-    for (const BurstHit<IDamageable>& t : m_Targets) {
-        const float falloff = BlastFalloff(t.distance, m_radius);
-        MarkHit(t.target);
-        t.target->OnDamageTaken(strength * m_damage * falloff, transform(), DamageType::Explosive,
-                                math::Zero);
-    }
-    return !m_Targets.empty();
+    return Explode(_hit.point, m_radius, m_LayerMask, m_Targets);
 }
 
 }  // namespace Weapons

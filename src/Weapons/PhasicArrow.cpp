@@ -1,7 +1,5 @@
 #include "Weapons/PhasicArrow.h"
 
-#include <algorithm>
-
 #include "core/IDamageable.h"
 #include "platform/data/Reflect.h"
 #include "platform/object/GameObject.h"
@@ -39,14 +37,7 @@ void PhasicArrow::Pulse(const Vector3& _point) {
             if (auto* ps = fx->GetComponent<ParticleSystem>()) ps->Play(true);
         }
     }
-    BurstSearch(_point, m_radius, m_LayerMask, m_Targets);
-    const float strength = std::max(1.0f, m_ArcRatio);
-    for (const BurstHit<IDamageable>& t : m_Targets) {
-        const float falloff = BlastFalloff(t.distance, m_radius);
-        MarkHit(t.target);
-        t.target->OnDamageTaken(strength * m_damage * falloff, transform(), DamageType::Explosive,
-                                math::Zero);
-    }
+    Explode(_point, m_radius, m_LayerMask, m_Targets);
 }
 
 }  // namespace Weapons

@@ -1,8 +1,10 @@
 #include "Weapons/Projectile.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Enemies/Base_Enemy.h"
+#include "Weapons/BurstSearch.h"
 #include "Weapons/IPassTrough.h"
 #include "Weapons/StickyObject.h"
 #include "core/DynamicPooledObject.h"
@@ -271,6 +273,18 @@ void Projectile::Update() {
         m_HasBeenGrabbed = false;
         Fire(0.002f, 1, false, nullptr);
     }
+}
+
+bool Projectile::Explode(const Vector3& _center, float _radius, int _mask,
+                         std::vector<BurstHit<IDamageable>>& _targets) {
+    BurstSearch(_center, _radius, _mask, _targets);
+    const float strength = std::max(1.0f, m_ArcRatio);
+    for (const BurstHit<IDamageable>& t : _targets) {
+        MarkHit(t.target);
+        t.target->OnDamageTaken(strength * m_damage * BlastFalloff(t.distance, _radius),
+                                transform(), DamageType::Explosive, math::Zero);
+    }
+    return !_targets.empty();
 }
 
 }  // namespace Weapons

@@ -4,6 +4,8 @@
 // after launch. Special arrows derive from it and override the five virtual operations.
 #pragma once
 
+#include <vector>
+
 #include "core/DamageType.h"
 #include "core/PooledObject.h"
 #include "platform/math/Math.h"
@@ -29,6 +31,9 @@ class Grabbable;
 namespace Weapons {
 
 class StickyObject;
+
+template <class T>
+struct BurstHit;
 
 class Projectile : public platform::Component {
   public:
@@ -98,6 +103,11 @@ class Projectile : public platform::Component {
   protected:
     // Marks an enemy target as hit by the player or not, as this flight was launched.
     void MarkHit(IDamageable* _target) const;
+    // An explosive burst at `_center`: every damageable within `_radius` on `_mask` takes this
+    // arrow's damage, scaled by its draw (never below full) and the blast falloff, and is
+    // marked hit. `_targets` is the caller's reused list. False when none was in reach.
+    bool Explode(const platform::Vector3& _center, float _radius, int _mask,
+                 std::vector<BurstHit<IDamageable>>& _targets);
 
   private:
     bool m_WarnedNoTip = false;
