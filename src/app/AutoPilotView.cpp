@@ -7,18 +7,26 @@
 #include "Enemies/EnnemyManager.h"
 #include "Weapons/Bow.h"
 #include "Weapons/Projectile.h"
+#include "interaction/GenericMenuRadial.h"
+#include "interaction/PlayerHandInput.h"
+#include "interaction/Ui_Element_Display.h"
 #include "platform/data/TypeInfo.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Image.h"
+#include "platform/render/Text.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/xr/Grabbable.h"
 #include "platform/xr/Grabber.h"
 #include "platform/xr/TrackedPoseDriver.h"
 #include "scoring/Enemy_Soul.h"
+#include "scoring/Wallet.h"
+#include "towers/TowerDefault.h"
+#include "towers/TowerHandler.h"
 #include "waves/DoorManager.h"
 #include "waves/WaveStarter.h"
 #include "waves/WavesManagerTwo.h"
@@ -80,6 +88,8 @@ bool ColliderCentre(const GameObject& object, Vector3& out) {
 
 AutoPilotView::AutoPilotView() {
     m_SoulRefs.reserve(256);
+    m_PointRefs.reserve(32);
+    m_BuildPoints.reserve(32);
     m_Enemies.reserve(512);
     m_Souls.reserve(256);
 }
@@ -120,6 +130,7 @@ void AutoPilotView::Refresh() {
     ReadStarter();
     ReadEnemies();
     ReadSouls();
+    ReadTowers();
 }
 
 void AutoPilotView::Scan() {
@@ -130,7 +141,7 @@ void AutoPilotView::Scan() {
     // copies when the level starts and rarely grows, and a soul is out of reach for its first
     // second anyway.
     const bool settled = m_Hands[0] && m_Hands[1] && m_Grabbers[0] && m_Grabbers[1] && m_BowRef &&
-                         m_StarterRef && m_GateRef;
+                         m_StarterRef && m_GateRef && m_HandInputs[0] && m_HandInputs[1];
     for (size_t budget = settled ? kScanPerFrameSettled : kScanPerFrame;
          budget > 0 && !scenes.empty();) {
         if (m_ScanScene >= scenes.size()) m_ScanScene = 0;
@@ -151,13 +162,14 @@ void AutoPilotView::Scan() {
         if (!object.IsDestroyRequested()) Visit(object);
         --budget;
     }
-    // Souls whose pool went with its scene.
+    // Souls whose pool went with its scene, and build points of a level left.
     std::erase_if(m_SoulRefs, [](const platform::Ref<Enemy_Soul>& s) { return !s; });
+    std::erase_if(m_PointRefs, [](const platform::Ref<TowerHandler>& p) { return !p; });
 }
 
 namespace {
 
-enum class Seen : int { Driver, Grabber, Bow, Starter, Gate, Soul, None };
+enum class Seen : int { Driver, Grabber, Bow, Starter, Gate, Soul, Hand, BuildPoint, None };
 
 // What a component is among the kinds the view looks for: its registered type and bases are
 // compared by pointer, once up the chain. A failed dynamic_cast costs string compares of type
@@ -167,6 +179,7 @@ Seen Classify(const platform::TypeInfo& type) {
         &platform::TypeOf<xr::TrackedPoseDriver>(), &platform::TypeOf<xr::Grabber>(),
         &platform::TypeOf<Weapons::Bow>(),          &platform::TypeOf<WaveStarter>(),
         &platform::TypeOf<DoorManager>(),           &platform::TypeOf<Enemy_Soul>(),
+        &platform::TypeOf<PlayerHandInput>(),       &platform::TypeOf<TowerHandler>(),
     };
     for (const platform::TypeInfo* t = &type; t; t = t->Base())
         for (int k = 0; k < static_cast<int>(Seen::None); ++k)
@@ -221,6 +234,20 @@ void AutoPilotView::Visit(GameObject& object) {
                                                [&](const auto& r) { return r.Get() == soul; });
                 if (!known && m_SoulRefs.size() < m_SoulRefs.capacity())
                     m_SoulRefs.emplace_back(soul);
+                break;
+            }
+            case Seen::Hand: {
+                auto* hand = static_cast<PlayerHandInput*>(comp);
+                const int h = HandOf(hand->cont);
+                if (h >= 0 && !m_HandInputs[h]) m_HandInputs[h] = hand;
+                break;
+            }
+            case Seen::BuildPoint: {
+                auto* point = static_cast<TowerHandler*>(comp);
+                const bool known = std::any_of(m_PointRefs.begin(), m_PointRefs.end(),
+                                               [&](const auto& r) { return r.Get() == point; });
+                if (!known && m_PointRefs.size() < m_PointRefs.capacity())
+                    m_PointRefs.emplace_back(point);
                 break;
             }
             case Seen::None:
@@ -350,6 +377,64 @@ void AutoPilotView::ReadSouls() {
         if (!ColliderCentre(*s->gameObject(), t.point)) continue;
         t.gateDistance = GateDistance(t.point);
         if (m_Souls.size() < m_Souls.capacity()) m_Souls.push_back(t);
+    }
+}
+
+void AutoPilotView::ReadTowers() {
+    m_Money = Wallet::Instance() ? Wallet::GetMoneyAmount() : 0.0f;
+
+    // Which hand points at build points: the weapon hand (the player knows it; the game shows it
+    // by the hand's look).
+    m_WeaponHand = -1;
+    for (int h = 0; h < 2; ++h)
+        if (const PlayerHandInput* hand = m_HandInputs[h].Get();
+            hand && hand->m_HandType == PlayerHandsManager::HandType::Weapons)
+            m_WeaponHand = h;
+
+    PilotMenuView& menu = m_Menu;
+    menu.open = false;
+    menu.count = 0;
+    menu.grown = -1;
+    const PlayerHandInput* hand = m_WeaponHand >= 0 ? m_HandInputs[m_WeaponHand].Get() : nullptr;
+    const GenericMenuRadial* radial = hand ? hand->m_GenericMenu.Get() : nullptr;
+    if (radial && radial->gameObject()->activeInHierarchy()) {
+        menu.open = true;
+        if (const Transform* parent = radial->m_SlicesParent.Get())
+            menu.roll = parent->eulerAngles().z;
+        for (const auto& ref : radial->m_Slices) {
+            const Ui_Element_Display* slice = ref.Get();
+            if (!slice || !slice->gameObject()->activeInHierarchy()) continue;
+            if (menu.count >= PilotMenuView::kMaxSlices) break;
+            PilotMenuSlice& seen = menu.slices[menu.count];
+            const platform::Text* text = slice->m_Slice_Text.Get();
+            const std::string_view label = text ? std::string_view(text->text) : std::string_view();
+            const size_t n = std::min(label.size(), sizeof seen.label - 1);
+            std::copy_n(label.data(), n, seen.label);
+            seen.label[n] = '\0';
+            // A greyed icon is an entry that cannot be taken.
+            const platform::Image* icon = slice->m_IconDisplay.Get();
+            seen.usable = !icon || icon->color.a == 0 || icon->color.r > 0.9f;
+            seen.grown = slice->transform()->localScale().x > 1.1f;
+            if (seen.grown && menu.grown < 0) menu.grown = menu.count;
+            ++menu.count;
+        }
+    }
+
+    m_BuildPoints.clear();
+    for (const auto& ref : m_PointRefs) {
+        const TowerHandler* point = ref.Get();
+        if (!point || !point->gameObject()->activeInHierarchy()) continue;
+        PilotBuildPoint p;
+        p.key = point;
+        p.position = point->transform()->position();
+        p.gateDistance = GateDistance(p.position);
+        p.built = point->m_TowerCreated;
+        p.evolved = point->m_TowerType != TowerTypes::VoidOne;
+        const TowerDefault* tower = point->m_CurrentTower.Get();
+        p.level = tower ? tower->m_CurrentLevel : 0;
+        p.lastLevel = !tower || tower->AtLastLevel();
+        p.busy = point->m_AnimIsPlaying || point->IsDeactivated;
+        if (m_BuildPoints.size() < m_BuildPoints.capacity()) m_BuildPoints.push_back(p);
     }
 }
 

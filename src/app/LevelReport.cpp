@@ -14,6 +14,8 @@
 #include "platform/scene/FindObjects.h"
 #include "scoring/ScoringManager.h"
 #include "scoring/Wallet.h"
+#include "towers/TowerDefault.h"
+#include "towers/TowerHandler.h"
 #include "waves/DoorManager.h"
 #include "waves/WavesManagerTwo.h"
 
@@ -25,8 +27,8 @@ bool EndsWith(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-// Kills the player made: the kill counters count only enemies whose death pays.
-int PlayerKills() {
+// Every kill: the kill counters count each death that is not the gate's, whoever dealt it.
+int Kills() {
     int total = 0;
     for (std::string_view name : kStatisticsKeyNames)
         if (EndsWith(name, "Killed")) total += GameplayStatistics::GetIntValue(name);
@@ -54,18 +56,60 @@ void LevelReport::TrackSpawns() {
     m_Scratch.clear();
     if (enemies)
         for (const auto& ref : enemies->ActiveEnemies)
-            if (const Enemies::Base_Enemy* e = ref.Get()) m_Scratch.push_back(e);
+            if (ref) m_Scratch.push_back(ref);
+    auto in = [](const auto& list, const Enemies::Base_Enemy* e) {
+        return std::any_of(list.begin(), list.end(), [e](const auto& r) { return r.Get() == e; });
+    };
     // A pooled enemy leaves the live list when it dies, long before its copy can come back, so
-    // one that was not alive last frame is a new spawn.
+    // one that was not alive last frame is a new spawn. One that left dying, with a reward due
+    // but not the player's last hit, was killed by a tower.
     int fresh = 0;
-    for (const Enemies::Base_Enemy* e : m_Scratch)
-        if (std::find(m_Alive.begin(), m_Alive.end(), e) == m_Alive.end()) ++fresh;
+    for (const auto& e : m_Scratch)
+        if (!in(m_Alive, e.Get())) ++fresh;
+    for (const auto& ref : m_Alive)
+        if (const Enemies::Base_Enemy* e = ref.Get();
+            e && !in(m_Scratch, e) && e->_isToDie && !e->noScore && !e->_LastHitByPlayer)
+            ++m_Towers.kills;
     std::swap(m_Alive, m_Scratch);
     if (fresh == 0) return;
     if (Wave* w = Open())
         w->spawned += fresh;
     else if (!m_Waves.empty())
         m_Waves.back().spawned += fresh;  // a late spawn of a wave already cleared
+}
+
+void LevelReport::TrackTowers() {
+    if (GameplayStatistics::Instance()) {
+        m_Towers.built = Stat(StatisticsKeys::TurretsCreated);
+        m_Towers.evolved =
+            Stat(StatisticsKeys::TowerSlowCreated) + Stat(StatisticsKeys::TowerPhasiqueCreated) +
+            Stat(StatisticsKeys::TowerSniperCreated) + Stat(StatisticsKeys::TowerCanonCreated);
+    }
+    if (m_TowerPoints.empty() && !m_TowersSearched) {
+        m_TowersSearched = true;
+        for (TowerHandler* p : platform::FindObjectsOfType<TowerHandler>())
+            m_TowerPoints.emplace_back(p);
+    }
+    int levels = 0;
+    for (const auto& ref : m_TowerPoints)
+        if (const TowerHandler* p = ref.Get())
+            if (const TowerDefault* t = p->m_CurrentTower.Get();
+                t && p->m_TowerType != TowerTypes::VoidOne)
+                levels += t->m_CurrentLevel;
+    m_Towers.upgraded = std::max(m_Towers.upgraded, levels);
+    // The wallet only goes down when something is bought.
+    if (Wallet::Instance()) {
+        const float money = Wallet::GetMoneyAmount();
+        if (m_LastMoney >= 0 && money < m_LastMoney) {
+            const float spent = m_LastMoney - money;
+            m_Towers.spent += spent;
+            if (Wave* w = Open())
+                w->spent += spent;
+            else
+                m_SpentBetween += spent;
+        }
+        m_LastMoney = money;
+    }
 }
 
 void LevelReport::Observe() {
@@ -80,7 +124,7 @@ void LevelReport::Observe() {
 
     // Figures that die with the level scene are copied while it is alive.
     if (GameplayStatistics::Instance()) {
-        m_Kills = PlayerKills();
+        m_Kills = Kills();
         m_Shots = Stat(StatisticsKeys::ArrowsShot);
         m_Hits = Stat(StatisticsKeys::EnemysHit);
         m_SpecialShots = Stat(StatisticsKeys::SpecialArrowShot);
@@ -109,10 +153,16 @@ void LevelReport::Observe() {
         m_OpenWave = static_cast<int>(m_Waves.size()) - 1;
         m_KillsAtOpen = m_Kills;
         m_ArrivalsAtOpen = m_Arrivals;
+        m_TowerKillsAtOpen = m_Towers.kills;
+        // What was bought since the last wave ended counts against this wave's money.
+        m_Waves.back().spent = m_SpentBetween;
+        m_SpentBetween = 0;
     }
     TrackSpawns();
+    TrackTowers();
     if (Wave* w = Open()) {
-        w->killed = m_Kills - m_KillsAtOpen;
+        // The kill counters count every kill; the player's are those the towers did not make.
+        w->killed = m_Kills - m_KillsAtOpen - (m_Towers.kills - m_TowerKillsAtOpen);
         w->reached = m_Arrivals - m_ArrivalsAtOpen;
         w->gateStrength = m_Gate;
         w->gateMax = m_GateMax;
@@ -145,9 +195,13 @@ void LevelReport::Print(std::ostream& out, const char* outcome,
     else
         out << "n/a";
     out << ", souls shot " << m_SoulsShot << '\n';
+    out << "  towers: built " << m_Towers.built << ", evolved " << m_Towers.evolved << ", upgraded "
+        << m_Towers.upgraded << ", money spent " << platform::format::General(m_Towers.spent)
+        << ", kills " << m_Towers.kills << '\n';
     if (pilot)
         out << "  autopilot: " << pilot->shots << " shots, " << pilot->starterShots
-            << " at the wave starter, " << pilot->soulShots << " at souls\n";
+            << " at the wave starter, " << pilot->soulShots << " at souls, " << pilot->purchases
+            << " purchases\n";
 }
 
 }  // namespace app

@@ -1,9 +1,10 @@
 // LevelReport: what `gatehold play` tells about a level run. It watches the level between frames
 // (the program calls Observe after each Engine::Frame) and keeps one line per wave begun: the
-// enemies that wave spawned, how many the player killed, how many reached the gate, and the gate's
-// strength, the score and the money when the wave truly ended (or when the level was left). It
-// also keeps the outcome and the shooting statistics, read while the level's managers are alive,
-// since they die with the level scene.
+// enemies that wave spawned, how many the player killed (the towers' kills are counted apart), how
+// many reached the gate, and the gate's strength, the score and the money when the wave truly ended
+// (or when the level was left). It also keeps the outcome, the shooting statistics and what was
+// spent on towers and what they killed, read while the level's managers are alive, since they die
+// with the level scene.
 //
 // It only reads game state; nothing it does changes a run.
 #pragma once
@@ -15,6 +16,7 @@
 #include "platform/object/Object.h"
 
 class DoorManager;
+class TowerHandler;
 namespace Enemies {
 class Base_Enemy;
 }
@@ -34,9 +36,18 @@ class LevelReport {
         float gateMax = 0;
         float score = 0;
         float money = 0;
+        float spent = 0;     // bought since the previous wave ended
         bool ended = false;  // truly ended (every enemy of it gone)
     };
     enum class Outcome { None, Won, Lost };
+    // Towers: plain towers built, evolutions, levels bought, money spent, enemies they killed.
+    struct Towers {
+        int built = 0;
+        int evolved = 0;
+        int upgraded = 0;
+        float spent = 0;
+        int kills = 0;
+    };
 
     LevelReport();
 
@@ -49,6 +60,7 @@ class LevelReport {
     int hits() const { return m_Hits; }
     int specialShots() const { return m_SpecialShots; }
     int soulsShot() const { return m_SoulsShot; }
+    const Towers& towers() const { return m_Towers; }
     bool sawLevel() const { return m_SawLevel; }
 
     // `outcome` is the run's: "won", "lost" or "timeout". `pilot` may be null.
@@ -56,12 +68,13 @@ class LevelReport {
 
   private:
     void TrackSpawns();
+    void TrackTowers();
     Wave* Open();
 
     platform::Ref<DoorManager> m_Door;
     std::vector<Wave> m_Waves;
-    std::vector<const Enemies::Base_Enemy*> m_Alive;  // last frame's live enemies
-    std::vector<const Enemies::Base_Enemy*> m_Scratch;
+    std::vector<platform::Ref<Enemies::Base_Enemy>> m_Alive;  // last frame's live enemies
+    std::vector<platform::Ref<Enemies::Base_Enemy>> m_Scratch;
     Outcome m_Outcome = Outcome::None;
     bool m_SawLevel = false;
     bool m_WasStarted = false;
@@ -70,6 +83,12 @@ class LevelReport {
     int m_Kills = 0, m_Arrivals = 0;
     float m_Score = 0, m_Money = 0, m_Gate = 0, m_GateMax = 0;
     int m_Shots = 0, m_Hits = 0, m_SpecialShots = 0, m_SoulsShot = 0;
+    Towers m_Towers;
+    int m_TowerKillsAtOpen = 0;
+    float m_LastMoney = -1;
+    float m_SpentBetween = 0;
+    std::vector<platform::Ref<TowerHandler>> m_TowerPoints;
+    bool m_TowersSearched = false;
 };
 
 }  // namespace app

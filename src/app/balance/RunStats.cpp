@@ -88,9 +88,9 @@ RunStats RunStats::FromPlay(const RunSpec& spec, const PlayResult& play) {
         s.reached = w.reached;
         s.gate = std::max(w.gateStrength, 0.0f);
         s.score = w.score;
-        // The wallet's change over the wave; nothing spends yet, so this is what was earned.
-        s.earned = std::max(w.money - money, 0.0f);
-        s.spent = std::max(money - w.money, 0.0f);
+        // The wallet's change over the wave with what was bought in it added back.
+        s.spent = w.spent;
+        s.earned = std::max(w.money - money + w.spent, 0.0f);
         money = w.money;
         r.gateMax = std::max(r.gateMax, w.gateMax);
         r.kills += w.killed;
@@ -98,9 +98,9 @@ RunStats RunStats::FromPlay(const RunSpec& spec, const PlayResult& play) {
         r.moneySpent += s.spent;
         r.waves.push_back(s);
     }
-    // Only the bow kills today; towers, guns and the ultimate have none to count.
+    // The player kills with the bow only today; guns and the ultimate have none to count.
     r.killsBow = r.kills;
-    r.killsTower = 0;
+    r.killsTower = level.towers().kills;
     r.killsGun = 0;
     r.killsUltimate = 0;
     return r;
