@@ -206,10 +206,10 @@ std::vector<std::string> TakeOutputOptions(std::vector<std::string>& args) {
 }
 
 int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ostream& out,
-            std::ostream& err, RunSummary* summaryOut) {
-    RunSummary local;
-    RunSummary& run = summaryOut ? *summaryOut : local;
-    run = RunSummary{};
+            std::ostream& err, PlayResult* summaryOut) {
+    PlayResult local;
+    PlayResult& run = summaryOut ? *summaryOut : local;
+    run = PlayResult{};
     auto fail = [&](const std::string& line, int code) {
         err << line << '\n';
         run.errors.push_back(line);

@@ -45,7 +45,7 @@ struct PlayOptions {
 };
 
 // What a run was and what came of it: the report, --report-json and the balancing sweep read it.
-struct RunSummary {
+struct PlayResult {
     // The run's settings as it resolved them.
     std::string level;  // "" for a scene that is not a level
     std::string scene;
@@ -69,7 +69,7 @@ struct RunSummary {
 // expected), 1 when it failed, 2 on bad usage, 130 when it was interrupted. `summary`, when
 // given, receives what the run was and what came of it.
 int RunPlay(const PlayOptions& options, const std::vector<std::string>& args, std::ostream& out,
-            std::ostream& err, RunSummary* summary = nullptr);
+            std::ostream& err, PlayResult* summary = nullptr);
 
 // The options of a command line that only decide what is written where (the record's own path,
 // --report-json, --quiet, --stats, --expect), taken out of `args` in their order; `args` keeps

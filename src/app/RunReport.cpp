@@ -139,7 +139,7 @@ JsonValue Level(const RunStatistics& s) {
 
 }  // namespace
 
-void PrintRunHeader(std::ostream& out, const RunSummary& run) {
+void PrintRunHeader(std::ostream& out, const PlayResult& run) {
     if (!run.level.empty())
         out << "level " << run.level << " (scene " << run.scene << ")";
     else
@@ -150,7 +150,7 @@ void PrintRunHeader(std::ostream& out, const RunSummary& run) {
     out << "  content " << run.content << ", store " << run.store << '\n';
 }
 
-JsonValue RunReportJson(const RunSummary& run) {
+JsonValue RunReportJson(const PlayResult& run) {
     JsonValue j = JsonValue::Object();
     j.Set("version", 1);
     JsonValue settings = JsonValue::Object();

@@ -26,14 +26,14 @@
 
 #include "platform/data/Json.h"
 
-struct RunSummary;
+struct PlayResult;
 
 namespace app {
 
 // "level nova (scene NOVA_01), pilot auto, skill 0.8, seed 1, mode normal" and a second line
 // with the content root and the store.
-void PrintRunHeader(std::ostream& out, const RunSummary& run);
+void PrintRunHeader(std::ostream& out, const PlayResult& run);
 
-platform::JsonValue RunReportJson(const RunSummary& run);
+platform::JsonValue RunReportJson(const PlayResult& run);
 
 }  // namespace app
