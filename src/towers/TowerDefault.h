@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/DamageType.h"
+#include "core/GameEvents.h"
 #include "interaction/MenuInfo.h"
 #include "platform/audio/SoundEffect.h"
 #include "platform/data/RecordRef.h"
@@ -28,7 +29,7 @@ namespace Enemies {
 class Base_Enemy;
 }
 
-class TowerDefault : public platform::Component {
+class TowerDefault : public platform::Component, public IDamageSource {
   public:
     static constexpr const char* kMaxLabel = "- Max -";
 
@@ -71,6 +72,11 @@ class TowerDefault : public platform::Component {
     // The current level, nullptr without one.
     const TowerUpgrade* Level() const;
     bool AtLastLevel() const;
+
+    // A tower's blows are the tower's, named by its kind.
+    DamageSource GetDamageSource() const override {
+        return {DamageSourceKind::Tower, GetType().Name()};
+    }
 
   protected:
     // Where the range is measured from: the range pivot, else the tower.

@@ -49,7 +49,7 @@ TEST(AutoPilotPlayTest, WinsNovaAtTheDefaultSkillAndTheSameSeedReplaysTheSameRec
     EXPECT_NE(first.out.find("outcome won"), std::string::npos) << first.out;
     // It fought with the bow: every wave was cleared by its arrows, none reached the gate
     // unopposed.
-    EXPECT_EQ(first.out.find("shots 0,"), std::string::npos) << first.out;
+    EXPECT_EQ(first.out.find("projectiles launched 0,"), std::string::npos) << first.out;
     EXPECT_EQ(first.out.find("killed 0,"), std::string::npos) << first.out;
     // It bought towers through the menus, evolved them, and they killed.
     int built = 0, evolved = 0, upgraded = 0, kills = 0;
