@@ -5,30 +5,18 @@
 
 namespace platform {
 
-namespace {
-
-PhysicsWorld* g_World = nullptr;
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld() : m_Impl(std::make_unique<Impl>()) {
-    g_World = this;
-}
+PhysicsWorld::PhysicsWorld() : m_Impl(std::make_unique<Impl>()) {}
 
-PhysicsWorld::~PhysicsWorld() {
-    m_Impl.reset();
-    if (g_World == this) g_World = nullptr;
-}
+PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld& PhysicsWorld::Get() {
-    if (g_World) return *g_World;
-    return Engine::Current().System<PhysicsWorld>();
+    return Engine::Current().Service<PhysicsWorld>();
 }
 
 PhysicsWorld* PhysicsWorld::Current() {
-    return g_World;
+    return CurrentService<PhysicsWorld>();
 }
 
 void PhysicsWorld::Run() {

@@ -1,6 +1,7 @@
 #include "platform/runtime/Engine.h"
 
 #include <cassert>
+#include <chrono>
 
 #include "platform/object/GameObject.h"
 #include "platform/runtime/EngineInternal.h"
@@ -9,13 +10,9 @@
 
 namespace platform {
 
-namespace {
-Engine* g_Current = nullptr;
-}  // namespace
-
 Engine::Engine(EngineSettings settings) : m_Settings(std::move(settings)) {
-    assert(!g_Current && "one Engine at a time");
-    g_Current = this;
+    assert(!s_Current && "one Engine at a time");
+    s_Current = this;
     for (int i = 0; i < 3; ++i) {
         m_Phases[i] = std::make_unique<PhaseList>();
         m_Phases[i]->phase = i;
@@ -43,17 +40,10 @@ Engine::~Engine() {
             st->handle.destroy();
             delete st;
         }
-    m_Systems.clear();
-    g_Current = nullptr;
-}
-
-Engine& Engine::Current() {
-    assert(g_Current && "no Engine");
-    return *g_Current;
-}
-
-Engine* Engine::TryCurrent() {
-    return g_Current;
+    // Services go newest place first; each reads as absent from the moment it starts to go.
+    for (size_t i = kServiceCount; i-- > 0;)
+        m_Services[i].reset();
+    s_Current = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -70,20 +60,18 @@ void Engine::Frame(float dt) {
     t.realtimeSinceStartup += dt;
     t.timeSinceLevelLoad += t.deltaTime;
 
-    // 1. Completed scene operations, then Starts.
-    m_Step = 1;
+    BeginStep(FrameStep::Starts);
     m_SceneOpsRunning.swap(m_SceneOps);
     for (auto& op : m_SceneOpsRunning)
         op();
     m_SceneOpsRunning.clear();
     RunStarts();
 
-    // 2. Input.
-    m_Step = 2;
-    RunSystems(Stage::Input);
+    BeginStep(FrameStep::Input);
+    RunServices(FrameStep::Input);
 
-    // 3. Fixed steps from scaled time.
-    m_Step = 3;
+    // Fixed steps from scaled time.
+    BeginStep(FrameStep::FixedSteps);
     t.fixedAccumulator += t.deltaTime;
     const float fixedDt = m_Settings.fixedDeltaTime;
     int steps = 0;
@@ -92,9 +80,9 @@ void Engine::Frame(float dt) {
         t.inFixedStep = true;
         t.fixedTime += fixedDt;
         RunPhase(kFixedPhase);
-        RunSystems(Stage::Physics);
+        RunServices(FrameStep::FixedSteps);
         ++m_Scheduler->fixedSteps;
-        ResumeRoutines(3);
+        ResumeRoutines(FrameStep::FixedSteps);
         t.inFixedStep = false;
         t.fixedAccumulator -= fixedDt;
         ++steps;
@@ -103,33 +91,46 @@ void Engine::Frame(float dt) {
     if (t.fixedAccumulator > fixedDt) t.fixedAccumulator = fixedDt * 0.999f;
     if (t.fixedAccumulator < 0) t.fixedAccumulator = 0;
 
-    // 4. Update.
-    m_Step = 4;
+    BeginStep(FrameStep::Update);
     RunPhase(kUpdatePhase);
 
-    // 5. Routines, then delayed calls.
-    m_Step = 5;
-    ResumeRoutines(5);
+    // Routines, then delayed calls.
+    BeginStep(FrameStep::Routines);
+    ResumeRoutines(FrameStep::Routines);
     RunInvokes();
 
-    // 6. Tweens, animators, navigation.
-    m_Step = 6;
-    RunSystems(Stage::Tweens);
-    RunSystems(Stage::Animators);
-    RunSystems(Stage::Navigation);
+    BeginStep(FrameStep::Animation);
+    RunServices(FrameStep::Animation);
 
-    // 7. LateUpdate.
-    m_Step = 7;
+    BeginStep(FrameStep::LateUpdate);
     RunPhase(kLatePhase);
 
-    // 8. End of frame.
-    m_Step = 8;
-    ResumeRoutines(8);
+    BeginStep(FrameStep::EndOfFrame);
+    ResumeRoutines(FrameStep::EndOfFrame);
 
-    // 9. Deferred destruction.
-    m_Step = 9;
+    BeginStep(FrameStep::Destruction);
     RunDeferredDestruction();
-    m_Step = 0;
+    BeginStep(FrameStep::None);
+}
+
+namespace {
+int64_t NowNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+void Engine::BeginStep(FrameStep step) {
+    if (m_Timings) {
+        const int64_t now = NowNanos();
+        if (m_Step == FrameStep::None)
+            *m_Timings = FrameTimings{};
+        else
+            m_Timings->steps[static_cast<size_t>(m_Step)] += 1e-3 * double(now - m_StepStart);
+        m_StepStart = now;
+    }
+    m_Step = step;
 }
 
 void Engine::RunStarts() {
@@ -189,9 +190,32 @@ void Engine::RunPhase(int phase) {
     }
 }
 
-void Engine::RunSystems(Stage stage) {
-    for (size_t i = 0; i < m_Systems.size(); ++i)
-        if (m_Systems[i].stage == stage) m_Systems[i].system->Run();
+void Engine::RunServices(FrameStep step) {
+    // By slot, so the order is the services' fixed order whatever was created first. A service
+    // created during the walk runs from its slot's next turn.
+    for (size_t i = 0; i < kServiceCount; ++i) {
+        if (kServiceSteps[i] != step || !m_Services[i]) continue;
+        if (!m_Timings) {
+            m_Services[i]->Run();
+            continue;
+        }
+        const int64_t start = NowNanos();
+        m_Services[i]->Run();
+        m_Timings->services[i] += 1e-3 * double(NowNanos() - start);
+    }
+}
+
+const char* FrameStepName(FrameStep step) {
+    static constexpr const char* kNames[kFrameStepCount] = {
+        "none",     "starts",    "input",       "fixed steps",  "update",
+        "routines", "animation", "late update", "end of frame", "destruction"};
+    return kNames[static_cast<size_t>(step)];
+}
+
+const char* ServiceName(ServiceId id) {
+    static constexpr const char* kNames[kServiceCount] = {
+        "scenes", "input", "physics", "tweens", "animators", "presentation", "navigation", "audio"};
+    return kNames[static_cast<size_t>(id)];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -216,8 +240,8 @@ void Engine::SetActiveScene(Scene* scene) {
 }
 
 void Engine::UnloadSceneNow(Scene& scene) {
-    for (auto& s : m_Systems)
-        s.system->OnSceneUnloading(scene);
+    for (auto& service : m_Services)
+        if (service) service->OnSceneUnloading(scene);
     // Roots newest first; each root takes its children with it.
     while (!scene.objects().empty()) {
         GameObject* root = nullptr;

@@ -24,7 +24,7 @@ struct RoutineState {
     WaitKind wait = WaitKind::None;
     double until = 0;
     int64_t setFrame = 0;
-    int setStep = 0;
+    FrameStep setStep = FrameStep::None;
     uint64_t setFixedStep = 0;
     std::function<bool()> pred;
     RoutineState* parent = nullptr;

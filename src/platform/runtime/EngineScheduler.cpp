@@ -11,22 +11,22 @@ namespace platform {
 // Routines
 
 namespace {
-bool WaitIsOver(const RoutineState& s, int step, const TimeState& t, uint64_t fixedSteps) {
+bool WaitIsOver(const RoutineState& s, FrameStep step, const TimeState& t, uint64_t fixedSteps) {
     switch (s.wait) {
         case WaitKind::Seconds:
-            return step == 5 && t.frameCount > s.setFrame && t.time >= s.until;
+            return step == FrameStep::Routines && t.frameCount > s.setFrame && t.time >= s.until;
         case WaitKind::SecondsRealtime:
-            return step == 5 && t.frameCount > s.setFrame && t.realtimeSinceStartup >= s.until;
+            return step == FrameStep::Routines && t.frameCount > s.setFrame && t.realtimeSinceStartup >= s.until;
         case WaitKind::NextFrame:
-            return step == 5 && t.frameCount > s.setFrame;
+            return step == FrameStep::Routines && t.frameCount > s.setFrame;
         case WaitKind::EndOfFrame:
-            return step == 8 && (t.frameCount > s.setFrame || s.setStep != 8);
+            return step == FrameStep::EndOfFrame && (t.frameCount > s.setFrame || s.setStep != FrameStep::EndOfFrame);
         case WaitKind::FixedUpdate:
-            return step == 3 && fixedSteps > s.setFixedStep;
+            return step == FrameStep::FixedSteps && fixedSteps > s.setFixedStep;
         case WaitKind::Until:
-            return step == 5 && t.frameCount > s.setFrame && s.pred && s.pred();
+            return step == FrameStep::Routines && t.frameCount > s.setFrame && s.pred && s.pred();
         case WaitKind::While:
-            return step == 5 && t.frameCount > s.setFrame && !(s.pred && s.pred());
+            return step == FrameStep::Routines && t.frameCount > s.setFrame && !(s.pred && s.pred());
         case WaitKind::None:
         case WaitKind::Child:
             return false;
@@ -103,7 +103,7 @@ void RoutineOps::Resume(Engine& e, Engine::Scheduler& sch, RoutineState* s,
     }
 }
 
-void Engine::ResumeRoutines(int step) {
+void Engine::ResumeRoutines(FrameStep step) {
     Scheduler& sch = *m_Scheduler;
     if (sch.live == 0) return;
     sch.Compact();

@@ -11,7 +11,6 @@ namespace platform {
 
 namespace {
 
-TweenManager* g_Current = nullptr;
 // Serials are unique across managers, so a handle kept from an earlier engine never names a
 // tween of a later one.
 uint32_t g_NextSerial = 1;
@@ -19,19 +18,16 @@ uint32_t g_NextSerial = 1;
 }  // namespace
 
 TweenManager::TweenManager() {
-    g_Current = this;
     m_Records.reserve(64);
     m_Free.reserve(64);
     m_Active.reserve(64);
 }
 
 // Records die without callbacks: the engine is going away and nothing may run any more.
-TweenManager::~TweenManager() {
-    if (g_Current == this) g_Current = nullptr;
-}
+TweenManager::~TweenManager() = default;
 
 TweenManager* TweenManager::Current() {
-    return g_Current;
+    return CurrentService<TweenManager>();
 }
 
 // ---------------------------------------------------------------------------------------------
