@@ -3,6 +3,7 @@
 #include <cassert>
 #include <chrono>
 
+#include "platform/object/ComponentRegistry.h"
 #include "platform/object/GameObject.h"
 #include "platform/runtime/EngineInternal.h"
 #include "platform/runtime/Log.h"
@@ -10,7 +11,8 @@
 
 namespace platform {
 
-Engine::Engine(EngineSettings settings) : m_Settings(std::move(settings)) {
+Engine::Engine(EngineSettings settings)
+    : m_Components(std::make_unique<ComponentRegistry>()), m_Settings(std::move(settings)) {
     assert(!s_Current && "one Engine at a time");
     s_Current = this;
     for (int i = 0; i < 3; ++i) {
@@ -257,6 +259,7 @@ void Engine::UnloadSceneNow(Scene& scene) {
     m_LoadedOrder.erase(std::remove(m_LoadedOrder.begin(), m_LoadedOrder.end(), &scene),
                         m_LoadedOrder.end());
     if (m_Active == &scene) m_Active = m_LoadedOrder.empty() ? nullptr : m_LoadedOrder.front();
+    m_Components->Compact();
     for (size_t i = 0; i < m_Scenes.size(); ++i)
         if (m_Scenes[i].get() == &scene) {
             m_Scenes.erase(m_Scenes.begin() + static_cast<std::ptrdiff_t>(i));

@@ -43,6 +43,7 @@
 namespace platform {
 
 class Component;
+class ComponentRegistry;
 class GameObject;
 class Object;
 class Scene;
@@ -134,6 +135,8 @@ class Engine {
     const EngineSettings& settings() const { return m_Settings; }
     EngineSettings& mutableSettings() { return m_Settings; }
     TimeState& time() { return m_Time; }
+    // Live components by type (see ComponentRegistry.h).
+    ComponentRegistry& components() { return *m_Components; }
     RandomGenerator& random() { return m_Random; }
 
     // Runs one frame of `dt` real seconds (the settings' frame time when omitted).
@@ -176,11 +179,6 @@ class Engine {
     bool IsQuitting() const { return m_Quitting; }
     void AddQuitHook(std::function<void()> fn) { m_QuitHooks.push_back(std::move(fn)); }
 
-    // Grows, process-wide, whenever objects become active in the hierarchy or a component joins
-    // an active object: a search for active components that found nothing finds nothing until
-    // it changes, so lookups of an absent manager need not walk the scenes again.
-    static uint64_t PopulationStamp() { return s_PopulationStamp; }
-
     // Lifecycle, called by GameObject and the loaders.
     void OnObjectCreated(GameObject& root);  // Awake + OnEnable of an active new hierarchy
     // The same for several new roots at once (a loaded scene): every Awake before any OnEnable.
@@ -217,7 +215,6 @@ class Engine {
 
   private:
     static inline Engine* s_Current = nullptr;
-    static inline uint64_t s_PopulationStamp = 0;
     friend struct RoutineOps;
     struct PhaseList;
     struct Scheduler;
@@ -238,6 +235,7 @@ class Engine {
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
 
+    std::unique_ptr<ComponentRegistry> m_Components;  // first: it outlives every component
     EngineSettings m_Settings;
     TimeState m_Time;
     RandomGenerator m_Random;

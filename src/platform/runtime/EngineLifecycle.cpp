@@ -1,4 +1,5 @@
 // The object lifecycle: activation, enabling, creation and destruction of objects and components.
+#include "platform/object/ComponentRegistry.h"
 #include "platform/object/GameObject.h"
 #include "platform/runtime/EngineInternal.h"
 #include "platform/runtime/Log.h"
@@ -55,7 +56,6 @@ void Engine::AwakenRoots(GameObject* const* roots, size_t count) {
     // list is taken before any hook runs, so hooks that add objects never disturb the walk.
     // Hooks may activate other objects, so each nesting level has its own reused buffer:
     // taking a pooled copy allocates nothing once the buffers have grown.
-    ++s_PopulationStamp;
     if (m_AwakenScratch.size() <= m_AwakenDepth) m_AwakenScratch.emplace_back();
     std::vector<Component*>& list = m_AwakenScratch[m_AwakenDepth++];
     list.clear();
@@ -91,7 +91,6 @@ void Engine::OnObjectsCreated(const std::vector<GameObject*>& roots) {
 
 void Engine::OnComponentAdded(Component& c) {
     if (!c.gameObject()->activeInHierarchy()) return;
-    ++s_PopulationStamp;
     c.engineState().awoken = true;
     c.Awake();
     if (c.enabled() && c.gameObject()->activeInHierarchy() && !c.IsDestroyRequested()) MakeLive(c);
@@ -225,10 +224,12 @@ void Engine::RunDeferredDestruction() {
             else if (auto* c = dynamic_cast<Component*>(o))
                 DestroyComponentNow(*c);
         }
-    }
+    }  // No list is being walked at the end of the frame.
+    m_Components->Compact();
 }
 
 void Engine::ForgetComponent(Component& c) {
+    m_Components->Remove(c);
     for (int p = 0; p < 3; ++p)
         m_Phases[p]->Remove(c);
     auto& st = c.engineState();

@@ -16,17 +16,20 @@ bool WaitIsOver(const RoutineState& s, FrameStep step, const TimeState& t, uint6
         case WaitKind::Seconds:
             return step == FrameStep::Routines && t.frameCount > s.setFrame && t.time >= s.until;
         case WaitKind::SecondsRealtime:
-            return step == FrameStep::Routines && t.frameCount > s.setFrame && t.realtimeSinceStartup >= s.until;
+            return step == FrameStep::Routines && t.frameCount > s.setFrame &&
+                   t.realtimeSinceStartup >= s.until;
         case WaitKind::NextFrame:
             return step == FrameStep::Routines && t.frameCount > s.setFrame;
         case WaitKind::EndOfFrame:
-            return step == FrameStep::EndOfFrame && (t.frameCount > s.setFrame || s.setStep != FrameStep::EndOfFrame);
+            return step == FrameStep::EndOfFrame &&
+                   (t.frameCount > s.setFrame || s.setStep != FrameStep::EndOfFrame);
         case WaitKind::FixedUpdate:
             return step == FrameStep::FixedSteps && fixedSteps > s.setFixedStep;
         case WaitKind::Until:
             return step == FrameStep::Routines && t.frameCount > s.setFrame && s.pred && s.pred();
         case WaitKind::While:
-            return step == FrameStep::Routines && t.frameCount > s.setFrame && !(s.pred && s.pred());
+            return step == FrameStep::Routines && t.frameCount > s.setFrame &&
+                   !(s.pred && s.pred());
         case WaitKind::None:
         case WaitKind::Child:
             return false;

@@ -21,7 +21,7 @@ namespace platform {
 class Engine;
 
 class RunRecord final : public LogSink {
-public:
+  public:
     // Opens `path` for writing; `ok()` tells whether it could.
     explicit RunRecord(const std::string& path);
     ~RunRecord() override;
@@ -39,7 +39,7 @@ public:
     static RunRecord* Current();
     static void SetCurrent(RunRecord* record);
 
-private:
+  private:
     void Line(const std::string& json);
     std::ofstream m_Out;
 };
