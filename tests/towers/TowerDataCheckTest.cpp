@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/Process.h"
@@ -13,15 +12,8 @@
 namespace gatehold::test {
 namespace {
 
-std::string Read(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void Replace(const std::filesystem::path& p, const std::string& from, const std::string& to) {
-    std::string text = Read(p);
+    std::string text = ReadText(p);
     const size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos) << p << ": " << from;
     text.replace(at, from.size(), to);
