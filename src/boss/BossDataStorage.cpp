@@ -93,21 +93,23 @@ void BossDataStorage::Awake() {
                               ": its health, charge time, time between appearances and weak-point "
                               "health should all be above 0",
                           this);
-    CheckAnimator();
 }
 
-void BossDataStorage::CheckAnimator() {
+bool BossDataStorage::CheckAnimator() {
+    if (m_AnimatorChecked) return !m_Unplayable;
+    m_AnimatorChecked = true;
     const Animator* a = m_Animator.Get();
     const AnimatorController* c = a ? a->controller.get() : nullptr;
     std::string missing;
     for (std::string_view state : kAnimatorStates)
         if (!c || c->layers.empty() || c->FindState(0, Animator::StringToHash(state)) < 0)
             missing += (missing.empty() ? "" : ", ") + std::string(state);
-    if (missing.empty()) return;
+    if (missing.empty()) return true;
     m_Unplayable = true;
     Debug::LogWarning("Boss " + gameObject()->name + ": its animator lacks the states " + missing +
                           " the fight waits for; the boss stays hidden",
                       this);
+    return false;
 }
 
 BossTargetTower* BossDataStorage::m_CurrentTargetedTower() const {
@@ -115,7 +117,7 @@ BossTargetTower* BossDataStorage::m_CurrentTargetedTower() const {
 }
 
 void BossDataStorage::BeginBoss() {
-    if (m_Unplayable) return;
+    if (!CheckAnimator()) return;
     m_BossBegin = true;
 }
 

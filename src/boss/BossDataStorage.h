@@ -10,10 +10,10 @@
 // hit that takes it to 0 or below moves the machine to Dying, once. Later hits still count,
 // show and flash, but never restart the death.
 //
-// Degraded data is reported once when the boss is created and the boss carries on as well as
-// it can: an animator lacking a state the machine waits for keeps the boss from ever starting
-// (BeginBoss does nothing), a boss without weak points cannot be interrupted, and timings or
-// health that are not positive are used as they are.
+// Degraded data is reported once and the boss carries on as well as it can: an animator
+// lacking a state the machine waits for keeps the fight from ever beginning (BeginBoss checks
+// it), a boss without weak points cannot be interrupted, and timings or health that are not
+// positive are used as they are (both reported when the boss is created).
 #pragma once
 
 #include <string_view>
@@ -128,7 +128,9 @@ class BossDataStorage : public platform::Component {
     void Awake() override;
 
   private:
-    void CheckAnimator();
+    // False (with one warning, the first time) when the animator lacks a state the machine
+    // waits for.
+    bool CheckAnimator();
     void Flash(float _flashspeed);
 
     bool _isInverted = false;
@@ -136,6 +138,7 @@ class BossDataStorage : public platform::Component {
     platform::Ref<BossStateMachine> _stateMachine;
     platform::Sequence _FlashSequence;
     // An animator that lacks a state the machine waits for: the fight never begins.
+    bool m_AnimatorChecked = false;
     bool m_Unplayable = false;
     std::vector<BossTargetTower*> m_Candidates;  // PickTargetTower's reused list
 };
