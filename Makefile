@@ -14,8 +14,10 @@ build-dev: bootstrap
 	cmake --preset dev >/dev/null
 	cmake --build --preset dev -j $(JOBS)
 
+# The campaign from a fresh store of its own, so the player's progress is never touched.
 play: build-release
-	./build/release/gatehold play --level nova --pilot auto --seed 1 --stats
+	rm -rf build/play-store
+	./build/release/gatehold play --campaign --pilot auto --seed 1 --data-dir build/play-store --stats
 
 test: build-dev
 	ctest --preset dev -j $(JOBS)

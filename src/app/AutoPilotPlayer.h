@@ -7,6 +7,9 @@
 //             ballistic lead at the chosen target, holds still, and lets go of the trigger;
 //   Recover   a moment with the trigger open, then the next arrow.
 //
+// Between levels it waits while the view is black (a scene switch) and inside the drop pod, and
+// in the hub it hands over to the hub plan (AutoPilotHubPlan), which launches the next level.
+//
 // Targets: enemies close to the gate first (nearest to the gate), then souls for their bonuses
 // while no enemy is that close, then the other enemies nearest to the gate first, and the armed
 // wave starter when nothing else is there to shoot. An enemy that the arrows already in flight
@@ -25,6 +28,7 @@
 
 #include "app/AutoPilot.h"
 #include "app/AutoPilotHand.h"
+#include "app/AutoPilotHubPlan.h"
 #include "app/AutoPilotView.h"
 #include "platform/math/Math.h"
 #include "platform/runtime/Random.h"
@@ -59,6 +63,7 @@ class AutoPilotPlayer final : public AutoPilot {
 
     void Write(platform::xr::HeadsetState& state, const platform::xr::InputFrame& frame) override;
     const AutoPilotReport& Report() const override { return m_Report; }
+    const AutoPilotHubPlan& hubPlan() const { return m_Hub; }
 
     State state() const { return m_State; }
     const AutoPilotSkill& skill() const { return m_Skill; }
@@ -89,12 +94,18 @@ class AutoPilotPlayer final : public AutoPilot {
     void NewShotErrors();
     float Gaussian();
     void Release(float dt);
+    // The hub: the right hand presses buttons, the left rests. Answers false outside the hub.
+    bool StepHub(platform::xr::HeadsetState& state, float dt);
+    // Hands and head stay where they are, triggers open (a black view, a closed drop pod).
+    void Hold(platform::xr::HeadsetState& state);
 
     AutoPilotOptions m_Options;
     AutoPilotSkill m_Skill;
     platform::RandomGenerator m_Random;
     AutoPilotView m_View;
     AutoPilotReport m_Report;
+    AutoPilotHubPlan m_Hub;
+    bool m_OutcomeNoted = false;
 
     State m_State = State::Waiting;
     bool m_Started = false;

@@ -5,14 +5,20 @@
 
 #include "Enemies/Base_Enemy.h"
 #include "Enemies/EnnemyManager.h"
+#include "SceneManagement/MainSceneManager.h"
 #include "Weapons/Bow.h"
 #include "Weapons/Projectile.h"
+#include "hub/EndlessModeSetter.h"
+#include "hub/LevelCaroussel.h"
+#include "hub/SimpleButton.h"
+#include "interaction/PlayerHandsManager.h"
 #include "platform/data/TypeInfo.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Text.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/xr/Grabbable.h"
@@ -80,6 +86,7 @@ bool ColliderCentre(const GameObject& object, Vector3& out) {
 
 AutoPilotView::AutoPilotView() {
     m_SoulRefs.reserve(256);
+    m_ButtonRefs.reserve(16);
     m_Enemies.reserve(512);
     m_Souls.reserve(256);
 }
@@ -120,6 +127,7 @@ void AutoPilotView::Refresh() {
     ReadStarter();
     ReadEnemies();
     ReadSouls();
+    ReadHub();
 }
 
 void AutoPilotView::Scan() {
@@ -157,7 +165,18 @@ void AutoPilotView::Scan() {
 
 namespace {
 
-enum class Seen : int { Driver, Grabber, Bow, Starter, Gate, Soul, None };
+enum class Seen : int {
+    Driver,
+    Grabber,
+    Bow,
+    Starter,
+    Gate,
+    Soul,
+    Carousel,
+    Endless,
+    Button,
+    None
+};
 
 // What a component is among the kinds the view looks for: its registered type and bases are
 // compared by pointer, once up the chain. A failed dynamic_cast costs string compares of type
@@ -167,6 +186,8 @@ Seen Classify(const platform::TypeInfo& type) {
         &platform::TypeOf<xr::TrackedPoseDriver>(), &platform::TypeOf<xr::Grabber>(),
         &platform::TypeOf<Weapons::Bow>(),          &platform::TypeOf<WaveStarter>(),
         &platform::TypeOf<DoorManager>(),           &platform::TypeOf<Enemy_Soul>(),
+        &platform::TypeOf<LevelCaroussel>(),        &platform::TypeOf<EndlessModeSetter>(),
+        &platform::TypeOf<SimpleButton>(),
     };
     for (const platform::TypeInfo* t = &type; t; t = t->Base())
         for (int k = 0; k < static_cast<int>(Seen::None); ++k)
@@ -223,6 +244,20 @@ void AutoPilotView::Visit(GameObject& object) {
                     m_SoulRefs.emplace_back(soul);
                 break;
             }
+            case Seen::Carousel:
+                if (!m_CarouselRef) m_CarouselRef = static_cast<LevelCaroussel*>(comp);
+                break;
+            case Seen::Endless:
+                if (!m_EndlessRef) m_EndlessRef = static_cast<EndlessModeSetter*>(comp);
+                break;
+            case Seen::Button: {
+                auto* button = static_cast<SimpleButton*>(comp);
+                const bool known = std::any_of(m_ButtonRefs.begin(), m_ButtonRefs.end(),
+                                               [&](const auto& r) { return r.Get() == button; });
+                if (!known && m_ButtonRefs.size() < m_ButtonRefs.capacity())
+                    m_ButtonRefs.emplace_back(button);
+                break;
+            }
             case Seen::None:
                 break;
         }
@@ -232,6 +267,11 @@ void AutoPilotView::Visit(GameObject& object) {
 void AutoPilotView::ReadRig() {
     // A rig found before its hands: the hands' parent wins once they are known.
     if (m_Hands[0] && m_Hands[0]->parent()) m_Rig = m_Hands[0]->parent();
+    // A black view (a scene switch) or a closed drop pod leaves nothing to do.
+    const MainSceneManager* scenes = MainSceneManager::Instance;
+    const PlayerHandsManager* hands =
+        m_Rig ? m_Rig->gameObject()->GetComponent<PlayerHandsManager>() : nullptr;
+    m_CanAct = !(scenes && scenes->isLoadingScene) && !(hands && !hands->m_CanUseInputs);
 }
 
 void AutoPilotView::ReadBow() {
@@ -305,6 +345,7 @@ void AutoPilotView::ReadStarter() {
 
     m_WaveUnderway = WavesManagerTwo::WaveIsRunning || WavesManagerTwo::m_IsWaveStarted;
     m_LevelEnded = WavesManagerTwo::m_LevelEnded;
+    m_GateFallen = gate && gate->m_EndTriggered;
     const WaveStarter* starter = m_StarterRef.Get();
     m_StarterArmed = false;
     if (!starter || !starter->m_IsActive || !starter->gameObject()->activeInHierarchy() ||
@@ -350,6 +391,73 @@ void AutoPilotView::ReadSouls() {
         if (!ColliderCentre(*s->gameObject(), t.point)) continue;
         t.gateDistance = GateDistance(t.point);
         if (m_Souls.size() < m_Souls.capacity()) m_Souls.push_back(t);
+    }
+}
+
+namespace {
+
+// The text of the first active world text among an object's children (a label beside a button,
+// the name or the lock sign over a planet); nullptr when none shows.
+const platform::TextMesh* Label(const Transform& parent, const platform::TextMesh* after) {
+    bool passed = after == nullptr;
+    for (const Transform* child : parent.children()) {
+        if (!child->gameObject()->activeInHierarchy()) continue;
+        const auto* text = child->gameObject()->GetComponent<platform::TextMesh>();
+        if (!text) continue;
+        if (passed) return text;
+        if (text == after) passed = true;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void AutoPilotView::ReadHub() {
+    PilotHubView& hub = m_Hub;
+    const LevelCaroussel* carousel = m_CarouselRef.Get();
+    hub.present = carousel && carousel->gameObject()->activeInHierarchy();
+    hub.frontName = nullptr;
+    hub.frontLocked = false;
+    for (auto& b : hub.buttons)
+        b.present = false;
+    if (!hub.present) return;
+    hub.turning = carousel->m_AnimationPlaying;
+    const Transform* ring = carousel->m_RootContainer.Get();
+    hub.planets = ring ? ring->childCount() : 0;
+    // The planet in front is the one at full size.
+    const Transform* front = nullptr;
+    for (int i = 0; i < hub.planets; ++i) {
+        const Transform* planet = ring->GetChild(i);
+        if (!front || planet->localScale().x > front->localScale().x + 1e-4f) front = planet;
+    }
+    if (front) {
+        // Its labels: the name, or the name and a lock sign.
+        for (const platform::TextMesh* t = Label(*front, nullptr); t; t = Label(*front, t)) {
+            if (t->text == PilotHubView::kLockedLabel)
+                hub.frontLocked = true;
+            else if (!hub.frontName)
+                hub.frontName = &t->text;
+        }
+    }
+    const EndlessModeSetter* endless = m_EndlessRef.Get();
+    const Transform* flap = endless ? endless->m_ClapetPivot.Get() : nullptr;
+    hub.endlessOpen = flap && m::Angle(flap->localRotation(), m::Identity()) > 90.0f;
+
+    for (const auto& ref : m_ButtonRefs) {
+        const SimpleButton* button = ref.Get();
+        if (!button || !button->gameObject()->activeInHierarchy()) continue;
+        const Transform* base = button->transform()->parent();
+        const platform::TextMesh* label = base ? Label(*base, nullptr) : nullptr;
+        if (!label) continue;
+        int kind = -1;
+        if (label->text == "LEFT") kind = PilotHubView::Left;
+        if (label->text == "RIGHT") kind = PilotHubView::Right;
+        if (label->text == "GO") kind = PilotHubView::Go;
+        if (label->text == "ENDLESS") kind = PilotHubView::Endless;
+        if (kind < 0) continue;
+        PilotHubView::Push& push = hub.buttons[static_cast<size_t>(kind)];
+        push.present = true;
+        push.point = button->transform()->position();
     }
 }
 

@@ -1,7 +1,8 @@
 // AutoPilotView: what the simulated player sees of the running scene, refreshed once per frame
 // before it moves. It only reads: the player rig and its tracked hands, the bow (where it lies,
 // who holds it, its nock and full-draw points, the nocked arrow), the wave starter and whether it
-// is armed, the gate, the live enemies and the souls that can be shot. Nothing in the game is
+// is armed, the gate, the live enemies and the souls that can be shot, and in the hub the ring of
+// planets with their labels, the endless switch and the push buttons. Nothing in the game is
 // called or changed.
 //
 // Finding things walks the loaded scenes a slice of objects per frame (the cost stays flat and
@@ -9,8 +10,10 @@
 // All storage is reserved up front: a refresh allocates nothing in a running level.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -33,6 +36,9 @@ class Bow;
 class WaveStarter;
 class DoorManager;
 class Enemy_Soul;
+class LevelCaroussel;
+class EndlessModeSetter;
+class SimpleButton;
 
 namespace app {
 
@@ -72,6 +78,25 @@ struct PilotBowView {
     bool gravity = true;
 };
 
+// The hub as a player sees it: the ring of planets, the one at full size in front with the
+// labels it shows, the endless switch's flap, and the push buttons by their labels.
+struct PilotHubView {
+    enum Button : uint8_t { Left, Right, Go, Endless, kButtons };
+    static constexpr const char* kLockedLabel = "LOCKED";
+    struct Push {
+        bool present = false;
+        platform::Vector3 point{0, 0, 0};  // the button's touch zone (world)
+    };
+
+    bool present = false;  // a level carousel is in view
+    bool turning = false;  // its ring is moving
+    int planets = 0;
+    const std::string* frontName = nullptr;  // the front planet's name label
+    bool frontLocked = false;                // it shows its lock
+    bool endlessOpen = false;                // the endless switch's flap stands open
+    std::array<Push, kButtons> buttons{};
+};
+
 class AutoPilotView {
   public:
     // Objects walked per frame while the rig, bow, starter or gate is still unknown, and after.
@@ -100,6 +125,12 @@ class AutoPilotView {
     const PilotTarget& starter() const { return m_Starter; }
     bool waveUnderway() const { return m_WaveUnderway; }
     bool levelEnded() const { return m_LevelEnded; }
+    // The gate has fallen (the level is lost).
+    bool gateFallen() const { return m_GateFallen; }
+    // The player can act: the view is not black for a scene switch and the drop pod has let
+    // the player out (the hands' inputs are on).
+    bool canAct() const { return m_CanAct; }
+    const PilotHubView& hub() const { return m_Hub; }
     const std::vector<PilotTarget>& enemies() const { return m_Enemies; }
     const std::vector<PilotTarget>& souls() const { return m_Souls; }
 
@@ -113,6 +144,7 @@ class AutoPilotView {
     void ReadStarter();
     void ReadEnemies();
     void ReadSouls();
+    void ReadHub();
     float GateDistance(const platform::Vector3& p) const;
 
     // Found by the scan.
@@ -124,6 +156,9 @@ class AutoPilotView {
     platform::Ref<WaveStarter> m_StarterRef;
     platform::Ref<DoorManager> m_GateRef;
     std::vector<platform::Ref<Enemy_Soul>> m_SoulRefs;
+    platform::Ref<LevelCaroussel> m_CarouselRef;
+    platform::Ref<EndlessModeSetter> m_EndlessRef;
+    std::vector<platform::Ref<SimpleButton>> m_ButtonRefs;
 
     // The scan's place: scene by index in load order, object by index in the scene.
     size_t m_ScanScene = 0;
@@ -138,6 +173,9 @@ class AutoPilotView {
     PilotTarget m_Starter;
     bool m_WaveUnderway = false;
     bool m_LevelEnded = false;
+    bool m_GateFallen = false;
+    bool m_CanAct = true;
+    PilotHubView m_Hub;
     std::vector<PilotTarget> m_Enemies;
     std::vector<PilotTarget> m_Souls;
     platform::Vector3 m_Gravity{0, -9.81f, 0};

@@ -125,6 +125,13 @@ void LevelReport::Observe() {
     m_WasStarted = started;
 }
 
+int LevelReport::clearedWaves() const {
+    int n = 0;
+    for (const Wave& w : m_Waves)
+        n += w.ended ? 1 : 0;
+    return n;
+}
+
 void LevelReport::Print(std::ostream& out, const char* outcome,
                         const AutoPilotReport* pilot) const {
     for (const Wave& w : m_Waves) {

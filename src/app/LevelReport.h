@@ -49,6 +49,8 @@ class LevelReport {
     int hits() const { return m_Hits; }
     int soulsShot() const { return m_SoulsShot; }
     bool sawLevel() const { return m_SawLevel; }
+    // Waves begun and truly ended.
+    int clearedWaves() const;
 
     // `outcome` is the run's: "won", "lost" or "timeout". `pilot` may be null.
     void Print(std::ostream& out, const char* outcome, const AutoPilotReport* pilot) const;

@@ -8,11 +8,14 @@
 
 #include "Enemies/EnemySpawner.h"
 #include "Enemies/EnnemyManager.h"
+#include "SceneManagement/MainSceneManager.h"
 #include "app/AutoPilot.h"
+#include "app/CampaignReport.h"
 #include "app/IdlePilot.h"
 #include "app/LevelReport.h"
 #include "app/LevelScenes.h"
 #include "app/SpineDemo.h"
+#include "core/Constant.h"
 #include "core/ObjectPool.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/data/Enum.h"
@@ -89,14 +92,32 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         }
         sceneName = found;
     }
-    if (sceneName.empty()) sceneName = "DEMO";
-    if (!settings.scenes.ContainsKey(sceneName)) {
+    const bool game = sceneName.empty();
+    if (o.campaign && !game) {
+        err << "play: --campaign plays the whole game; it takes no --level or --scene\n";
+        return 2;
+    }
+    if (o.mode == "endless" && o.level.empty()) {
+        err << "play: --mode endless needs --level\n";
+        return 2;
+    }
+    if (o.waves > 0 && o.mode != "endless") {
+        err << "play: --waves bounds an endless run; give --mode endless\n";
+        return 2;
+    }
+    if (!game && !settings.scenes.ContainsKey(sceneName)) {
         err << "play: no scene named '" << sceneName << "' in the scene table\n";
         return 2;
     }
     const float seconds = o.seconds > 0     ? o.seconds
+                          : game            ? PlayOptions::kGameSeconds
                           : o.level.empty() ? PlayOptions::kSceneSeconds
                                             : PlayOptions::kLevelSeconds;
+    // The levels a campaign must win: every level of the scene table but the tutorial.
+    std::vector<std::string> campaignLevels;
+    if (o.campaign)
+        for (const app::LevelScene& l : app::FindLevelScenes(content->root(), settings))
+            if (l.levelID != "tuto") campaignLevels.push_back(l.levelID);
 
     const auto dataDir = platform::Store::ResolveDataDir(o.dataDir);
     auto store = platform::Store::Open(dataDir / platform::Store::kFileName);
@@ -105,6 +126,16 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         return 1;
     }
     platform::Store::SetCurrent(store.get());
+    // The mode is the hub's endless switch, set for the run as a player would have set it.
+    if (!o.mode.empty()) {
+        store->SetInt(Constant::SAVESYSTEMKEY_ENDLESSMODEACTIVE, o.mode == "endless" ? 1 : 0);
+        store->Save();
+    }
+    auto campaignWon = [&] {
+        for (const std::string& id : campaignLevels)
+            if (store->GetInt(id + Constant::SAVESYSTEMKEY_ENDLESSUNLOCK) != 1) return false;
+        return true;
+    };
 
     std::unique_ptr<platform::RunRecord> record;
     if (!o.record.empty()) {
@@ -150,10 +181,14 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             });
         }
 
+        // Both loads complete in the same later frame, the world scene's after the base's, so
+        // the base's scene switcher finds the world scene there when it starts and takes it as
+        // its current one. Without a world scene it loads its own default (the intro).
+        int pending = 0;
         auto load = [&](const std::string& name, bool makeActive) {
-            bool done = false;
+            ++pending;
             scenes.LoadSceneAsync(name, 0, [&, makeActive](platform::SceneOperation& op) {
-                done = true;
+                --pending;
                 if (!op.succeeded()) {
                     PrintErrors(op.errors(), err);
                     failed = true;
@@ -161,18 +196,20 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 }
                 if (makeActive) scenes.SetActiveScene(*op.scene());
             });
-            // Loads complete in a later frame; a bound keeps a broken loader from hanging play.
-            for (int i = 0; i < 600 && !done; ++i)
-                engine.Frame();
-            if (!done) failed = true;
         };
         if (autopilot) platform::xr::XrInput::Get().SetSource(autopilot.get());
-        if (!failed) load(settings.baseScene, false);
-        if (!failed && sceneName != settings.baseScene) load(sceneName, true);
+        load(settings.baseScene, false);
+        if (!game && sceneName != settings.baseScene) load(sceneName, true);
+        // Loads complete in a later frame; a bound keeps a broken loader from hanging play.
+        for (int i = 0; i < 600 && pending > 0; ++i)
+            engine.Frame();
+        if (pending > 0) failed = true;
 
         std::vector<double> frameMicros;
         app::LevelReport level;
+        app::CampaignReport campaign;
         bool leftLevel = false;
+        bool campaignDone = false;
         if (!failed) {
             const float end = engine.time().time + seconds;
             frameMicros.reserve(static_cast<size_t>(seconds / settings.frameTime) + 16);
@@ -186,8 +223,22 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 ++frames;
                 if (record && o.snapshotEvery > 0 && frames % o.snapshotEvery == 0)
                     record->WriteSnapshot(engine);
-                level.Observe();
                 if (idle) idle->Step(engine.time().time);
+                if (game) {
+                    campaign.Observe();
+                    // Done once every level is won and the switch has brought the hub back.
+                    const MainSceneManager* switcher = MainSceneManager::Instance;
+                    const Scene* active = scenes.activeScene();
+                    if (o.campaign && switcher && !switcher->isLoadingScene && active &&
+                        active->name() == Constant::MAPNAME_HUB && campaignWon()) {
+                        campaignDone = true;
+                        break;
+                    }
+                    continue;
+                }
+                level.Observe();
+                // A bound like --seconds: the outcome stays "timeout".
+                if (o.waves > 0 && level.clearedWaves() >= o.waves) break;
                 // The level is left once its end sequence switched the world scene away from it.
                 if (level.outcome() != app::LevelReport::Outcome::None &&
                     !scenes.GetSceneByName(sceneName)) {
@@ -200,13 +251,19 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             }
         }
         if (leftLevel) outcome = level.outcome() == app::LevelReport::Outcome::Won ? "won" : "lost";
+        if (campaignDone) outcome = "won";
         if (level.sawLevel())
             finalScore = static_cast<int64_t>(platform::math::RoundHalfEven(level.score()));
+        if (game) {
+            campaign.ReadBoards();
+            finalScore = static_cast<int64_t>(platform::math::RoundHalfEven(campaign.totalScore()));
+        }
 
         if (failed) {
             code = 1;
         } else if (!o.quiet) {
-            out << "scene " << sceneName << ": " << engine.time().frameCount << " frames, "
+            out << "scene " << (game ? std::string("(the game)") : sceneName) << ": "
+                << engine.time().frameCount << " frames, "
                 << platform::format::F2(engine.time().time) << " s of game time, "
                 << engine.ObjectCount() << " objects alive\n";
             std::vector<ObjectPool*> pools;
@@ -230,6 +287,19 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                             << " reached the end of the network\n";
             if (level.sawLevel())
                 level.Print(out, outcome, autopilot ? &autopilot->Report() : nullptr);
+            if (level.sawLevel() && o.mode == "endless") {
+                out << "  endless: " << level.clearedWaves() << " waves cleared";
+                if (level.outcome() == app::LevelReport::Outcome::Lost && !level.waves().empty())
+                    out << ", lost in wave " << level.waves().back().index + 1;
+                out << '\n';
+            }
+            if (game) {
+                campaign.Print(out);
+                out << "game " << outcome << ": " << campaign.visits().size() << " levels played, "
+                    << campaign.wins() << " won";
+                if (o.campaign) out << " (" << campaignLevels.size() << " to win)";
+                out << ", score " << platform::format::General(campaign.totalScore()) << '\n';
+            }
             if (o.stats) {
                 const Percentiles pc = ComputePercentiles(frameMicros);
                 char line[160];
@@ -259,7 +329,15 @@ void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string
     play->add_option("--level", options->level,
                      "Level to play, by its tag (tuto, nova, new_era, one, dante)");
     play->add_option("--scene", options->scene,
-                     "World scene to load on top of the base scene (default: DEMO)");
+                     "World scene to load on top of the base scene (default: the whole game)");
+    play->add_flag("--campaign", options->campaign,
+                   "Play the whole game until every level is won (or --seconds)");
+    play->add_option("--mode", options->mode,
+                     "The level's mode, as the hub's endless switch sets it (default: as stored)")
+        ->check(CLI::IsMember({"normal", "endless"}));
+    play->add_option("--waves", options->waves,
+                     "Endless mode: end the run once this many waves are cleared")
+        ->check(CLI::PositiveNumber);
     play->add_option("--pilot", options->pilot,
                      "Who plays: auto (the autopilot), idle (only starts each wave), none")
         ->capture_default_str()
@@ -269,7 +347,8 @@ void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string
         ->check(CLI::Range(0.0f, 1.0f));
     play->add_option("--content", options->content, "Content root (default: the built-in content)");
     play->add_option("--seconds", options->seconds,
-                     "Bound on game time, in seconds (default: 20 for a scene, 1800 for a level)")
+                     "Bound on game time, in seconds (default: 20 for a scene, 1800 for a level, "
+                     "7200 for the whole game)")
         ->check(CLI::PositiveNumber);
     play->add_option("--seed", options->seed, "Seed of the global random generator")
         ->capture_default_str();
