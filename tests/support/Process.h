@@ -14,7 +14,10 @@ struct ProcessResult {
     std::string err;
 };
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args);
+// With `killAfterSeconds` > 0 the child is killed (SIGKILL) once that much wall time has passed,
+// unless it ended before; a killed child's exit code is -1.
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         double killAfterSeconds = 0);
 
 // A whole file as text (empty when it cannot be read): run records, reports.
 std::string ReadText(const std::filesystem::path& path);
