@@ -113,19 +113,36 @@ TEST(CampaignTest, TheAutopilotWinsEveryLevelInTurnAndTheSameSeedReplaysTheSameR
 }
 
 TEST(CampaignTest, AKilledRunLeavesAStoreThatOpensAndKeepsEveryCompletedLevel) {
-    // Moments spread over the first levels' switches (the intro, the tutorial, the hub and the
-    // first level all switch within the first few seconds of a sanitizer build) and into the
-    // middle of the campaign.
-    const std::vector<double> killAfter = {0.8, 2.5, 4.5, 7.0, 14.0, 22.0};
-    std::vector<TempDir> dirs(killAfter.size());
+    // Killed at moments after a scene event of the record: the base's and the intro's loads, the
+    // switches to the tutorial's stand-in, the hub and the first level, and the way back from
+    // it (the first level won), each a little later or right then.
+    struct Kill {
+        std::string after;  // a record line fragment
+        double delay;       // s of wall time after it appears
+    };
+    const std::vector<Kill> kills = {
+        {"\"event\":\"loaded\",\"scene\":\"BASE\"", 0.0},
+        {"\"event\":\"loaded\",\"scene\":\"INTRO_01\"", 0.05},
+        {"\"event\":\"unloaded\",\"scene\":\"INTRO_01\"", 0.0},
+        {"\"event\":\"loaded\",\"scene\":\"HUB_01\"", 0.02},
+        {"\"event\":\"loaded\",\"scene\":\"NOVA_01\"", 0.0},
+        {"\"event\":\"unloaded\",\"scene\":\"NOVA_01\"", 0.0},
+        {"\"event\":\"unloaded\",\"scene\":\"NOVA_01\"", 0.3},
+    };
+    std::vector<TempDir> dirs(kills.size());
     std::vector<std::future<ProcessResult>> runs;
-    for (size_t i = 0; i < killAfter.size(); ++i)
+    for (size_t i = 0; i < kills.size(); ++i)
         runs.push_back(std::async(std::launch::async, [&, i] {
-            return RunProcess(GateholdBinary(), CampaignArgs(dirs[i].path()), killAfter[i]);
+            const auto record = dirs[i].path() / "run.jsonl";
+            return gatehold::test::RunProcessKilled(
+                GateholdBinary(), CampaignArgs(dirs[i].path()),
+                [&] { return ReadText(record).find(kills[i].after) != std::string::npos; },
+                kills[i].delay);
         }));
     int completed = 0;
     for (size_t i = 0; i < runs.size(); ++i) {
-        SCOPED_TRACE(testing::Message() << "killed after " << killAfter[i] << " s");
+        SCOPED_TRACE(testing::Message()
+                     << "killed " << kills[i].delay << " s after " << kills[i].after);
         runs[i].get();
         int code = 0;
         auto prefs = Prefs(dirs[i].path() / "data", &code);

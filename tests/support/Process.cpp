@@ -22,10 +22,9 @@ std::string Slurp(const std::filesystem::path& p) {
     ss << in.rdbuf();
     return ss.str();
 }
-}  // namespace
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                         double killAfterSeconds) {
+ProcessResult Run(const std::string& program, const std::vector<std::string>& args,
+                  const std::function<bool()>* ready, double delaySeconds) {
     // Output goes through files so a chatty child can never block on a full pipe.
     const auto dir = std::filesystem::temp_directory_path();
     const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(::rand());
@@ -47,11 +46,19 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         ::_exit(127);
     }
     int status = 0;
-    if (killAfterSeconds > 0) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(killAfterSeconds);
+    if (ready) {
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point deadline = Clock::time_point::max();
+        Clock::time_point nextLook = Clock::now();
         while (::waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() >= deadline) {
+            // The condition may be costly (reading a growing file): looked at 20 times a second.
+            if (deadline == Clock::time_point::max() && Clock::now() >= nextLook) {
+                nextLook = Clock::now() + std::chrono::milliseconds(50);
+                if ((*ready)())
+                    deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double>(delaySeconds));
+            }
+            if (Clock::now() >= deadline) {
                 ::kill(pid, SIGKILL);
                 ::waitpid(pid, &status, 0);
                 break;
@@ -67,6 +74,16 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     std::filesystem::remove(outPath);
     std::filesystem::remove(errPath);
     return result;
+}
+}  // namespace
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args) {
+    return Run(program, args, nullptr, 0);
+}
+
+ProcessResult RunProcessKilled(const std::string& program, const std::vector<std::string>& args,
+                               const std::function<bool()>& ready, double delaySeconds) {
+    return Run(program, args, &ready, delaySeconds);
 }
 
 std::string RunUnprivileged(const std::function<std::string()>& body) {
