@@ -14,10 +14,9 @@ build-dev: bootstrap
 	cmake --preset dev >/dev/null
 	cmake --build --preset dev -j $(JOBS)
 
-# The campaign from a fresh store of its own, so the player's progress is never touched.
+# The campaign on a fresh store in memory, so no saved progress is read or touched.
 play: build-release
-	rm -rf build/play-store
-	./build/release/gatehold play --campaign --pilot auto --seed 1 --data-dir build/play-store --stats
+	./build/release/gatehold play --campaign --pilot auto --seed 1 --fresh-store --stats
 
 test: build-dev
 	ctest --preset dev -j $(JOBS)

@@ -1,5 +1,6 @@
 #include "app/CampaignReport.h"
 
+#include "app/LevelReport.h"
 #include "hub/StatBlock.h"
 #include "platform/math/Math.h"
 #include "platform/object/GameObject.h"
@@ -13,16 +14,16 @@ namespace app {
 
 namespace {
 
-const char* OutcomeName(LevelReport::Outcome o) {
-    switch (o) {
-        case LevelReport::Outcome::Won:
+const char* OutcomeName(RunStatistics::End end, bool left) {
+    switch (end) {
+        case RunStatistics::End::Won:
             return "won";
-        case LevelReport::Outcome::Lost:
+        case RunStatistics::End::Lost:
             return "lost";
-        case LevelReport::Outcome::None:
+        case RunStatistics::End::None:
             break;
     }
-    return "left";
+    return left ? "left" : "timeout";
 }
 
 std::string TextOf(const platform::Ref<platform::Text>& ref) {
@@ -32,17 +33,30 @@ std::string TextOf(const platform::Ref<platform::Text>& ref) {
 
 }  // namespace
 
-void CampaignReport::Observe() {
+CampaignReport::~CampaignReport() {
+    Detach();
+}
+
+void CampaignReport::Detach() {
+    for (Visit& v : m_Visits)
+        v.collector->Detach();
+}
+
+void CampaignReport::Observe(double now) {
     platform::SceneManager& scenes = platform::SceneManager::Get();
-    if (!m_Visits.empty() && !m_Visits.back().left && !scenes.GetSceneByName(m_Visits.back().scene))
+    if (!m_Visits.empty() && !m_Visits.back().left &&
+        !scenes.GetSceneByName(m_Visits.back().scene)) {
+        m_Visits.back().collector->Detach();
         m_Visits.back().left = true;
+    }
     if (const WavesManagerTwo* director = WavesManagerTwo::m_Instance) {
         const platform::Scene* scene = director->gameObject()->scene();
         if (scene && (m_Visits.empty() || m_Visits.back().left)) {
-            m_Visits.push_back({scene->name(), std::make_unique<LevelReport>(), false});
+            m_Visits.push_back({scene->name(), std::make_unique<RunStatisticsCollector>(), false});
+            m_Visits.back().collector->Attach();
         }
     }
-    if (!m_Visits.empty() && !m_Visits.back().left) m_Visits.back().report->Observe();
+    if (!m_Visits.empty() && !m_Visits.back().left) m_Visits.back().collector->Observe(now);
 }
 
 void CampaignReport::ReadBoards() {
@@ -70,22 +84,24 @@ void CampaignReport::ReadBoards() {
 int CampaignReport::wins() const {
     int n = 0;
     for (const Visit& v : m_Visits)
-        if (v.report->outcome() == LevelReport::Outcome::Won) ++n;
+        if (v.collector->stats().end == RunStatistics::End::Won) ++n;
     return n;
 }
 
 float CampaignReport::totalScore() const {
     float total = 0;
     for (const Visit& v : m_Visits)
-        total += v.report->score();
+        total += v.collector->stats().score;
     return total;
 }
 
 void CampaignReport::Print(std::ostream& out) const {
     for (const Visit& v : m_Visits) {
-        out << "level " << v.scene << ": " << OutcomeName(v.report->outcome()) << ", score "
-            << platform::format::General(v.report->score()) << '\n';
-        v.report->Print(out, v.left ? OutcomeName(v.report->outcome()) : "timeout", nullptr);
+        const RunStatistics& stats = v.collector->stats();
+        const char* outcome = OutcomeName(stats.end, v.left);
+        out << "level " << v.scene << ": " << outcome << ", score "
+            << platform::format::General(stats.score) << '\n';
+        PrintLevelReport(out, stats, outcome, nullptr);
     }
     std::string board;
     for (const BoardLine& line : m_Boards) {

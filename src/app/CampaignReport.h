@@ -1,7 +1,7 @@
 // CampaignReport: what `gatehold play` tells about a run of the whole game. Each visit of a
-// level (a scene with a wave director) gets its own LevelReport, opened when the level appears
-// and closed when its scene goes; at the end the hub's boards are read off their texts, the way
-// the player sees them.
+// level (a scene with a wave director) is counted on its own (a RunStatisticsCollector listening
+// from when the level appears until its scene goes); at the end the hub's boards are read off
+// their texts, the way the player sees them.
 //
 // It only reads game state; nothing it does changes a run.
 #pragma once
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/LevelReport.h"
+#include "app/RunStatistics.h"
 
 namespace app {
 
@@ -19,7 +19,7 @@ class CampaignReport {
   public:
     struct Visit {
         std::string scene;
-        std::unique_ptr<LevelReport> report;
+        std::unique_ptr<RunStatisticsCollector> collector;
         bool left = false;  // its scene has gone
     };
     struct BoardLine {
@@ -27,7 +27,12 @@ class CampaignReport {
         std::string text;
     };
 
-    void Observe();
+    ~CampaignReport();
+
+    // After every frame: opens a visit when a level appears, closes it when its scene goes.
+    void Observe(double now);
+    // Stops listening (the run is over).
+    void Detach();
     // Reads every board line of the loaded scenes (title of its board, then its texts).
     void ReadBoards();
 

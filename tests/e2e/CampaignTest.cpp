@@ -67,6 +67,13 @@ std::string WithoutRunLine(const std::string& record) {
     return end == std::string::npos ? std::string() : record.substr(end + 1);
 }
 
+// The report without its header's store line (paths differ per run).
+std::string WithoutStore(const std::string& report) {
+    const size_t at = report.find(", store ");
+    if (at == std::string::npos) return report;
+    return report.substr(0, at) + report.substr(report.find('\n', at));
+}
+
 TEST(CampaignTest, TheAutopilotWinsEveryLevelInTurnAndTheSameSeedReplaysTheSameRecord) {
     TempDir a, b;
     auto first = std::async(std::launch::async,
@@ -107,7 +114,7 @@ TEST(CampaignTest, TheAutopilotWinsEveryLevelInTurnAndTheSameSeedReplaysTheSameR
     EXPECT_EQ(prefs["LastMap"], "string\tONE_01");
 
     ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_EQ(second.out, run.out);
+    EXPECT_EQ(WithoutStore(second.out), WithoutStore(run.out));
     EXPECT_TRUE(WithoutRunLine(ReadText(b.path() / "run.jsonl")) == WithoutRunLine(record))
         << "same content, seed and input: the same record";
 }
