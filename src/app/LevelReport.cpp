@@ -166,8 +166,7 @@ void PrintLevelReport(std::ostream& out, const RunStatistics& s, const char* out
             << ", upgraded " << s.towerUpgrades << ", money spent " << General(s.moneySpent)
             << ", kills " << s.enemies.killedByTowers << '\n';
     if (s.ultimatesUsed > 0)
-        out << "  ultimates: used " << s.ultimatesUsed << ", " << F2(s.ultimateSeconds)
-            << " s\n";
+        out << "  ultimates: used " << s.ultimatesUsed << ", " << F2(s.ultimateSeconds) << " s\n";
     if (s.boss.present) PrintBoss(out, s.boss);
 
     std::vector<std::string> saved;

@@ -336,8 +336,8 @@ void RunStatisticsCollector::Observe(double now) {
         m_Stats.boss.health = boss->m_BossCurrentHP;
     }
     if (GameplayStatistics::Instance()) {
-        m_Stats.ultimateSeconds =
-            GameplayStatistics::GetFloatValue(StatisticsKeyName(StatisticsKeys::TimeUltimateActive));
+        m_Stats.ultimateSeconds = GameplayStatistics::GetFloatValue(
+            StatisticsKeyName(StatisticsKeys::TimeUltimateActive));
         m_Stats.projectilesLaunched = Stat(StatisticsKeys::ArrowsShot);
         m_Stats.specialArrowsShot = Stat(StatisticsKeys::SpecialArrowShot);
         m_Stats.enemyHits = Stat(StatisticsKeys::EnemysHit);
