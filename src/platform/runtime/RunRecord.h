@@ -3,8 +3,12 @@
 // and input must give the same bytes: nothing here reads a clock or iterates unordered state.
 //
 // The recorder is a log sink (every log line becomes a "log" record) and is told about scene
-// events, sounds and vibration by the services that own them. Snapshots list the objects that
-// have a shown component (renderers, colliders) or a tag other than "Untagged".
+// events, sounds and vibration by the services that own them.
+//
+// Snapshots are in format 2 (the "run" line says "format":2): each lists only what changed since
+// the snapshot before it, quantised (view/ViewCodec.h), and a key snapshot every kKeySeconds of
+// game time lists everything, so a replay can seek. The objects are those of view/ViewState.h:
+// everything with a shown component (renderers, colliders) or a tag other than "Untagged".
 #pragma once
 
 #include <cstdint>
@@ -15,6 +19,7 @@
 
 #include "platform/math/Math.h"
 #include "platform/runtime/Log.h"
+#include "platform/view/ViewState.h"
 
 namespace platform {
 
@@ -22,6 +27,9 @@ class Engine;
 
 class RunRecord final : public LogSink {
 public:
+    static constexpr int kFormat = 2;
+    static constexpr float kKeySeconds = 5.0f;
+
     // Opens `path` for writing; `ok()` tells whether it could.
     explicit RunRecord(const std::string& path);
     ~RunRecord() override;
@@ -42,6 +50,13 @@ public:
 private:
     void Line(const std::string& json);
     std::ofstream m_Out;
+    // The state the last snapshot left a reader with, and the one being written.
+    view::ViewFrame m_Last;
+    view::ViewFrame m_Now;
+    view::Capturer m_Capture;
+    bool m_HasLast = false;
+    float m_NextKey = 0;
+    std::string m_Snapshot;
 };
 
 }  // namespace platform
