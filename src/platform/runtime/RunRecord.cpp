@@ -1,8 +1,7 @@
 #include "platform/runtime/RunRecord.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/runtime/Engine.h"
@@ -16,7 +15,9 @@ using Json = nlohmann::ordered_json;
 
 // A float as the double that prints as the float's shortest text ("0.0138889", not
 // "0.013888888992369175"), so records stay short and readable.
-double Num(float v) { return std::isfinite(v) ? std::stod(format::General(v)) : 0.0; }
+double Num(float v) {
+    return std::isfinite(v) ? std::stod(format::General(v)) : 0.0;
+}
 
 Json Header(const char* type) {
     Json j;
@@ -27,11 +28,17 @@ Json Header(const char* type) {
     return j;
 }
 
-Json Vec(const Vector3& v) { return Json::array({Num(v.x), Num(v.y), Num(v.z)}); }
+Json Vec(const Vector3& v) {
+    return Json::array({Num(v.x), Num(v.y), Num(v.z)});
+}
 }  // namespace
 
-RunRecord* RunRecord::Current() { return g_Current; }
-void RunRecord::SetCurrent(RunRecord* record) { g_Current = record; }
+RunRecord* RunRecord::Current() {
+    return g_Current;
+}
+void RunRecord::SetCurrent(RunRecord* record) {
+    g_Current = record;
+}
 
 RunRecord::RunRecord(const std::string& path) : m_Out(path, std::ios::out | std::ios::trunc) {}
 

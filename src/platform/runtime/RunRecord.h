@@ -26,7 +26,7 @@ namespace platform {
 class Engine;
 
 class RunRecord final : public LogSink {
-public:
+  public:
     static constexpr int kFormat = 2;
     static constexpr float kKeySeconds = 5.0f;
 
@@ -47,7 +47,7 @@ public:
     static RunRecord* Current();
     static void SetCurrent(RunRecord* record);
 
-private:
+  private:
     void Line(const std::string& json);
     std::ofstream m_Out;
     // The state the last snapshot left a reader with, and the one being written.

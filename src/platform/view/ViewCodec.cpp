@@ -1,9 +1,8 @@
 #include "platform/view/ViewCodec.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "platform/view/ViewCodecJson.h"
 
@@ -64,9 +63,12 @@ bool AppendEntry(const ViewObject& was, const ViewObject& now, bool isNew, std::
     if (now.visible != was.visible) Key("visible", out), out += now.visible ? "true" : "false";
     if (now.pos != was.pos) Key("p", out), AppendInt3(now.pos, out);
     if (now.rot != was.rot) Key("r", out), AppendInt3(now.rot, out);
-    if (now.shape != was.shape) Key("shape", out), out += '"', out += ShapeName(now.shape), out += '"';
+    if (now.shape != was.shape)
+        Key("shape", out), out += '"', out += ShapeName(now.shape), out += '"';
     if (now.size != was.size) Key("size", out), AppendInt3(now.size, out);
     if (now.center != was.center) Key("center", out), AppendInt3(now.center, out);
+    if (now.trigger != was.trigger) Key("trigger", out), out += now.trigger ? "true" : "false";
+    if (now.parent != was.parent) Key("parent", out), AppendUInt(now.parent, out);
     if (now.color != was.color) Key("color", out), AppendColor(now.color, out);
     if (now.fill != was.fill) Key("fill", out), AppendInt(now.fill, out);
     if (now.text != was.text) Key("text", out), AppendJsonString(now.text, out);
@@ -130,6 +132,7 @@ bool ReadEntry(const Json& e, ViewObject& v, std::string& error) {
         !Read(e, "visible", v.visible, error) || !ReadInt3(e, "p", v.pos, error) ||
         !ReadInt3(e, "r", v.rot, error) || !Read(e, "shape", shape, error) ||
         !ReadInt3(e, "size", v.size, error) || !ReadInt3(e, "center", v.center, error) ||
+        !Read(e, "trigger", v.trigger, error) || !Read(e, "parent", v.parent, error) ||
         !Read(e, "color", color, error) || !Read(e, "fill", v.fill, error) ||
         !Read(e, "text", v.text, error) || !Read(e, "pts", v.points, error) ||
         !Read(e, "n", v.count, error))

@@ -8,17 +8,20 @@
 //   "active", "visible"         booleans
 //   "p"                         [x, y, z] position, mm
 //   "r"                         [x, y, z] Euler angles, centidegrees
-//   "shape"                     "box" "sphere" "capsule" "mesh" "text" "line" "trail"
-//                               "particles" "light" "none"
+//   "shape"                     "box" "sphere" "capsule" "mesh" "text" "image" "line"
+//                               "trail" "particles" "light" "none"
 //   "size", "center"            [x, y, z], mm (see ViewState.h for what size means per shape)
+//   "trigger"                   boolean: the collider only detects
+//   "parent"                    id of the nearest listed ancestor, 0 for none
 //   "color"                     "rrggbbaa" hex, "" for none
 //   "fill"                      thousandths, -1 for none
 //   "text"                      string
 //   "pts"                       [x, y, z, x, y, z, ...] mm (detailed frames only)
 //   "n"                         particle count (detailed frames only)
-// A default object has empty strings, false flags, zero vectors, shape "none", no colour, fill
-// -1, no text, no points and count 0. "gone" lists ids the reader must forget. A key change set
-// is written against an empty frame and tells the reader to forget everything it held first.
+// A default object has empty strings, false flags, zero vectors, shape "none", parent 0, no
+// colour, fill -1, no text, no points and count 0. "gone" lists ids the reader must forget. A key
+// change set is written against an empty frame and tells the reader to forget everything it held
+// first.
 //
 // Encoding appends to a caller's buffer and allocates nothing once the buffer has grown;
 // decoding validates every member and leaves the frame untouched on an error.

@@ -32,6 +32,7 @@ enum class Kind : uint8_t {
     Line,
     Trail,
     Text,
+    TextMesh,
     Image,
     Graphic,
     Mesh,  // any other renderer
@@ -45,17 +46,30 @@ Kind KindOf(const Component& c) {
     const TypeInfo* type = &c.GetType();
     if (auto it = cache.find(type); it != cache.end()) return it->second;
     Kind k = Kind::Other;
-    if (dynamic_cast<const BoxCollider*>(&c)) k = Kind::Box;
-    else if (dynamic_cast<const SphereCollider*>(&c)) k = Kind::Sphere;
-    else if (dynamic_cast<const CapsuleCollider*>(&c)) k = Kind::Capsule;
-    else if (dynamic_cast<const LineRenderer*>(&c)) k = Kind::Line;
-    else if (dynamic_cast<const TrailRenderer*>(&c)) k = Kind::Trail;
-    else if (dynamic_cast<const Text*>(&c)) k = Kind::Text;
-    else if (dynamic_cast<const Image*>(&c)) k = Kind::Image;
-    else if (dynamic_cast<const Graphic*>(&c)) k = Kind::Graphic;
-    else if (dynamic_cast<const Renderer*>(&c)) k = Kind::Mesh;
-    else if (dynamic_cast<const ParticleSystem*>(&c)) k = Kind::Particles;
-    else if (dynamic_cast<const Light*>(&c)) k = Kind::Light;
+    if (dynamic_cast<const BoxCollider*>(&c))
+        k = Kind::Box;
+    else if (dynamic_cast<const SphereCollider*>(&c))
+        k = Kind::Sphere;
+    else if (dynamic_cast<const CapsuleCollider*>(&c))
+        k = Kind::Capsule;
+    else if (dynamic_cast<const LineRenderer*>(&c))
+        k = Kind::Line;
+    else if (dynamic_cast<const TrailRenderer*>(&c))
+        k = Kind::Trail;
+    else if (dynamic_cast<const TextMesh*>(&c))
+        k = Kind::TextMesh;
+    else if (dynamic_cast<const Text*>(&c))
+        k = Kind::Text;
+    else if (dynamic_cast<const Image*>(&c))
+        k = Kind::Image;
+    else if (dynamic_cast<const Graphic*>(&c))
+        k = Kind::Graphic;
+    else if (dynamic_cast<const Renderer*>(&c))
+        k = Kind::Mesh;
+    else if (dynamic_cast<const ParticleSystem*>(&c))
+        k = Kind::Particles;
+    else if (dynamic_cast<const Light*>(&c))
+        k = Kind::Light;
     cache.emplace(type, k);
     return k;
 }
@@ -71,6 +85,7 @@ int Rank(Kind k) {
         case Kind::Trail:
             return 1;
         case Kind::Text:
+        case Kind::TextMesh:
             return 2;
         case Kind::Image:
         case Kind::Graphic:
@@ -86,14 +101,18 @@ int Rank(Kind k) {
     return 99;
 }
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 int32_t Thousandths(float v) {
     if (!(v > 0)) return 0;  // NaN too
     return v >= 1 ? 1000 : static_cast<int32_t>(std::lround(v * 1000.0f));
 }
 
-const Material* FirstMaterial(const Renderer& r) { return r.sharedMaterial(); }
+const Material* FirstMaterial(const Renderer& r) {
+    return r.sharedMaterial();
+}
 
 uint32_t MaterialColor(const Renderer& r) {
     const Material* m = FirstMaterial(r);
@@ -119,6 +138,7 @@ void Describe(const Component& c, Kind k, const Transform& t, bool detail, ViewO
         case Kind::Box: {
             const auto& b = static_cast<const BoxCollider&>(c);
             v.shape = Shape::Box;
+            v.trigger = b.isTrigger();
             v.size = Millimetres(b.size() * absScale);
             v.center = Millimetres(b.center() * scale);
             break;
@@ -126,6 +146,7 @@ void Describe(const Component& c, Kind k, const Transform& t, bool detail, ViewO
         case Kind::Sphere: {
             const auto& s = static_cast<const SphereCollider&>(c);
             v.shape = Shape::Sphere;
+            v.trigger = s.isTrigger();
             const float m = std::max({absScale.x, absScale.y, absScale.z});
             v.size = {Millimetres(s.radius() * m), 0, 0};
             v.center = Millimetres(s.center() * scale);
@@ -138,6 +159,7 @@ void Describe(const Component& c, Kind k, const Transform& t, bool detail, ViewO
             for (int i = 0; i < 3; ++i)
                 if (i != axis) across = std::max(across, absScale[i]);
             v.shape = Shape::Capsule;
+            v.trigger = s.isTrigger();
             v.size = {Millimetres(s.radius() * across), Millimetres(s.height() * along), axis};
             v.center = Millimetres(s.center() * scale);
             break;
@@ -162,10 +184,13 @@ void Describe(const Component& c, Kind k, const Transform& t, bool detail, ViewO
                     AddPoint(v.points, tr.GetPosition(i));
             break;
         }
-        case Kind::Text: {
+        case Kind::Text:
+        case Kind::TextMesh: {
             const auto& tx = static_cast<const Text&>(c);
             v.shape = Shape::Text;
-            v.size = {Millimetres(tx.fontSize), 0, 0};
+            const float character =
+                k == Kind::TextMesh ? static_cast<const TextMesh&>(c).characterSize : 0.0f;
+            v.size = {Millimetres(tx.fontSize), Millimetres(character), 0};
             v.color = Rgba(tx.color);
             v.text = tx.text;
             break;
@@ -173,7 +198,7 @@ void Describe(const Component& c, Kind k, const Transform& t, bool detail, ViewO
         case Kind::Image:
         case Kind::Graphic: {
             const auto& g = static_cast<const Graphic&>(c);
-            v.shape = Shape::Mesh;
+            v.shape = Shape::Image;
             v.size = Millimetres(absScale);
             v.color = Rgba(g.color);
             if (k == Kind::Image) {
@@ -231,6 +256,8 @@ const char* ShapeName(Shape s) {
             return "mesh";
         case Shape::Text:
             return "text";
+        case Shape::Image:
+            return "image";
         case Shape::Line:
             return "line";
         case Shape::Trail:
@@ -258,7 +285,9 @@ int32_t Millimetres(float metres) {
     return static_cast<int32_t>(std::lround(mm));
 }
 
-Int3 Millimetres(const Vector3& m) { return {Millimetres(m.x), Millimetres(m.y), Millimetres(m.z)}; }
+Int3 Millimetres(const Vector3& m) {
+    return {Millimetres(m.x), Millimetres(m.y), Millimetres(m.z)};
+}
 
 Int3 Centidegrees(const Vector3& d) {
     Int3 out{};
@@ -335,6 +364,10 @@ void Capturer::Capture(const Engine& engine, const ViewFrame* previous, ViewFram
         std::sort(m_Order.begin(), m_Order.end(), byId);
 
     out.objects.resize(m_Order.size());
+    auto listed = [&](uint64_t id) {
+        return std::binary_search(m_Order.begin(), m_Order.end(),
+                                  Item{id, nullptr, nullptr, nullptr, 0}, byId);
+    };
     size_t before = 0;
     for (size_t i = 0; i < m_Order.size(); ++i) {
         const Item& item = m_Order[i];
@@ -345,6 +378,12 @@ void Capturer::Capture(const Engine& engine, const ViewFrame* previous, ViewFram
         v.scene = item.scene->name();
         v.tag = go.tag;
         v.active = go.activeInHierarchy();
+        v.parent = 0;
+        for (const Transform* up = go.transform()->parent(); up; up = up->parent())
+            if (listed(up->gameObject()->GetInstanceID())) {
+                v.parent = up->gameObject()->GetInstanceID();
+                break;
+            }
         if (!v.active) {
             const ViewObject* last = nullptr;
             if (previous) {
@@ -360,6 +399,7 @@ void Capturer::Capture(const Engine& engine, const ViewFrame* previous, ViewFram
             v.shape = keep.shape;
             v.size = keep.size;
             v.center = keep.center;
+            v.trigger = keep.trigger;
             v.color = keep.color;
             v.fill = keep.fill;
             v.text = keep.text;
@@ -374,6 +414,7 @@ void Capturer::Capture(const Engine& engine, const ViewFrame* previous, ViewFram
         v.visible = false;
         v.shape = Shape::None;
         v.size = v.center = Int3{0, 0, 0};
+        v.trigger = false;
         v.color = 0;
         v.fill = -1;
         v.text.clear();

@@ -13,7 +13,8 @@
 // colliders, texts, particles, lights) or a tag other than "Untagged", inactive ones included
 // (they read `active` false), in instance-id order. The look of an object is taken from the first
 // of: an enabled collider (its box, sphere or capsule), a line or trail renderer, a text, a mesh
-// (drawn as its bounds: the object's world scale), a particle system, a light.
+// (drawn as its bounds: the object's world scale) or an interface image, a particle system, a
+// light.
 //
 // When. A capture runs between frames on the main thread (never inside Engine::Frame); it reads
 // only, and reuses the frame's storage, so a steady capture allocates nothing new.
@@ -31,13 +32,25 @@ class Component;
 class Engine;
 class GameObject;
 class Scene;
-}
+}  // namespace platform
 
 namespace platform::view {
 
 using Int3 = std::array<int32_t, 3>;
 
-enum class Shape : uint8_t { None, Box, Sphere, Capsule, Mesh, Text, Line, Trail, Particles, Light };
+enum class Shape : uint8_t {
+    None,
+    Box,
+    Sphere,
+    Capsule,
+    Mesh,
+    Text,
+    Image,
+    Line,
+    Trail,
+    Particles,
+    Light
+};
 
 // "box", "sphere", ... as the record and the wire write them; Parse gives None for anything else.
 const char* ShapeName(Shape s);
@@ -54,10 +67,14 @@ struct ViewObject {
     Int3 rot{0, 0, 0};     // centidegrees, world Euler angles
     Shape shape = Shape::None;
     // Box: edges; Sphere: radius, 0, 0; Capsule: radius, height, axis (0 X, 1 Y, 2 Z); Mesh: the
-    // object's world scale (its bounds are a unit box); Text: font size; others 0. In mm, after
-    // the world scale.
+    // object's world scale (its bounds are a unit box); Text: font size, and the character size
+    // of a text placed in the world (0 for an interface text); Image: the object's world scale;
+    // Line, Trail: start and end width, and 1 for a closed line; Light: range; others 0. In
+    // thousandths (mm for lengths).
     Int3 size{0, 0, 0};
     Int3 center{0, 0, 0};  // mm, the shape's centre from `pos` along the object's own axes
+    bool trigger = false;  // a collider that only detects (a gate's volume, an enemy's body)
+    uint64_t parent = 0;   // the nearest ancestor that is listed too; 0: none
     uint32_t color = 0;    // RGBA; 0: none given (the viewer picks one by tag)
     int32_t fill = -1;     // thousandths: a bar's level (images, health bars); -1: not a bar
     std::string text;      // texts

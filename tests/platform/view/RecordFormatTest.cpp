@@ -114,7 +114,8 @@ TEST_F(RecordFormatTest, CompactSnapshotsReadBackAsTheFullStateWithinTheQuantisa
             if (f == 400) doomed = nullptr;
             if (f % 6 == 0) {
                 record.WriteSnapshot(engine());
-                truths.push_back(Observe({crate, walker, bar, label, blinker, marker, late, doomed}));
+                truths.push_back(
+                    Observe({crate, walker, bar, label, blinker, marker, late, doomed}));
             }
         }
         record.WriteEnd("quit", 0);
@@ -205,7 +206,8 @@ TEST(RecordReaderTest, ReadsTheFullFormOfOlderRecords) {
 
 TEST(RecordReaderTest, AMalformedRecordFailsAtItsLine) {
     const std::string run = R"({"type":"run","t":0,"frame":0,"seed":1,"format":2})";
-    const std::string key = R"({"type":"snapshot","t":0,"frame":9,"key":true,"objects":[{"id":3}],"gone":[]})";
+    const std::string key =
+        R"({"type":"snapshot","t":0,"frame":9,"key":true,"objects":[{"id":3}],"gone":[]})";
     const struct {
         const char* what;
         std::string text;
@@ -218,11 +220,14 @@ TEST(RecordReaderTest, AMalformedRecordFailsAtItsLine) {
         {"newer format", R"({"type":"run","format":3})", "line 1: snapshot format 3 is newer"},
         {"first snapshot not a key", run + "\n" + R"({"type":"snapshot","objects":[]})",
          "line 2: the first snapshot is not a key"},
-        {"entry without id", run + "\n" + R"({"type":"snapshot","key":true,"objects":[{"p":[1,2,3]}]})",
+        {"entry without id",
+         run + "\n" + R"({"type":"snapshot","key":true,"objects":[{"p":[1,2,3]}]})",
          "line 2: an object entry has no unsigned \"id\""},
-        {"bad position", run + "\n" + R"({"type":"snapshot","key":true,"objects":[{"id":1,"p":[1,2]}]})",
+        {"bad position",
+         run + "\n" + R"({"type":"snapshot","key":true,"objects":[{"id":1,"p":[1,2]}]})",
          "line 2: \"p\" is not an array of three integers"},
-        {"bad colour", run + "\n" + R"({"type":"snapshot","key":true,"objects":[{"id":1,"color":"red"}]})",
+        {"bad colour",
+         run + "\n" + R"({"type":"snapshot","key":true,"objects":[{"id":1,"color":"red"}]})",
          "line 2: \"color\" is not eight hex digits"},
         {"bad name", run + "\n" + R"({"type":"snapshot","key":true,"objects":[{"id":1,"name":5}]})",
          "line 2: \"name\" has the wrong type"},
@@ -256,8 +261,8 @@ TEST(ViewCodecTest, ChangeSetsCarryOnlyWhatChangedAndApplyAsAWhole) {
     EXPECT_TRUE(read.objects == b.objects);
     // A bad entry anywhere leaves the frame as it was.
     const ViewFrame before = read;
-    EXPECT_FALSE(view::ApplyChanges(R"({"objects":[{"id":1,"p":[9,9,9]},{"id":2,"r":"x"}]})", read,
-                                    error));
+    EXPECT_FALSE(
+        view::ApplyChanges(R"({"objects":[{"id":1,"p":[9,9,9]},{"id":2,"r":"x"}]})", read, error));
     EXPECT_TRUE(read.objects == before.objects);
     // Written against nothing, a frame reads back whole, strings escaped and all.
     out.clear();
