@@ -55,7 +55,7 @@ Percentiles ComputePercentiles(std::vector<double> samples) {
 }  // namespace
 
 int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ostream& out,
-            std::ostream& err, PlayResult* result) {
+            std::ostream& err, PlayResult* result, RunHooks* hooks) {
     platform::LoadErrors errors;
     auto content =
         platform::Content::Open(o.content.empty() ? GATEHOLD_CONTENT_DIR : o.content, errors);
@@ -132,9 +132,9 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         Engine engine(settings.ToEngineSettings());
         engine.random().Seed(o.seed);
         engine.AddQuitHook([&] { store->Save(); });
+        bool failed = hooks && !hooks->Begin(engine, err);
         if (record) record->WriteRun(o.seed, settings.version, args);
 
-        bool failed = false;
         platform::SceneManager& scenes = platform::SceneManager::Get();
         scenes.UseContent(content);
         // Sounds first: scene data names them.
@@ -166,7 +166,10 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 engine.Frame();
             if (!done) failed = true;
         };
-        if (autopilot) platform::xr::XrInput::Get().SetSource(autopilot.get());
+        if (hooks)
+            platform::xr::XrInput::Get().SetSource(hooks->Input(autopilot.get()));
+        else if (autopilot)
+            platform::xr::XrInput::Get().SetSource(autopilot.get());
         if (!failed) load(settings.baseScene, false);
         if (!failed && sceneName != settings.baseScene) load(sceneName, true);
 
@@ -177,7 +180,8 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             const float end = engine.time().time + seconds;
             frameMicros.reserve(static_cast<size_t>(seconds / settings.frameTime) + 16);
             int64_t frames = 0;
-            while (engine.time().time + 1e-6f < end && !engine.IsQuitting()) {
+            while ((hooks || engine.time().time + 1e-6f < end) && !engine.IsQuitting()) {
+                if (hooks && !hooks->BeforeFrame(engine)) break;
                 // Only the engine's own work is timed; the clock never reaches the game.
                 const auto t0 = std::chrono::steady_clock::now();
                 engine.Frame();
@@ -186,10 +190,11 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 ++frames;
                 if (record && o.snapshotEvery > 0 && frames % o.snapshotEvery == 0)
                     record->WriteSnapshot(engine);
+                if (hooks) hooks->AfterFrame(engine);
                 level.Observe();
-                if (idle) idle->Step(engine.time().time);
+                if (idle && (!hooks || hooks->PilotPlays())) idle->Step(engine.time().time);
                 // The level is left once its end sequence switched the world scene away from it.
-                if (level.outcome() != app::LevelReport::Outcome::None &&
+                if (!hooks && level.outcome() != app::LevelReport::Outcome::None &&
                     !scenes.GetSceneByName(sceneName)) {
                     const Scene* active = scenes.activeScene();
                     if (active && active != scenes.baseScene()) {
@@ -246,7 +251,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             result->level = level;
             if (autopilot) result->pilot = autopilot->Report();
         }
-        if (autopilot) platform::xr::XrInput::Get().SetSource(nullptr);
+        if (autopilot || hooks) platform::xr::XrInput::Get().SetSource(nullptr);
         engine.Quit();
         if (record) {
             // The end line is the last: what the teardown stops or logs is no part of the run.

@@ -16,7 +16,11 @@ class App;
 }
 namespace platform {
 class ConsoleLogSink;
+class Engine;
+namespace xr {
+class InputSource;
 }
+}  // namespace platform
 
 struct PlayOptions {
     static constexpr float kSceneSeconds = 20.0f;    // default bound of a scene run
@@ -46,10 +50,27 @@ struct PlayResult {
     app::AutoPilotReport pilot;
 };
 
+// What `serve` adds to a run: its own input source, real-time pacing and the view it streams. A
+// run with hooks has no time bound and goes on after the level has ended, until BeforeFrame
+// ends it.
+class RunHooks {
+  public:
+    virtual ~RunHooks() = default;
+    // Once the engine exists, before the scenes load; false fails the run (the reason on `err`).
+    virtual bool Begin(platform::Engine& engine, std::ostream& err) = 0;
+    // The run's input source, given the pilot's (nullptr when no pilot writes input).
+    virtual platform::xr::InputSource* Input(platform::xr::InputSource* pilot) = 0;
+    // Before each frame of the run; false ends the run.
+    virtual bool BeforeFrame(platform::Engine& engine) = 0;
+    virtual void AfterFrame(platform::Engine& engine) = 0;
+    // False while a person plays instead of the pilot.
+    virtual bool PilotPlays() const = 0;
+};
+
 // Runs one headless session and returns the exit code (0: the run ended normally). `result`,
 // when given, receives the run's statistics.
 int RunPlay(const PlayOptions& options, const std::vector<std::string>& args, std::ostream& out,
-            std::ostream& err, PlayResult* result = nullptr);
+            std::ostream& err, PlayResult* result = nullptr, RunHooks* hooks = nullptr);
 
 // `args` is the whole command line (written to the run record).
 void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string>& args,
