@@ -208,8 +208,10 @@ class PageSession final : public Server::Impl::Page,
         auto self = this->shared_from_this();
         m_Ws.async_read(m_In, [self](beast::error_code ec, size_t) {
             if (ec) {
+                // Once per connection, so never held back with a flood's notes.
                 if (ec == websocket::error::message_too_big)
-                    self->m_Notes.Drop(self->m_Impl, self->id, "message too large");
+                    self->m_Impl.Note("client " + std::to_string(self->id) +
+                                      ": message too large; connection closed");
                 return self->Finish();
             }
             self->Handle();
