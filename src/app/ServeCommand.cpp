@@ -67,6 +67,9 @@ std::string Escaped(const std::string& s) {
 // and the frames handed to the network thread.
 class Viewer {
   public:
+    // The server goes first: its network thread hands items to the inbox until it stops.
+    ~Viewer() { m_Server.reset(); }
+
     bool Start(const ServeOptions& o, const std::string& hello, std::ostream& out,
                std::ostream& err) {
         server::Server::Options so;
@@ -261,6 +264,7 @@ class LiveHooks final : public RunHooks {
                 const auto v = xr->VibrationOf(h == 0 ? platform::xr::Controller::Left
                                                       : platform::xr::Controller::Right);
                 f.vibration[h] = {v.frequency, v.amplitude};
+                f.buttons[h] = xr->state().controllers[h].buttons;
             }
         m_Viewer.Publish();
     }

@@ -4,7 +4,10 @@
 //   {"type":"hello","v":1,"mode":"live"|"replay","frameTime":s,"pilot":"auto"|...,
 //    replays also "duration":s,"snapshots":n,"marks":[{"t","type","label","level"}]}
 //   {"type":"state","frame":n,"t":s,["key":true,]"objects":[...],"gone":[...],
-//    "paused":b,"speed":x,"control":"you"|"other"|"pilot","vib":[[f,a],[f,a]]}
+//    "paused":b,"speed":x,"control":"you"|"other"|"pilot","vib":[[f,a],[f,a]],
+//    "buttons":[left,right]}
+//   "vib" are the controllers' vibrations (frequency, amplitude 0..1) and "buttons" the button
+//   bits the engine saw held (platform::xr::Button: 16 index trigger, 32 hand trigger, ...).
 //   The objects are view change sets (platform/view/ViewCodec.h) against what this page was sent
 //   before; the first state a page gets is a key. Positions are in the engine's world space
 //   (metres; Y up, Z forward, left-handed), quantised as in run records.

@@ -283,6 +283,8 @@ class PageSession final : public Server::Impl::Page,
         m_Out += f.controller == 0 ? "pilot" : f.controller == id ? "you" : "other";
         m_Out += "\",\"vib\":";
         m_Out += Vib(f);
+        m_Out += ",\"buttons\":[" + std::to_string(f.buttons[0]) + "," +
+                 std::to_string(f.buttons[1]) + "]";
         m_Out += '}';
     }
 

@@ -38,6 +38,7 @@ struct StateFrame {
     float speed = 1;
     int controller = 0;  // the client whose input is applied; 0: none (the pilot plays)
     std::array<std::array<float, 2>, 2> vibration{};  // left, right: frequency, amplitude
+    std::array<uint32_t, 2> buttons{};  // left, right: the buttons the engine saw held this frame
 };
 
 class Server {

@@ -8,7 +8,6 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
-
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -52,8 +51,8 @@ TEST(ProtocolTest, ReadsInputAndControlMessages) {
     EXPECT_FALSE(m.input.hands[1].connected);
     EXPECT_FALSE(m.input.hands[1].hasPose);
 
-    ASSERT_TRUE(ParseClientMessage(R"({"type":"control","seq":9,"action":"speed","value":4})", 5,
-                                   m, error))
+    ASSERT_TRUE(
+        ParseClientMessage(R"({"type":"control","seq":9,"action":"speed","value":4})", 5, m, error))
         << error;
     EXPECT_EQ(m.action, server::Action::Speed);
     EXPECT_EQ(m.value, 4);
@@ -109,7 +108,8 @@ void ExpectSane(const ClientMessage& m, uint64_t last) {
     EXPECT_GT(m.seq, last);
     auto pose = [](const platform::xr::Pose& p) {
         for (int i = 0; i < 3; ++i)
-            EXPECT_TRUE(std::isfinite(p.position[i]) && std::fabs(p.position[i]) <= server::kMaxReach);
+            EXPECT_TRUE(std::isfinite(p.position[i]) &&
+                        std::fabs(p.position[i]) <= server::kMaxReach);
         const auto& q = p.rotation;
         EXPECT_NEAR(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z, 1, 1e-3);
     };
@@ -186,10 +186,11 @@ class ServerTest : public ::testing::Test {
             m_Notes.push_back(line);
         };
         std::string error;
-        m_Server = server::Server::Start(
-            o, {"<html><script src=\"app.js?token=%TOKEN%\"></script></html>", "let x = 1;",
-                R"({"type":"hello","v":1})"},
-            cb, error);
+        m_Server =
+            server::Server::Start(o,
+                                  {"<html><script src=\"app.js?token=%TOKEN%\"></script></html>",
+                                   "let x = 1;", R"({"type":"hello","v":1})"},
+                                  cb, error);
         ASSERT_TRUE(m_Server) << error;
         m_Host = "127.0.0.1:" + std::to_string(m_Server->port());
     }
@@ -331,8 +332,8 @@ TEST_F(ServerTest, BadFramesAreDroppedWithANoteAndNeverReachTheGame) {
     // A flood past the rate: the rest is dropped and summed up in few lines.
     uint64_t seq = 100;
     for (int i = 0; i < 300; ++i)
-        ws->write(asio::buffer(
-            std::string(R"({"type":"control","action":"play","seq":)") + std::to_string(++seq) + "}"));
+        ws->write(asio::buffer(std::string(R"({"type":"control","action":"play","seq":)") +
+                               std::to_string(++seq) + "}"));
     EXPECT_TRUE(Eventually([&] { return NoteContains("too many messages"); }));
     EXPECT_LT(MessageCount(), 2u + 60u) << "about a second's worth gets through";
 

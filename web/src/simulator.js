@@ -146,6 +146,16 @@ export class Simulator {
     left.turn.set(0, 0, 0);
     left.grip = 1;
     const grip = this.fromHead(left.offset, q);
+    if (bow.phase === 'loose') {
+      // The string hand stays where it let go for a moment: the bow aims along the draw, so a
+      // hand that sprang away at once would turn it as the arrow leaves.
+      right.trigger = 0;
+      if (since > 0.2) {
+        enter('idle');
+        right.offset.copy(REST[1]);
+      }
+      return;
+    }
     const pull = bow.phase === 'draw' ? Math.min(1, since / DRAW_TIME) : 0;
     const string = grip.clone().addScaledVector(view, -(NOCK + pull * DRAW));
     right.offset.copy(this.toHead(string, q));
@@ -157,10 +167,7 @@ export class Simulator {
     }
     // Drawing: the trigger stays pulled while B is held; letting go looses the arrow.
     right.trigger = holding ? 1 : 0;
-    if (!holding) {
-      enter('idle');
-      right.offset.copy(REST[1]);
-    }
+    if (!holding) enter('loose');
   }
 
   // Rig-space point <-> offset in the head's frame.
