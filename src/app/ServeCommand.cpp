@@ -32,6 +32,7 @@ constexpr int kStateEvery = 2;
 // A replay paused, or a live run paused by a watcher, still tells new pages where it stands.
 constexpr auto kIdleRepublish = std::chrono::milliseconds(250);
 constexpr auto kIdleSleep = std::chrono::milliseconds(5);
+constexpr int kInterruptedExit = 130;  // what RunPlay returns for a run Ctrl-C stopped
 
 std::atomic<bool> g_Stop{false};
 void OnStopSignal(int) {
@@ -227,7 +228,7 @@ class LiveHooks final : public RunHooks {
         return &m_Remote;
     }
 
-    bool BeforeFrame(platform::Engine& engine) override {
+    bool BeforeFrame(platform::Engine& engine, bool (*stopRequested)()) override {
         const float frameTime = engine.settings().frameTime;
         for (;;) {
             m_Viewer.Drain([](const ClientMessage&) {},
@@ -235,7 +236,7 @@ class LiveHooks final : public RunHooks {
                                if (in) m_Remote.Push(*in);
                            });
             m_Remote.SetControlled(m_Viewer.controller() != 0);
-            if (g_Stop) return false;
+            if (stopRequested()) return false;
             if (!m_Viewer.paused()) break;
             if (m_Viewer.TakeStep()) return true;
             if (m_Viewer.DueForRepublish()) Republish();
@@ -381,8 +382,9 @@ int RunServe(const ServeOptions& o, const std::vector<std::string>& args) {
     play.dataDir = o.dataDir;
     play.snapshotEvery = 0;
     LiveHooks hooks(o, std::cout);
-    StopSignals signals;
-    return RunPlay(play, args, std::cout, std::cerr, nullptr, &hooks);
+    // Ctrl-C is how a served run ends: the run stops as interrupted, which is success here.
+    const int code = RunPlay(play, args, std::cout, std::cerr, nullptr, &hooks);
+    return code == kInterruptedExit ? 0 : code;
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ std::optional<RecordReader> RecordReader::Parse(const std::string& text, std::st
         if (type == "end") {
             r.m_Outcome = j.value("outcome", std::string());
             if (auto score = j.find("score"); score != j.end() && score->is_number())
-                r.m_Score = score->get<int64_t>();
+                r.m_Score = score->get<double>();
         }
         RecordMark m{t, frame, type, Label(j, type), {}};
         if (type == "log") m.level = j.value("level", std::string());

@@ -41,7 +41,7 @@ class RecordReader {
     const std::string& version() const { return m_Version; }
     const std::vector<std::string>& args() const { return m_Args; }
     const std::string& outcome() const { return m_Outcome; }  // empty when the record has no end
-    int64_t score() const { return m_Score; }
+    double score() const { return m_Score; }
     float duration() const { return m_Duration; }  // game time of the last line
 
     size_t snapshotCount() const { return m_Snapshots.size(); }
@@ -69,7 +69,7 @@ class RecordReader {
     std::string m_Version;
     std::vector<std::string> m_Args;
     std::string m_Outcome;
-    int64_t m_Score = 0;
+    double m_Score = 0;
     float m_Duration = 0;
     std::vector<Snapshot> m_Snapshots;
     // Full states every so many snapshots, so a seek applies a bounded number of change sets.
