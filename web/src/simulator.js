@@ -52,7 +52,7 @@ export class Simulator {
     }));
     this.down = new Set();
     this.mouse = [false, false];
-    this.bow = {phase: 'idle', since: 0, held: false};
+    this.bow = {phase: 'idle', since: 0, held: false, lost: 0};
     this.time = 0;
   }
 
@@ -81,7 +81,7 @@ export class Simulator {
       h.offset.copy(REST[i]);
       h.turn.set(0, 0, 0);
     });
-    this.bow = {phase: 'idle', since: 0, held: false};
+    this.bow = {phase: 'idle', since: 0, held: false, lost: 0};
   }
 
   // Advances by `dt` seconds; `bowRig` is where the bow is in rig space (or null).
@@ -129,13 +129,26 @@ export class Simulator {
     const left = this.hands[0], right = this.hands[1];
     const since = this.time - bow.since;
     const enter = (phase) => { bow.phase = phase; bow.since = this.time; };
+    // Whether the bow is in the left hand, as the streamed state shows it (it lags a little).
+    const inHand = !!bowRig && bowRig.distanceTo(this.fromHead(left.offset, q)) < 0.12;
+    if (bow.held && !inHand && bowRig) {
+      bow.lost = bow.lost || this.time;
+      if (this.time - bow.lost > 1.0) {
+        // The bow is not where the hand is: it was never taken, or it fell. Take it again.
+        bow.held = false;
+        bow.lost = 0;
+        if (bow.phase !== 'idle') enter('fetch');
+      }
+    } else {
+      bow.lost = 0;
+    }
     if (bow.phase === 'idle' && holding) enter(bow.held ? 'nock' : 'fetch');
     if (bow.phase === 'idle') return;
     if (bow.phase === 'fetch') {
-      // The left hand goes to the bow and closes on it.
+      // The left hand goes to the bow and closes on it; a grip that took nothing opens again.
       if (bowRig) left.offset.copy(this.toHead(bowRig, q));
-      left.grip = 1;
-      if (since > 0.25) {
+      left.grip = since % 1.2 < 1.0 ? 1 : 0;
+      if (since > 0.25 && inHand) {
         bow.held = true;
         enter('nock');
       }

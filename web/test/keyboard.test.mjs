@@ -31,9 +31,9 @@ test('keys and the mouse shoot the wave starter and the first wave begins', asyn
   assert.equal((await enemies()).length, 0, 'no wave before the starter is shot');
   // The bow helper: hold B to take the bow and draw, let go to shoot. A miss gets another try.
   let begun = false;
-  for (let shot = 0; shot < 3 && !begun; ++shot) {
+  for (let shot = 0; shot < 4 && !begun; ++shot) {
     await page.keyboard.down('KeyB');
-    await sleep(1600);
+    await sleep(2500);
     await page.keyboard.up('KeyB');
     begun = await until(async () => (await enemies()).length > 0 || null, 15000, () => '')
       .then(() => true, () => false);

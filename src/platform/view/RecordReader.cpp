@@ -58,7 +58,17 @@ bool ApplyFull(const Json& j, ViewFrame& state, std::string& error) {
     return true;
 }
 
+// A member as text, whatever its type ("" when it is missing).
+std::string Text(const Json& j, const char* key) {
+    auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return {};
+    return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
 std::string Label(const Json& j, const std::string& type) {
+    if (type == "wave" && j.contains("index") && j["index"].is_number_integer())
+        return "wave " + std::to_string(j["index"].get<int64_t>() + 1) + " " + Text(j, "event");
+    if (type == "kill") return Text(j, "kind") + " killed by " + Text(j, "by");
     for (const char* key : {"text", "event", "name", "scene", "outcome"}) {
         auto it = j.find(key);
         if (it != j.end() && it->is_string()) {
@@ -149,7 +159,10 @@ std::optional<RecordReader> RecordReader::Parse(const std::string& text, std::st
             r.m_Snapshots.push_back(std::move(s));
             continue;
         }
-        if (type == "sound" || type == "haptic") continue;
+        // Lines a timeline would drown in.
+        if (type == "sound" || type == "haptic" || type == "hit" || type == "spawn" ||
+            type == "score" || type == "money")
+            continue;
         if (type == "end") {
             r.m_Outcome = j.value("outcome", std::string());
             if (auto score = j.find("score"); score != j.end() && score->is_number())

@@ -7,9 +7,10 @@
 // start there. Both read into the same quantised ViewFrames; a format 1 object has no look (its
 // shape is "none"), so a viewer draws it by its tag.
 //
-// Lines other than snapshots become timeline marks (logs, scene changes, game events), except
-// sounds and vibrations, which a timeline would drown in. Unknown line types are kept as marks
-// too, so newer records still load.
+// Lines other than snapshots become timeline marks (logs, scene changes, waves, kills and the
+// game's other events), except the many small ones a timeline would drown in (sounds,
+// vibrations, hits, spawns, score and money changes). Unknown line types are kept as marks too,
+// so newer records still load.
 #pragma once
 
 #include <cstdint>

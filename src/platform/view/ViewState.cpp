@@ -340,6 +340,14 @@ void Capturer::Capture(const Engine& engine, const ViewFrame* previous, ViewFram
     for (const Scene* s : engine.LoadedScenes())
         for (const auto& o : s->objects()) {
             const GameObject& go = *o;
+            const uint64_t id = go.GetInstanceID();
+            const bool active = go.activeInHierarchy();
+            // An inactive object listed before is listed again as it was: most of the world is
+            // pooled copies waiting, and nothing of them shows.
+            if (!active && previous && previous->Find(id)) {
+                m_Order.push_back({id, &go, s, nullptr, 0, false});
+                continue;
+            }
             // The best look among the object's components, and whether anything shows at all.
             const Component* look = nullptr;
             Kind lookKind = Kind::Other;
@@ -356,7 +364,7 @@ void Capturer::Capture(const Engine& engine, const ViewFrame* previous, ViewFram
                 }
             }
             if (!look && go.tag == "Untagged") continue;
-            m_Order.push_back({go.GetInstanceID(), &go, s, look, static_cast<uint8_t>(lookKind)});
+            m_Order.push_back({id, &go, s, look, static_cast<uint8_t>(lookKind), active});
         }
     // Scenes list their objects in creation order, so this is mostly sorted already.
     auto byId = [](const Item& a, const Item& b) { return a.id < b.id; };
@@ -366,25 +374,14 @@ void Capturer::Capture(const Engine& engine, const ViewFrame* previous, ViewFram
     out.objects.resize(m_Order.size());
     auto listed = [&](uint64_t id) {
         return std::binary_search(m_Order.begin(), m_Order.end(),
-                                  Item{id, nullptr, nullptr, nullptr, 0}, byId);
+                                  Item{id, nullptr, nullptr, nullptr, 0, false}, byId);
     };
     size_t before = 0;
     for (size_t i = 0; i < m_Order.size(); ++i) {
         const Item& item = m_Order[i];
         const GameObject& go = *item.object;
         ViewObject& v = out.objects[i];
-        v.id = item.id;
-        v.name = go.name;
-        v.scene = item.scene->name();
-        v.tag = go.tag;
-        v.active = go.activeInHierarchy();
-        v.parent = 0;
-        for (const Transform* up = go.transform()->parent(); up; up = up->parent())
-            if (listed(up->gameObject()->GetInstanceID())) {
-                v.parent = up->gameObject()->GetInstanceID();
-                break;
-            }
-        if (!v.active) {
+        if (!item.active) {
             const ViewObject* last = nullptr;
             if (previous) {
                 const auto& prev = previous->objects;
@@ -392,21 +389,26 @@ void Capturer::Capture(const Engine& engine, const ViewFrame* previous, ViewFram
                     ++before;
                 if (before < prev.size() && prev[before].id == item.id) last = &prev[before];
             }
-            const ViewObject keep = last ? *last : ViewObject{};
-            v.visible = keep.visible;
-            v.pos = keep.pos;
-            v.rot = keep.rot;
-            v.shape = keep.shape;
-            v.size = keep.size;
-            v.center = keep.center;
-            v.trigger = keep.trigger;
-            v.color = keep.color;
-            v.fill = keep.fill;
-            v.text = keep.text;
+            if (last)
+                v = *last;  // storage reused: nothing new is allocated for a steady object
+            else
+                v = ViewObject{};
             v.points.clear();
             v.count = 0;
-            continue;
         }
+        v.id = item.id;
+        v.name = go.name;
+        v.scene = item.scene->name();
+        v.tag = go.tag;
+        v.active = item.active;
+        if (!item.active && v.parent) continue;
+        v.parent = 0;
+        for (const Transform* up = go.transform()->parent(); up; up = up->parent())
+            if (listed(up->gameObject()->GetInstanceID())) {
+                v.parent = up->gameObject()->GetInstanceID();
+                break;
+            }
+        if (!item.active) continue;
         const Transform& tr = *go.transform();
         const Vector3 p = tr.position();
         v.pos = Finite(p) ? Millimetres(p) : Int3{0, 0, 0};

@@ -121,6 +121,7 @@ class Capturer {
         const Scene* scene;
         const Component* look;
         uint8_t kind;
+        bool active;
     };
     CaptureOptions m_Options;
     std::vector<Item> m_Order;
