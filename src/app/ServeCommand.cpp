@@ -381,6 +381,7 @@ int RunServe(const ServeOptions& o, const std::vector<std::string>& args) {
     play.content = o.content;
     play.dataDir = o.dataDir;
     play.snapshotEvery = 0;
+    play.stats = o.stats;
     LiveHooks hooks(o, std::cout);
     // Ctrl-C is how a served run ends: the run stops as interrupted, which is success here.
     const int code = RunPlay(play, args, std::cout, std::cerr, nullptr, &hooks);
@@ -427,6 +428,8 @@ void AddServeCommand(CLI::App& root, int& exitCode, const std::vector<std::strin
     serve->add_option("--speed", o->speed, "Times real time, 0.1 to 16")
         ->capture_default_str()
         ->check(CLI::Range(0.1f, 16.0f));
+    serve->add_flag("--stats", o->stats,
+                    "Print percentiles of the engine's per-frame work when it ends");
     serve->callback([o, &exitCode, args] {
         if (o->tlsCert.empty() != o->tlsKey.empty()) {
             std::cerr << "serve: --tls-cert and --tls-key go together\n";

@@ -34,6 +34,7 @@ struct ServeOptions {
     std::string replay;
     std::string tlsCert, tlsKey;
     float speed = 1;
+    bool stats = false;
 };
 
 void AddServeCommand(CLI::App& root, int& exitCode, const std::vector<std::string>& args,
