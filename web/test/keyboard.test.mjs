@@ -2,7 +2,7 @@
 // shoot the wave starter, and the first wave begins, as the server's own state tells.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {launch, open, probeLast, probeObjects, serve, sleep, startProbe, tempDir, until} from './support.mjs';
+import {inRigSpace, landed, launch, open, probeLast, probeObjects, probeRig, serve, sleep, startProbe, tempDir, until} from './support.mjs';
 
 const LOOK = 0.15;  // degrees per pixel, as the simulator turns the view
 
@@ -17,12 +17,17 @@ test('keys and the mouse shoot the wave starter and the first wave begins', asyn
   assert.equal(await page.evaluate(() => document.querySelector('#help table') !== null), true,
                'the key help is there');
 
-  // Capture the mouse, then turn towards the starter, 10 m ahead and 5 m to the right at eye
-  // height, aiming a little high for the arrow's drop.
+  await landed(page, 90000);
+
+  // Capture the mouse, then turn towards the starter (about eye height), aiming a little high
+  // for the arrow's drop.
+  const starter = (await probeObjects(page, {name: 'WaveStarter'}))[0];
+  assert.ok(starter, 'the state lists the wave starter');
+  const ahead = inRigSpace(await probeRig(page), starter.p.map((v) => v / 1000));
   const box = await page.locator('canvas').boundingBox();
   const cx = box.x + box.width / 2, cy = box.y + box.height / 2;
   await page.mouse.click(cx, cy);
-  const yaw = (Math.atan2(5, 9) * 180) / Math.PI;
+  const yaw = (Math.atan2(ahead[0], ahead[2]) * 180) / Math.PI;
   await page.mouse.move(cx + yaw / LOOK, cy - 1 / LOOK, {steps: 12});
   const turned = await page.evaluate(() => window.gatehold.sim.yaw * 180 / Math.PI);
   assert.ok(Math.abs(turned - yaw) < 1.5, `the view turned to ${turned} degrees (wanted ${yaw})`);

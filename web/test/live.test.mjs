@@ -2,7 +2,7 @@
 // enemies appear and walk, and the HUD's score rises.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {launch, open, probeObjects, serve, sleep, startProbe, tempDir, until} from './support.mjs';
+import {landed, launch, open, probeObjects, serve, sleep, startProbe, tempDir, until} from './support.mjs';
 
 test('the live view draws the autopilot at play, and only for the token', async (t) => {
   const dir = tempDir(t);
@@ -23,8 +23,9 @@ test('the live view draws the autopilot at play, and only for the token', async 
   await startProbe(page, s.token);
   await until(() => page.evaluate(() => window.gatehold.conn.received > 5), 30000,
               () => `state messages reach the page\n${s.output()}`);
+  await landed(page, 60000);
 
-  // The arena is drawn: from above, the ground fills the middle and the gate's bar shows; from
+  // The arena is drawn (once the player stands in it): from above, the ground fills the middle and the gate's bar shows; from
   // the player's eyes the ground is below the horizon and the sky above it stays dark.
   await page.evaluate(() => window.gatehold.setCamera('player'));
   const drawn = await page.evaluate(() => {

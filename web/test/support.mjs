@@ -81,7 +81,7 @@ export async function until(fn, ms, what) {
   for (;;) {
     const v = await fn();
     if (v) return v;
-    if (Date.now() > end) assert.fail(`timed out after ${ms / 1000} s waiting for: ${what()}`);
+    if (Date.now() > end) assert.fail(`timed out after ${ms / 1000} s waiting for: ${await what()}`);
     await sleep(100);
   }
 }
@@ -115,4 +115,32 @@ export async function probeObjects(page, match) {
 
 export async function probeLast(page) {
   return page.evaluate(() => window.__probe.last);
+}
+
+// A level starts with the player seated in a drop pod high above the arena; it lands, and the
+// pod lets the player out (and gives back the controls) this many seconds of game time later.
+const POD_RELEASE_SECONDS = 4;
+
+// The player rig ({id, p, r} in the probe's state, p and r as the wire has them).
+export async function probeRig(page) {
+  return (await probeObjects(page, {tag: 'Player'}))[0];
+}
+
+// Waits until the pod has landed and let the player out, by the server's game time.
+export async function landed(page, ms) {
+  const landing = await until(async () => {
+    const rig = await probeRig(page);
+    const last = await probeLast(page);
+    return rig && !rig.parent && Math.abs(rig.p?.[1] ?? 0) < 100 ? {t: last.t} : null;
+  }, ms, async () => `the pod lands: ${JSON.stringify(await probeRig(page))}`);
+  await until(async () => (await probeLast(page)).t >= landing.t + POD_RELEASE_SECONDS + 0.5, ms,
+              () => 'the pod lets the player out');
+}
+
+// `p` (world, metres) in the rig's own space: the rig turns about the vertical only.
+export function inRigSpace(rig, p) {
+  const at = (rig.p ?? [0, 0, 0]).map((v) => v / 1000);
+  const yaw = (((rig.r ?? [0, 0, 0])[1]) / 100) * Math.PI / 180;
+  const dx = p[0] - at[0], dz = p[2] - at[2];
+  return [dx * Math.cos(yaw) - dz * Math.sin(yaw), p[1] - at[1], dx * Math.sin(yaw) + dz * Math.cos(yaw)];
 }

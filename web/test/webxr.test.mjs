@@ -5,7 +5,7 @@ import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {buildSync} from 'esbuild';
 import {createRequire} from 'node:module';
-import {launch, open, probeLast, probeObjects, serve, startProbe, tempDir, until} from './support.mjs';
+import {inRigSpace, landed, launch, open, probeLast, probeObjects, probeRig, serve, startProbe, tempDir, until} from './support.mjs';
 
 const require = createRequire(import.meta.url);
 const iwer = buildSync({
@@ -27,6 +27,7 @@ test('an emulated headset plays through WebXR', async (t) => {
     });
   });
   await startProbe(page, s.token);
+  await landed(page, 90000);
   await until(() => page.evaluate(() => !document.getElementById('vr').hidden), 30000,
               () => 'the page offers "Enter VR"');
   await page.click('#vr');
@@ -34,14 +35,17 @@ test('an emulated headset plays through WebXR', async (t) => {
               () => 'the immersive session starts');
 
   // The left controller out to the side and forward, the right one raised. In the session's
-  // space -Z is forward; in the rig's (the engine's) +Z is.
+  // space -Z is forward; in the rig's (the engine's) +Z is. Hands are compared in the rig's space.
   await page.evaluate(() => {
     const c = window.__device.controllers;
     c.left.position.set(-0.45, 1.1, -0.5);
     c.right.position.set(0.35, 1.5, -0.2);
   });
-  const hands = async () => (await probeObjects(page, {name: 'Model', scene: 'BASE'}))
-    .map((o) => o.p.map((v) => v / 1000));
+  const hands = async () => {
+    const rig = await probeRig(page);
+    return (await probeObjects(page, {name: 'Model', scene: 'BASE'}))
+      .map((o) => inRigSpace(rig, o.p.map((v) => v / 1000)));
+  };
   const near = (p, q) => Math.hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]) < 0.15;
   const placed = await until(async () => {
     const h = await hands();
