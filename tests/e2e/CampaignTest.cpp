@@ -109,7 +109,9 @@ TEST(CampaignTest, TheAutopilotWinsEveryLevelInTurnAndTheSameSeedReplaysTheSameR
     EXPECT_EQ(prefs["TutorialDone"], "string\tYes");
     for (const Level& l : kLevels) {
         EXPECT_EQ(prefs[l.endlessKey], "int\t1") << l.scene;
-        if (l.unlocks) EXPECT_EQ(prefs[l.unlocks], "int\t0") << l.scene;
+        if (l.unlocks) {
+            EXPECT_EQ(prefs[l.unlocks], "int\t0") << l.scene;
+        }
     }
     EXPECT_EQ(prefs["PrisonerNB"], "int\t4");
     EXPECT_EQ(prefs["LastMap"], "string\tDANTE_01");
@@ -164,7 +166,9 @@ TEST(CampaignTest, AKilledRunLeavesAStoreThatOpensAndKeepsEveryCompletedLevel) {
                 continue;
             ++completed;
             EXPECT_EQ(prefs[l.endlessKey], "int\t1") << l.scene;
-            if (l.unlocks) EXPECT_EQ(prefs[l.unlocks], "int\t0") << l.scene;
+            if (l.unlocks) {
+                EXPECT_EQ(prefs[l.unlocks], "int\t0") << l.scene;
+            }
         }
         // Once the first-launch set-up is marked done, every lock it writes is there.
         if (prefs.count("FirstLaunchDone")) {
