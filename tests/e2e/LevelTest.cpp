@@ -155,7 +155,10 @@ TEST(LevelTest, LevelAndPilotUsage) {
     };
     const std::vector<Case> cases = {
         {{"play", "--level", "atlantis"}, 2, "play: no level tag 'atlantis'"},
-        {{"play", "--level", "dante"}, 2, "play: no scene of the scene table is the level 'dante'"},
+        // A content root whose scene table has no dante level.
+        {{"play", "--content", GATEHOLD_TEST_FIXTURES "/content", "--level", "dante"},
+         2,
+         "play: no scene of the scene table is the level 'dante'"},
         {{"play", "--level", "nova", "--scene", "DEMO"}, 2, "is the scene NOVA_01, not DEMO"},
         {{"play", "--level", "nova", "--pilot", "sleepy"}, 2, "--pilot"},
         {{"play", "--level", "nova", "--skill", "1.5"}, 2, "--skill"},
@@ -250,10 +253,9 @@ TEST(LevelTest, BadWaveDataIsReportedAtItsPointerAndTheLevelStillRunsToItsWin) {
 // the run stops at its wave bound, and a lost endless run enters the endless table.
 TEST(LevelTest, EndlessModeReplaysTheWavesGrowingAndUsesTheEndlessTable) {
     TempDir dir;
-    auto bounded = RunProcess(GateholdBinary(),
-                              {"play", "--level", "nova", "--mode", "endless", "--waves", "7",
-                               "--pilot", "auto", "--seed", "1", "--data-dir",
-                               (dir.path() / "auto").string()});
+    auto bounded = RunProcess(GateholdBinary(), {"play", "--level", "nova", "--mode", "endless",
+                                                 "--waves", "7", "--pilot", "auto", "--seed", "1",
+                                                 "--data-dir", (dir.path() / "auto").string()});
     ASSERT_EQ(bounded.exitCode, 0) << bounded.err;
     EXPECT_NE(bounded.out.find("endless: 7 waves cleared"), std::string::npos) << bounded.out;
     EXPECT_NE(bounded.out.find("outcome timeout"), std::string::npos) << bounded.out;
