@@ -3,6 +3,7 @@
 #include "platform/data/Reflect.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/xr/Grabber.h"
+#include "platform/xr/XrInput.h"
 
 using namespace platform;
 
@@ -16,4 +17,18 @@ void PlayerHandInput::Awake() {
     xr::Grabber* grabber = GetComponent<xr::Grabber>();
     m_Grabber = grabber;
     cont = grabber ? grabber->controller : xr::Controller::None;
+}
+
+bool PlayerHandInput::IsJoystickPressed() const {
+    return glm::length(xr::XrInput::Get().GetThumbstick(cont)) >= kWeaponStickThreshold;
+}
+
+bool PlayerHandInput::GetTriggerDown() const {
+    if (IsMenuOpen()) return false;
+    return xr::XrInput::Get().GetDown(xr::Button::IndexTrigger, cont);
+}
+
+bool PlayerHandInput::GetTriggerUp(bool ShouldTakeMenuIntoAccount) const {
+    if (ShouldTakeMenuIntoAccount && IsMenuOpen()) return true;
+    return xr::XrInput::Get().GetUp(xr::Button::IndexTrigger, cont);
 }
