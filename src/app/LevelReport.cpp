@@ -83,6 +83,7 @@ void LevelReport::Observe() {
         m_Kills = PlayerKills();
         m_Shots = Stat(StatisticsKeys::ArrowsShot);
         m_Hits = Stat(StatisticsKeys::EnemysHit);
+        m_SpecialShots = Stat(StatisticsKeys::SpecialArrowShot);
         m_SoulsShot = Stat(StatisticsKeys::SoulsShot);
     }
     if (ScoringManager::Instance()) m_Score = ScoringManager::GetCurretnScore();

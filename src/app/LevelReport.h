@@ -47,6 +47,7 @@ class LevelReport {
     float score() const { return m_Score; }
     int shots() const { return m_Shots; }
     int hits() const { return m_Hits; }
+    int specialShots() const { return m_SpecialShots; }
     int soulsShot() const { return m_SoulsShot; }
     bool sawLevel() const { return m_SawLevel; }
 
@@ -68,7 +69,7 @@ class LevelReport {
     int m_KillsAtOpen = 0, m_ArrivalsAtOpen = 0;
     int m_Kills = 0, m_Arrivals = 0;
     float m_Score = 0, m_Money = 0, m_Gate = 0, m_GateMax = 0;
-    int m_Shots = 0, m_Hits = 0, m_SoulsShot = 0;
+    int m_Shots = 0, m_Hits = 0, m_SpecialShots = 0, m_SoulsShot = 0;
 };
 
 }  // namespace app

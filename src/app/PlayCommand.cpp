@@ -55,7 +55,7 @@ Percentiles ComputePercentiles(std::vector<double> samples) {
 }  // namespace
 
 int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ostream& out,
-            std::ostream& err) {
+            std::ostream& err, PlayResult* result) {
     platform::LoadErrors errors;
     auto content =
         platform::Content::Open(o.content.empty() ? GATEHOLD_CONTENT_DIR : o.content, errors);
@@ -238,6 +238,13 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                               pc.p90, pc.p99, pc.max);
                 out << line;
             }
+        }
+        if (result) {
+            result->outcome = failed ? "quit" : outcome;
+            result->frames = engine.time().frameCount;
+            result->gameTime = engine.time().time;
+            result->level = level;
+            if (autopilot) result->pilot = autopilot->Report();
         }
         if (autopilot) platform::xr::XrInput::Get().SetSource(nullptr);
         engine.Quit();

@@ -3,9 +3,13 @@
 // level's end sequence has left it (the scene change happened) or at the game-time bound.
 #pragma once
 
+#include <cstdint>
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include "app/AutoPilot.h"
+#include "app/LevelReport.h"
 
 namespace CLI {
 class App;
@@ -32,9 +36,20 @@ struct PlayOptions {
     bool quiet = false;
 };
 
-// Runs one headless session and returns the exit code (0: the run ended normally).
+// What a run leaves for a caller that runs it in-process (the balance worker): the level's own
+// statistics, read from the game while it ran, never from the printed report.
+struct PlayResult {
+    std::string outcome = "timeout";  // won, lost, timeout, quit
+    int64_t frames = 0;
+    double gameTime = 0;  // s
+    app::LevelReport level;
+    app::AutoPilotReport pilot;
+};
+
+// Runs one headless session and returns the exit code (0: the run ended normally). `result`,
+// when given, receives the run's statistics.
 int RunPlay(const PlayOptions& options, const std::vector<std::string>& args, std::ostream& out,
-            std::ostream& err);
+            std::ostream& err, PlayResult* result = nullptr);
 
 // `args` is the whole command line (written to the run record).
 void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string>& args,

@@ -50,6 +50,40 @@ std::string FormatValue(const Store& store, const std::string& key) {
     return {};
 }
 
+// Keys and values may hold any byte; control characters and the backslash are escaped (\t, \n,
+// \r, \\, \xHH) so that a listing stays one entry a line with tabs only between its fields.
+std::string Escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                if (byte < 0x20 || byte == 0x7f) {
+                    constexpr char kHex[] = "0123456789abcdef";
+                    out += "\\x";
+                    out += kHex[byte >> 4];
+                    out += kHex[byte & 15];
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out;
+}
+
 // Whole-text parses: trailing characters, overflow and non-finite floats are refused.
 template <typename T>
 bool ParseNumber(std::string_view text, T& value) {
@@ -65,24 +99,24 @@ class PrefsRunner {
         : m_Args(std::move(args)), m_ExitCode(exitCode), m_Out(out), m_Err(err) {}
 
     void List() {
-        auto store = OpenStore();
+        auto store = OpenStore(Store::Access::ReadOnly);
         if (!store) return;
         for (const std::string& key : store->Keys()) {
-            m_Out << key << '\t' << TypeName(store->GetType(key)) << '\t'
-                  << FormatValue(*store, key) << '\n';
+            m_Out << Escaped(key) << '\t' << TypeName(store->GetType(key)) << '\t'
+                  << Escaped(FormatValue(*store, key)) << '\n';
         }
         m_ExitCode = 0;
     }
 
     void Get() {
-        auto store = OpenStore();
+        auto store = OpenStore(Store::Access::ReadOnly);
         if (!store) return;
         if (!store->HasKey(m_Args->key)) {
-            m_Err << "prefs get: no key '" << m_Args->key << "'\n";
+            m_Err << "prefs get: no key '" << Escaped(m_Args->key) << "'\n";
             m_ExitCode = 1;
             return;
         }
-        m_Out << FormatValue(*store, m_Args->key) << '\n';
+        m_Out << Escaped(FormatValue(*store, m_Args->key)) << '\n';
         m_ExitCode = 0;
     }
 
@@ -100,7 +134,7 @@ class PrefsRunner {
         } else if (a.type != "string") {
             return Usage("unknown type '" + a.type + "' (use int, float or string)");
         }
-        auto store = OpenStore();
+        auto store = OpenStore(Store::Access::ReadWrite);
         if (!store) return;
         if (a.type == "int") {
             store->SetInt(a.key, i);
@@ -113,23 +147,24 @@ class PrefsRunner {
     }
 
     void Delete() {
-        auto store = OpenStore();
+        auto store = OpenStore(Store::Access::ReadWrite);
         if (!store) return;
         store->DeleteKey(m_Args->key);
         SaveStore(*store);
     }
 
     void Reset() {
-        auto store = OpenStore();
+        auto store = OpenStore(Store::Access::ReadWrite);
         if (!store) return;
         store->DeleteAll();
         SaveStore(*store);
     }
 
   private:
-    std::unique_ptr<Store> OpenStore() {
+    // Reads open the store read-only: listing never creates, stamps or moves a file.
+    std::unique_ptr<Store> OpenStore(Store::Access access) {
         std::filesystem::path file = Store::ResolveDataDir(m_Args->dataDir) / Store::kFileName;
-        auto store = Store::Open(file);
+        auto store = Store::Open(file, access);
         if (!store) {
             m_Err << "prefs: cannot open the store " << file << '\n';
             m_ExitCode = 1;
@@ -138,6 +173,12 @@ class PrefsRunner {
     }
 
     void SaveStore(Store& store) {
+        if (store.ReadOnly()) {
+            m_Err << "prefs: cannot change the store " << store.Path()
+                  << ": it is read-only (no write access to the file or its folder)\n";
+            m_ExitCode = 1;
+            return;
+        }
         if (store.Save()) {
             m_ExitCode = 0;
         } else {
@@ -171,7 +212,10 @@ void AddPrefsCommand(CLI::App& root, int& exitCode, std::ostream& out, std::ostr
     prefs->require_subcommand(1);
     prefs->fallthrough();  // --data-dir may also follow the action
 
-    prefs->add_subcommand("list", "Print every key, sorted, one a line: KEY<tab>TYPE<tab>VALUE")
+    prefs
+        ->add_subcommand("list",
+                         "Print every key, sorted, one a line: KEY<tab>TYPE<tab>VALUE (control "
+                         "characters and backslashes escaped as \\t \\n \\r \\\\ \\xHH)")
         ->callback([runner] { runner->List(); });
 
     CLI::App* get = prefs->add_subcommand("get", "Print the value of KEY (exit 1 when missing)");

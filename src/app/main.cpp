@@ -8,6 +8,7 @@
 #include "app/CheckCommand.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
+#include "app/balance/BalanceCommand.h"
 #include "platform/runtime/Log.h"
 #include "platform/scene/Content.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     AddPlayCommand(app, exitCode, args, console);
     AddCheckCommand(app, exitCode);
     AddPrefsCommand(app, exitCode);
+    AddBalanceCommand(app, exitCode);
 
     try {
         app.parse(argc, argv);

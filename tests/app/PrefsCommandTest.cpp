@@ -10,6 +10,7 @@
 
 #include "app/PrefsCommand.h"
 #include "platform/store/Store.h"
+#include "support/Process.h"
 
 namespace fs = std::filesystem;
 
@@ -140,6 +141,56 @@ TEST_F(PrefsCommandTest, BadTypeOrValueExitsTwoAndLeavesTheStoreUnchanged) {
         EXPECT_TRUE(IsOneLine(r.err)) << r.err;
         EXPECT_EQ(Run({"list"}).out, "Credits\tint\t120\n");
     }
+}
+
+TEST_F(PrefsCommandTest, ControlCharactersAreEscapedSoEachEntryStaysOneLine) {
+    {
+        auto store = platform::Store::Open(dir / platform::Store::kFileName);
+        ASSERT_NE(store, nullptr);
+        store->SetString("tab\tkey", "line\nbreak");
+        store->SetString("back\\slash", std::string("nul\0\x7f\r", 6));
+        store->SetInt("plain", 1);
+        ASSERT_TRUE(store->Save());
+    }
+    Result list = Run({"list"});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.out,
+              "back\\\\slash\tstring\tnul\\x00\\x7f\\r\n"
+              "plain\tint\t1\n"
+              "tab\\tkey\tstring\tline\\nbreak\n");
+    Result get = Run({"get", "tab\tkey"});
+    EXPECT_EQ(get.code, 0);
+    EXPECT_EQ(get.out, "line\\nbreak\n");
+}
+
+TEST_F(PrefsCommandTest, ReadingNeedsNoWriteAccessAndChangesFailWithOneLine) {
+    // Listing a store that does not exist creates nothing.
+    EXPECT_EQ(Run({"list"}).out, "");
+    EXPECT_FALSE(fs::exists(dir / platform::Store::kFileName));
+
+    ASSERT_EQ(Run({"set", "Credits", "int", "120"}).code, 0);
+    fs::permissions(dir, fs::perms(0555));
+    const std::string answer = gatehold::test::RunUnprivileged([&] {
+        std::string text;
+        for (auto args : {std::vector<std::string>{"list"},
+                          {"get", "Credits"},
+                          {"set", "Credits", "int", "5"},
+                          {"delete", "Credits"},
+                          {"reset"}}) {
+            Result r = Run(args);
+            text += args[0] + ": " + std::to_string(r.code) + " [" + r.out + "] " +
+                    std::to_string(std::count(r.err.begin(), r.err.end(), '\n')) + " line(s)\n";
+        }
+        return text;
+    });
+    fs::permissions(dir, fs::perms(0755));
+    EXPECT_EQ(answer,
+              "list: 0 [Credits\tint\t120\n] 0 line(s)\n"
+              "get: 0 [120\n] 0 line(s)\n"
+              "set: 1 [] 1 line(s)\n"
+              "delete: 1 [] 1 line(s)\n"
+              "reset: 1 [] 1 line(s)\n");
+    EXPECT_EQ(Run({"get", "Credits"}).out, "120\n");
 }
 
 }  // namespace

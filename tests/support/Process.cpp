@@ -1,6 +1,7 @@
 #include "support/Process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +50,44 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     std::filesystem::remove(outPath);
     std::filesystem::remove(errPath);
     return result;
+}
+
+std::string RunUnprivileged(const std::function<std::string()>& body) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return "child failed: no pipe";
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        return "child failed: no fork";
+    }
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+             ::setresuid(kNobody, kNobody, kNobody) != 0))
+            ::_exit(3);
+        const std::string answer = body();
+        size_t written = 0;
+        while (written < answer.size()) {
+            const ssize_t n = ::write(pipeFds[1], answer.data() + written, answer.size() - written);
+            if (n <= 0) ::_exit(4);
+            written += static_cast<size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string answer;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, static_cast<size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "child failed: status " + std::to_string(status);
+    return answer;
 }
 
 std::string ReadText(const std::filesystem::path& path) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 std::string ReadText(const std::filesystem::path& path);
 // The lines of a text, without their line ends.
 std::vector<std::string> SplitLines(const std::string& text);
+
+// Runs `body` in a child process without the privileges to pass file permissions (as the user
+// "nobody" when the tests run as root) and returns the text it answered, or "child failed: ..."
+// when it did not finish. Tests of permission errors use it, since root ignores modes.
+std::string RunUnprivileged(const std::function<std::string()>& body);
 
 // The gatehold binary built with the tests.
 inline std::string GateholdBinary() {

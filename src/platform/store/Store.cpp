@@ -1,7 +1,11 @@
 #include "platform/store/Store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -37,11 +41,6 @@ constexpr const char* kCreateTable =
 
 // Indexed like the alternatives of Store::Value.
 constexpr std::string_view kTypeNames[] = {"int", "float", "string"};
-
-struct OpenError {
-    bool unreadable = false;  // the content is at fault: move the file aside
-    std::string reason;
-};
 
 class Statement {
   public:
@@ -90,7 +89,52 @@ fs::path AsideName(const fs::path& file) {
     }
 }
 
+// Whether this process may write the file and create its log next to it.
+bool Writable(const fs::path& file) {
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    return faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0 &&
+           faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// A URI that opens `file` as immutable: SQLite then reads the file alone, without the shared
+// memory index a log-mode database needs and a read-only directory cannot hold.
+std::string ImmutableUri(const fs::path& file) {
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+bool HasLog(const fs::path& file) {
+    fs::path log = file;
+    log += "-wal";
+    std::error_code ec;
+    const auto size = fs::file_size(log, ec);
+    return !ec && size > 0;
+}
+
 }  // namespace
+
+struct Store::OpenError {
+    enum class Kind {
+        Failure,     // the file cannot be used now (permissions, locks, disk)
+        Unreadable,  // the content is at fault: move the file aside
+        Foreign,     // a database that is not a store: move it aside, never write into it
+        Newer,       // a store of a newer schema: leave it alone
+    };
+    Kind kind = Kind::Failure;
+    std::string reason;
+    int code = 0;  // SQLite's primary result code of a failure
+
+    bool MoveAside() const { return kind == Kind::Unreadable || kind == Kind::Foreign; }
+};
 
 // Members are destroyed in reverse order: the statements are finalized before the connection
 // closes.
@@ -105,17 +149,37 @@ struct Store::Db {
     Statement begin, commit, rollback, clear, upsert, remove;
 
     sqlite3* handle() const { return connection.handle; }
-    bool Connect(const std::string& name, Values& values, OpenError& error);
+    // Opens `name` and loads its rows into `values`; rows that cannot be read are left out and
+    // described in `skipped`. `stamp` tells whether the header still needs our application id
+    // and version.
+    bool Open(const std::string& name, int flags, Values& values, OpenError& error, bool& stamp,
+              std::vector<std::string>& skipped);
+    // Makes an opened, checked file ready for saves.
+    bool PrepareWrites(bool stamp, OpenError& error);
 
   private:
-    bool Load(Values& values, OpenError& error);
+    bool Load(Values& values, OpenError& error, bool& stamp, std::vector<std::string>& skipped);
 };
 
 namespace {
 
+using OpenError = Store::OpenError;
+
 OpenError Failure(sqlite3* db, int rc) {
     rc &= 0xff;
-    return {rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT, sqlite3_errmsg(db)};
+    return {rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT ? OpenError::Kind::Unreadable
+                                                        : OpenError::Kind::Failure,
+            db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc};
+}
+
+// The integer a pragma answers (application_id, user_version), or false on failure.
+bool PragmaInt(sqlite3* db, const char* sql, int& value, int& rc) {
+    Statement stmt;
+    rc = stmt.Prepare(db, sql);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW) return false;
+    value = sqlite3_column_int(stmt.get(), 0);
+    return true;
 }
 
 // Runs SQL without parameters or rows of interest (pragmas, the schema).
@@ -130,8 +194,10 @@ int Exec(sqlite3* db, const char* sql) {
 
 }  // namespace
 
-// Checks the file's integrity and the table's shape, and loads the table when it exists.
-bool Store::Db::Load(Values& values, OpenError& error) {
+// Checks the file's integrity, that it is a store of a version this build reads, and the table's
+// shape, then loads the rows.
+bool Store::Db::Load(Values& values, OpenError& error, bool& stamp,
+                     std::vector<std::string>& skipped) {
     sqlite3* db = handle();
     Statement check;
     int rc = check.Prepare(db, "PRAGMA quick_check");
@@ -141,9 +207,25 @@ bool Store::Db::Load(Values& values, OpenError& error) {
         return false;
     }
     if (std::string_view result = ColumnText(check.get(), 0); result != "ok") {
-        error = {true, "integrity check: " + std::string(result)};
+        error = {OpenError::Kind::Unreadable, "integrity check: " + std::string(result)};
         return false;
     }
+
+    int applicationId = 0, version = 0;
+    if (!PragmaInt(db, "PRAGMA application_id", applicationId, rc) ||
+        !PragmaInt(db, "PRAGMA user_version", version, rc)) {
+        error = Failure(db, rc);
+        return false;
+    }
+    // Everything the schema holds besides our table: a store holds nothing else.
+    Statement schema;
+    rc = schema.Prepare(db, "SELECT count(*) FROM sqlite_schema WHERE name <> 'prefs'");
+    if (rc == SQLITE_OK) rc = sqlite3_step(schema.get());
+    if (rc != SQLITE_ROW) {
+        error = Failure(db, rc);
+        return false;
+    }
+    const int others = sqlite3_column_int(schema.get(), 0);
 
     Statement shape;
     rc = shape.Prepare(db, "SELECT name, type, pk FROM pragma_table_info('prefs')");
@@ -169,9 +251,40 @@ bool Store::Db::Load(Values& values, OpenError& error) {
         error = Failure(db, rc);
         return false;
     }
-    if (columns == 0) return true;  // a new file: the table is created after the checks
+
+    if (applicationId == Store::kApplicationId) {
+        if (version > Store::kSchemaVersion) {
+            error = {OpenError::Kind::Newer, "it was written by a newer build (store version " +
+                                                 std::to_string(version) +
+                                                 "; this build reads up to version " +
+                                                 std::to_string(Store::kSchemaVersion) + ")"};
+            return false;
+        }
+        // Ours but without its table: damaged.
+        if (columns == 0) {
+            error = {OpenError::Kind::Unreadable, "the prefs table is missing"};
+            return false;
+        }
+    } else if (applicationId != 0) {
+        char id[16];
+        std::snprintf(id, sizeof id, "0x%08x", static_cast<unsigned>(applicationId));
+        error = {OpenError::Kind::Foreign,
+                 std::string("another program's database (application id ") + id + ")"};
+        return false;
+    } else if (version != 0) {
+        error = {OpenError::Kind::Foreign,
+                 "another program's database (user version " + std::to_string(version) + ")"};
+        return false;
+    } else if (others > 0) {
+        // A store written before the header was stamped holds the prefs table and nothing else.
+        error = {OpenError::Kind::Foreign, columns == 0 ? "a database without a prefs table"
+                                                        : "a database with tables of its own"};
+        return false;
+    }
+    stamp = applicationId != Store::kApplicationId || version != Store::kSchemaVersion;
+    if (columns == 0) return true;  // a new, empty file: the table is created with the stamp
     if (!matches || columns != std::size(kShape)) {
-        error = {true, "the prefs table has another shape"};
+        error = {OpenError::Kind::Unreadable, "the prefs table has another shape"};
         return false;
     }
 
@@ -182,22 +295,36 @@ bool Store::Db::Load(Values& values, OpenError& error) {
         return false;
     }
     sqlite3_stmt* row = rows.get();
+    // A row this build cannot read is skipped, not fatal: the others are the player's progress.
+    auto skip = [&](const std::string& key, const std::string& why) {
+        skipped.push_back("the key '" + key + "': " + why);
+    };
     while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
         std::string key(ColumnText(row, 0));
         std::string_view type = ColumnText(row, 1);
         if (type == kTypeNames[0]) {
-            values.insert_or_assign(std::move(key), sqlite3_column_int(row, 2));
+            const sqlite3_int64 value = sqlite3_column_int64(row, 2);
+            if (sqlite3_column_type(row, 2) != SQLITE_INTEGER ||
+                value < std::numeric_limits<int32_t>::min() ||
+                value > std::numeric_limits<int32_t>::max()) {
+                skip(key, "its value is not a 32-bit integer");
+                continue;
+            }
+            values.insert_or_assign(std::move(key), static_cast<int32_t>(value));
         } else if (type == kTypeNames[1]) {
             // SQLite stores a NaN as NULL.
-            float value = sqlite3_column_type(row, 3) == SQLITE_NULL
-                              ? std::numeric_limits<float>::quiet_NaN()
-                              : static_cast<float>(sqlite3_column_double(row, 3));
+            const int stored = sqlite3_column_type(row, 3);
+            if (stored != SQLITE_NULL && stored != SQLITE_FLOAT && stored != SQLITE_INTEGER) {
+                skip(key, "its value is not a number");
+                continue;
+            }
+            float value = stored == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                                : static_cast<float>(sqlite3_column_double(row, 3));
             values.insert_or_assign(std::move(key), value);
         } else if (type == kTypeNames[2]) {
             values.insert_or_assign(std::move(key), std::string(ColumnText(row, 4)));
         } else {
-            error = {true, "key '" + key + "' has the unknown type '" + std::string(type) + "'"};
-            return false;
+            skip(key, "unknown type '" + std::string(type) + "'");
         }
     }
     if (rc != SQLITE_DONE) {
@@ -207,14 +334,14 @@ bool Store::Db::Load(Values& values, OpenError& error) {
     return true;
 }
 
-// Loads the rows of `name` into `values`. The checks run before anything is written, so a file
-// that turns out unreadable is moved aside exactly as it was found.
-bool Store::Db::Connect(const std::string& name, Values& values, OpenError& error) {
-    int rc = sqlite3_open_v2(name.c_str(), &connection.handle,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+// The checks run before anything is written, so a file that turns out unreadable or foreign is
+// moved aside exactly as it was found.
+bool Store::Db::Open(const std::string& name, int flags, Values& values, OpenError& error,
+                     bool& stamp, std::vector<std::string>& skipped) {
+    int rc = sqlite3_open_v2(name.c_str(), &connection.handle, flags, nullptr);
     sqlite3* db = handle();
     if (rc != SQLITE_OK) {
-        error = db ? Failure(db, rc) : OpenError{false, sqlite3_errstr(rc)};
+        error = Failure(db, rc);
         return false;
     }
     // Another process (the prefs tool next to the game) may hold the write lock for a moment.
@@ -222,15 +349,34 @@ bool Store::Db::Connect(const std::string& name, Values& values, OpenError& erro
     // Closing checkpoints and removes a log left next to the file; until the file has passed
     // its checks that log must stay as found, to be moved aside with it.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    if (!Load(values, error)) return false;
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return Load(values, error, stamp, skipped);
+}
 
+bool Store::Db::PrepareWrites(bool stamp, OpenError& error) {
+    sqlite3* db = handle();
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     // WAL with FULL sync: a commit is on disk when Save returns, and a crash mid-save leaves
     // the previous state readable.
+    int rc = SQLITE_OK;
     if ((rc = Exec(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK ||
-        (rc = Exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK ||
-        (rc = Exec(db, kCreateTable)) != SQLITE_OK ||
-        (rc = begin.Prepare(db, "BEGIN IMMEDIATE")) != SQLITE_OK ||
+        (rc = Exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) {
+        error = Failure(db, rc);
+        return false;
+    }
+    if (stamp) {
+        // The table and the header in one transaction: a file is never stamped without its table.
+        const std::string sql = std::string("BEGIN IMMEDIATE; ") + kCreateTable +
+                                "; PRAGMA application_id=" + std::to_string(kApplicationId) +
+                                "; PRAGMA user_version=" + std::to_string(kSchemaVersion) +
+                                "; COMMIT";
+        if ((rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
+            error = Failure(db, rc);
+            if (!sqlite3_get_autocommit(db))
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+    }
+    if ((rc = begin.Prepare(db, "BEGIN IMMEDIATE")) != SQLITE_OK ||
         (rc = commit.Prepare(db, "COMMIT")) != SQLITE_OK ||
         (rc = rollback.Prepare(db, "ROLLBACK")) != SQLITE_OK ||
         (rc = clear.Prepare(db, "DELETE FROM prefs")) != SQLITE_OK ||
@@ -250,34 +396,66 @@ Store::~Store() {
     if (g_Current == this) g_Current = nullptr;
 }
 
-bool Store::Connect(const std::string& name, std::string& reason, bool& unreadable) {
+bool Store::Connect(const std::string& name, bool readOnly, OpenError& error) {
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     auto db = std::make_unique<Db>();
-    OpenError error;
-    if (db->Connect(name, m_Values, error)) {
-        m_Db = std::move(db);
-        return true;
+    bool stamp = false;
+    std::vector<std::string> skipped;
+    bool ok = db->Open(name, flags, m_Values, error, stamp, skipped);
+    // A log-mode file in a folder we cannot write has no shared memory index to read through;
+    // without a log to replay, the file alone holds every saved row.
+    if (!ok && readOnly && error.kind == OpenError::Kind::Failure &&
+        (error.code == SQLITE_READONLY || error.code == SQLITE_CANTOPEN) && !HasLog(m_Path)) {
+        db = std::make_unique<Db>();
+        m_Values.clear();
+        skipped.clear();
+        ok = db->Open(ImmutableUri(m_Path), flags | SQLITE_OPEN_URI, m_Values, error, stamp,
+                      skipped);
     }
-    m_Values.clear();
-    reason = std::move(error.reason);
-    unreadable = error.unreadable;
-    return false;
+    if (ok && !readOnly) ok = db->PrepareWrites(stamp, error);
+    if (!ok) {
+        m_Values.clear();
+        return false;
+    }
+    for (const std::string& row : skipped)
+        Debug::LogWarning("Store: " + Quoted(m_Path) + ": skipped " + row);
+    m_Db = std::move(db);
+    return true;
 }
 
-std::unique_ptr<Store> Store::Open(const fs::path& file) {
+std::unique_ptr<Store> Store::Open(const fs::path& file, Access access) {
+    std::unique_ptr<Store> store(new Store(file));
     std::error_code ec;
-    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    if (ec) {
-        Debug::LogError("Store: cannot create the directory " + Quoted(file.parent_path()) + ": " +
-                        ec.message());
-        return nullptr;
+    const bool exists = fs::exists(fs::symlink_status(file, ec));
+    if (access == Access::ReadOnly) {
+        store->m_ReadOnly = true;
+        if (!exists) return store;  // nothing saved yet: every key reads as missing
+    } else {
+        if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+        if (ec) {
+            Debug::LogError("Store: cannot create the directory " + Quoted(file.parent_path()) +
+                            ": " + ec.message());
+            return nullptr;
+        }
+        store->m_ReadOnly = exists && !Writable(file);
     }
 
-    std::unique_ptr<Store> store(new Store(file));
-    std::string reason;
-    bool unreadable = false;
-    if (store->Connect(file.string(), reason, unreadable)) return store;
-    if (!unreadable) {
-        Debug::LogError("Store: cannot open " + Quoted(file) + ": " + reason);
+    OpenError error;
+    if (store->Connect(file.string(), store->m_ReadOnly, error)) return store;
+    const std::string what = error.kind == OpenError::Kind::Foreign
+                                 ? " is not a gatehold store (" + error.reason + ")"
+                                 : " is unreadable (" + error.reason + ")";
+    if (error.kind == OpenError::Kind::Newer) {
+        Debug::LogError("Store: cannot open " + Quoted(file) + ": " + error.reason +
+                        "; it is left as it is");
+        return nullptr;
+    }
+    if (!error.MoveAside()) {
+        Debug::LogError("Store: cannot open " + Quoted(file) + ": " + error.reason);
+        return nullptr;
+    }
+    if (store->m_ReadOnly) {
+        Debug::LogError("Store: " + Quoted(file) + what + "; it is left as it is (read-only)");
         return nullptr;
     }
 
@@ -285,8 +463,8 @@ std::unique_ptr<Store> Store::Open(const fs::path& file) {
     fs::path aside = AsideName(file);
     fs::rename(file, aside, ec);
     if (ec) {
-        Debug::LogError("Store: " + Quoted(file) + " is unreadable (" + reason +
-                        ") and cannot be moved aside: " + ec.message());
+        Debug::LogError("Store: " + Quoted(file) + what +
+                        " and cannot be moved aside: " + ec.message());
         return nullptr;
     }
     // A leftover log or journal belongs to the old file; a fresh file must not replay it.
@@ -296,11 +474,12 @@ std::unique_ptr<Store> Store::Open(const fs::path& file) {
         to += suffix;
         if (fs::exists(fs::symlink_status(from, ec))) fs::rename(from, to, ec);
     }
-    Debug::LogError("Store: " + Quoted(file) + " is unreadable (" + reason + "); moved it to " +
-                    Quoted(aside) + " and started a fresh store");
+    Debug::LogError("Store: " + Quoted(file) + what + "; moved it to " + Quoted(aside) +
+                    " and started a fresh store");
 
-    if (!store->Connect(file.string(), reason, unreadable)) {
-        Debug::LogError("Store: cannot create a fresh store at " + Quoted(file) + ": " + reason);
+    if (!store->Connect(file.string(), false, error)) {
+        Debug::LogError("Store: cannot create a fresh store at " + Quoted(file) + ": " +
+                        error.reason);
         return nullptr;
     }
     return store;
@@ -308,10 +487,9 @@ std::unique_ptr<Store> Store::Open(const fs::path& file) {
 
 std::unique_ptr<Store> Store::OpenInMemory() {
     std::unique_ptr<Store> store(new Store({}));
-    std::string reason;
-    bool unreadable = false;
-    if (!store->Connect(":memory:", reason, unreadable)) {
-        Debug::LogError("Store: cannot create an in-memory store: " + reason);
+    OpenError error;
+    if (!store->Connect(":memory:", false, error)) {
+        Debug::LogError("Store: cannot create an in-memory store: " + error.reason);
         return nullptr;
     }
     return store;
@@ -421,6 +599,15 @@ bool Store::HasPendingChanges() const {
 
 bool Store::Save() {
     if (!HasPendingChanges()) return true;
+    if (m_ReadOnly) {
+        // Reported once: a game that saves at every change would repeat it each time.
+        if (!m_ReadOnlyReported) {
+            Debug::LogError("Store: cannot save " + Quoted(m_Path) +
+                            ": the store is read-only (no write access to the file or its folder)");
+            m_ReadOnlyReported = true;
+        }
+        return false;
+    }
     Db& db = *m_Db;
     sqlite3* handle = db.handle();
 

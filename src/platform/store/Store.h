@@ -25,15 +25,27 @@ class Store {
   public:
     enum class Type { None, Int, Float, String };
 
-    static constexpr const char* kFileName = "prefs.sqlite";
+    enum class Access { ReadWrite, ReadOnly };
 
-    // Opens the store file, creating it and its directory when missing. A file whose content is
-    // unreadable (not a database, damaged, or holding a table of another shape) is renamed to
-    // "<name>.corrupt-<n>" (never deleted), an error is logged and a fresh store starts. Returns
-    // nullptr, with an error logged, when the file cannot be used for another reason (the
-    // directory cannot be created, permissions, a full disk, a lock held by another process) or
-    // when even a fresh file cannot be created.
-    static std::unique_ptr<Store> Open(const std::filesystem::path& file);
+    static constexpr const char* kFileName = "prefs.sqlite";
+    // Written into the file's header, so a store is told from any other SQLite file and a file
+    // written by a newer build is refused instead of misread.
+    static constexpr int32_t kApplicationId = 0x47484c44;  // "GHLD"
+    static constexpr int32_t kSchemaVersion = 1;
+
+    // Opens the store file. ReadWrite creates the file and its directory when missing; a file
+    // whose content is unreadable (not a database, damaged, a table of another shape) or that is
+    // not a store (no prefs table, other tables, another application id or user version) is
+    // renamed to "<name>.corrupt-<n>" (never deleted, never written into), an error is logged and
+    // a fresh store starts. A file or directory without write access opens read-only: reads work
+    // and Save fails. ReadOnly never writes, creates or moves anything: a missing file reads as an
+    // empty store, and an unreadable or foreign one is an error. Rows that cannot be read (an
+    // unknown type, a value out of range) are skipped with a warning each and kept in the file.
+    // Returns nullptr, with an error logged, when the file was written by a newer schema version,
+    // or cannot be used for another reason (the directory cannot be created, permissions, a full
+    // disk, a lock held by another process), or when even a fresh file cannot be created.
+    static std::unique_ptr<Store> Open(const std::filesystem::path& file,
+                                       Access access = Access::ReadWrite);
     // A store with no file, for tools and tests; Save succeeds and keeps nothing.
     static std::unique_ptr<Store> OpenInMemory();
 
@@ -66,9 +78,13 @@ class Store {
     void DeleteAll();
 
     // Writes every pending change in one transaction. On failure nothing is written, the changes
-    // stay pending for the next save, an error is logged and false is returned.
+    // stay pending for the next save, an error is logged and false is returned. A read-only store
+    // logs its error at the first failed save only.
     bool Save();
     bool HasPendingChanges() const;
+    bool ReadOnly() const { return m_ReadOnly; }
+
+    struct OpenError;  // why a file could not be opened (used inside the store only)
 
     std::vector<std::string> Keys() const;                        // sorted
     const std::filesystem::path& Path() const { return m_Path; }  // empty for an in-memory store
@@ -79,9 +95,9 @@ class Store {
     using Values = std::map<std::string, Value, std::less<>>;
 
     explicit Store(std::filesystem::path path);
-    // Opens `name` into m_Db; on failure m_Db stays null, nothing is loaded, and `unreadable`
-    // tells whether the file's content is at fault.
-    bool Connect(const std::string& name, std::string& reason, bool& unreadable);
+    // Opens `name` into m_Db; on failure m_Db stays null, nothing is loaded, and `error` tells
+    // whether the file's content is at fault.
+    bool Connect(const std::string& name, bool readOnly, OpenError& error);
     const Value* Find(std::string_view key) const;
     void Write(std::string_view key, Value value);
 
@@ -92,6 +108,8 @@ class Store {
     // delete. m_ClearAll empties the table first.
     std::set<std::string, std::less<>> m_Pending;
     bool m_ClearAll = false;
+    bool m_ReadOnly = false;
+    bool m_ReadOnlyReported = false;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 
 #include "platform/runtime/Log.h"
 #include "platform/store/Store.h"
+#include "support/Process.h"
 
 namespace fs = std::filesystem;
 using platform::Store;
@@ -68,6 +70,52 @@ std::string ForeignShapeDatabase() {
         }
     }
     return bytes;
+}
+
+// Runs SQL on a file with SQLite itself, as another program (or an older build) would.
+void RunSql(const fs::path& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
+        << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+// The bytes of a database made by `sql` in a scratch file.
+std::string DatabaseBytes(const std::string& sql) {
+    TempDir scratch;
+    const fs::path path = scratch.path() / "db.sqlite";
+    RunSql(path, sql);
+    return ReadFile(path);
+}
+
+int PragmaInt(const fs::path& path, const std::string& pragma) {
+    sqlite3* db = nullptr;
+    int value = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, ("PRAGMA " + pragma).c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            value = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// The table as the store creates it, for files made by hand.
+constexpr const char* kPrefsTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, int_value INTEGER, "
+    "real_value REAL, text_value TEXT) WITHOUT ROWID;";
+
+std::vector<fs::path> AsideFiles(const fs::path& dir) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
+            found.push_back(entry.path());
+    return found;
 }
 
 class StoreTest : public ::testing::Test {
@@ -262,7 +310,7 @@ TEST_F(StoreTest, KeysAreStoredLiterally) {
     EXPECT_EQ(log.Count(platform::LogLevel::Error), 0);
 }
 
-TEST_F(StoreTest, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
+TEST_F(StoreTest, UnreadableOrForeignFileIsMovedAsideAndAFreshStoreStarts) {
     // The bytes of a store this code saved: the starting point of the damaged files.
     auto savedFile = [&](int keys, size_t valueSize) {
         auto store = Open();
@@ -285,9 +333,7 @@ TEST_F(StoreTest, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
     ++unusedPage[31];  // big-endian page count, small enough not to carry
     unusedPage.append(pageSize, '\0');
 
-    std::string unknownType = savedFile(1, 1);
-    unknownType.replace(unknownType.find("string"), 6, "symbol");
-
+    const std::string row = "INSERT INTO prefs VALUES ('Credits', 'int', 120, NULL, NULL);";
     struct Case {
         const char* name;
         std::string bytes;
@@ -297,7 +343,20 @@ TEST_F(StoreTest, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
         {"a table of another shape", ForeignShapeDatabase()},
         {"a truncated store", truncated},
         {"a page nobody uses", unusedPage},
-        {"a row of an unknown type", unknownType},
+        // Databases of other programs: moved aside unwritten, whatever table they hold.
+        {"a database without a prefs table",
+         DatabaseBytes("CREATE TABLE scores (name TEXT, points INTEGER);"
+                       "INSERT INTO scores VALUES ('ada', 3);")},
+        {"a prefs table beside tables of its own",
+         DatabaseBytes(std::string(kPrefsTable) + row + "CREATE TABLE players (name TEXT);")},
+        {"another application id",
+         DatabaseBytes("PRAGMA application_id=1234;" + std::string(kPrefsTable) + row)},
+        {"a user version of someone else",
+         DatabaseBytes("PRAGMA user_version=7;" + std::string(kPrefsTable) + row)},
+        // Ours, but its table is gone.
+        {"a stamped store without its table",
+         DatabaseBytes("PRAGMA application_id=" + std::to_string(Store::kApplicationId) +
+                       "; PRAGMA user_version=1; CREATE TABLE other (x);")},
     };
 
     for (const Case& c : cases) {
@@ -336,6 +395,162 @@ TEST_F(StoreTest, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
         first += ".corrupt-1";
         EXPECT_EQ(ReadFile(first), c.bytes);
     }
+}
+
+TEST_F(StoreTest, StoresCarryTheirIdAndVersionAndOlderOnesAreAdopted) {
+    auto store = Open();
+    store.reset();
+    EXPECT_EQ(PragmaInt(file, "application_id"), Store::kApplicationId);
+    EXPECT_EQ(PragmaInt(file, "user_version"), Store::kSchemaVersion);
+
+    // A store saved before the header was stamped: its rows are kept and the header is stamped.
+    fs::remove(file);
+    RunSql(file, std::string(kPrefsTable) +
+                     "INSERT INTO prefs VALUES ('Credits', 'int', 120, NULL, NULL);");
+    store = Open();
+    EXPECT_EQ(store->GetInt("Credits"), 120);
+    store.reset();
+    EXPECT_EQ(PragmaInt(file, "application_id"), Store::kApplicationId);
+    EXPECT_EQ(PragmaInt(file, "user_version"), Store::kSchemaVersion);
+    EXPECT_TRUE(AsideFiles(file.parent_path()).empty());
+    EXPECT_EQ(log.Count(platform::LogLevel::Error), 0);
+}
+
+TEST_F(StoreTest, NewerStoreIsRefusedAndLeftAsItIs) {
+    fs::create_directories(file.parent_path());
+    RunSql(file, "PRAGMA application_id=" + std::to_string(Store::kApplicationId) +
+                     "; PRAGMA user_version=" + std::to_string(Store::kSchemaVersion + 1) + ";" +
+                     kPrefsTable + "INSERT INTO prefs VALUES ('Credits', 'int', 120, NULL, NULL);");
+    const std::string bytes = ReadFile(file);
+    for (Store::Access access : {Store::Access::ReadWrite, Store::Access::ReadOnly}) {
+        log.Clear();
+        EXPECT_EQ(Store::Open(file, access), nullptr);
+        ASSERT_EQ(log.Count(platform::LogLevel::Error), 1);
+        EXPECT_NE(log.entries.back().text.find("newer"), std::string::npos)
+            << log.entries.back().text;
+    }
+    EXPECT_EQ(ReadFile(file), bytes);
+    EXPECT_TRUE(AsideFiles(file.parent_path()).empty());
+}
+
+TEST_F(StoreTest, RowsThatCannotBeReadAreSkippedAndKeptInTheFile) {
+    auto store = Open();
+    store->SetInt("Credits", 120);
+    store->SetString("LastMap", "HUB_01");
+    ASSERT_TRUE(store->Save());
+    store.reset();
+    // Rows another build might write: a type this one does not know, values out of range.
+    RunSql(file,
+           "INSERT INTO prefs VALUES ('Colour', 'symbol', NULL, NULL, 'red');"
+           "INSERT INTO prefs VALUES ('Huge', 'int', 8589934592, NULL, NULL);"
+           "INSERT INTO prefs VALUES ('Text', 'int', 'many', NULL, NULL);"
+           "INSERT INTO prefs VALUES ('Ratio', 'float', NULL, 'half', NULL);");
+    const char* bad[] = {"Colour", "Huge", "Ratio", "Text"};
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        log.Clear();
+        store = Open();
+        EXPECT_EQ(store->Keys(), (std::vector<std::string>{"Credits", "LastMap"}));
+        EXPECT_EQ(store->GetInt("Credits"), round == 0 ? 120 : 130);
+        ASSERT_EQ(log.Count(platform::LogLevel::Warning), 4);
+        for (size_t i = 0; i < std::size(bad); ++i) {
+            EXPECT_NE(log.entries[i].text.find(std::string("'") + bad[i] + "'"), std::string::npos)
+                << log.entries[i].text;
+        }
+        EXPECT_EQ(log.Count(platform::LogLevel::Error), 0);
+        // Saving other keys leaves the rows it could not read in place.
+        store->SetInt("Credits", 130);
+        ASSERT_TRUE(store->Save());
+        store.reset();
+    }
+    EXPECT_TRUE(AsideFiles(file.parent_path()).empty());
+}
+
+TEST_F(StoreTest, ReadOnlyAccessNeverWrites) {
+    // Missing: an empty store, and nothing is created.
+    auto store = Store::Open(file, Store::Access::ReadOnly);
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(store->Keys().empty());
+    EXPECT_FALSE(fs::exists(file.parent_path()));
+
+    // A store saved before the header was stamped is read, not stamped.
+    fs::create_directories(file.parent_path());
+    RunSql(file, std::string(kPrefsTable) +
+                     "INSERT INTO prefs VALUES ('Credits', 'int', 120, NULL, NULL);");
+    const std::string bytes = ReadFile(file);
+    store = Store::Open(file, Store::Access::ReadOnly);
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(store->ReadOnly());
+    EXPECT_EQ(store->GetInt("Credits"), 120);
+
+    // Writes stay visible in memory; saving fails, reported once.
+    store->SetInt("Credits", 5);
+    EXPECT_EQ(store->GetInt("Credits"), 5);
+    EXPECT_FALSE(store->Save());
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(log.Count(platform::LogLevel::Error), 1);
+    store.reset();
+    EXPECT_EQ(ReadFile(file), bytes);
+
+    // An unreadable file is an error, and stays where it is.
+    WriteFile(file, std::string(4096, 'z'));
+    log.Clear();
+    EXPECT_EQ(Store::Open(file, Store::Access::ReadOnly), nullptr);
+    EXPECT_EQ(log.Count(platform::LogLevel::Error), 1);
+    EXPECT_EQ(ReadFile(file), std::string(4096, 'z'));
+    EXPECT_TRUE(AsideFiles(file.parent_path()).empty());
+}
+
+TEST_F(StoreTest, StoreWithoutWriteAccessIsReadAndSavesFailWithOneError) {
+    {
+        auto store = Open();
+        store->SetInt("Credits", 120);
+        ASSERT_TRUE(store->Save());
+    }
+    // Without write access to the folder (a log-mode file then has no shared-memory index to
+    // read through), or to the file alone.
+    struct Case {
+        const char* name;
+        fs::perms dir, file;
+    };
+    const Case cases[] = {
+        {"read-only folder and file", fs::perms(0555), fs::perms(0444)},
+        {"read-only folder", fs::perms(0555), fs::perms(0644)},
+        {"read-only file", fs::perms(0755), fs::perms(0444)},
+    };
+    for (const fs::path& p : {dir.path(), dir.path() / "data"})
+        fs::permissions(p, fs::perms(0755));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::permissions(file, c.file);
+        fs::permissions(file.parent_path(), c.dir);
+        const std::string answer = gatehold::test::RunUnprivileged([&] {
+            platform::CaptureLogSink childLog;
+            platform::Log::AddSink(&childLog);
+            std::ostringstream out;
+            for (Store::Access access : {Store::Access::ReadWrite, Store::Access::ReadOnly}) {
+                auto store = Store::Open(file, access);
+                if (!store) {
+                    out << "not opened;";
+                    continue;
+                }
+                store->SetInt("Credits", 7);
+                out << "read-only " << store->ReadOnly() << ", saved " << store->Save() << ";";
+                store.reset();
+                store = Store::Open(file, access);
+                out << " credits " << (store ? store->GetInt("Credits") : -1) << ";";
+            }
+            out << " errors " << childLog.Count(platform::LogLevel::Error);
+            platform::Log::RemoveSink(&childLog);
+            return out.str();
+        });
+        fs::permissions(file.parent_path(), fs::perms(0755));
+        fs::permissions(file, fs::perms(0644));
+        EXPECT_EQ(answer,
+                  "read-only 1, saved 0; credits 120;read-only 1, saved 0; credits 120; errors 2");
+    }
+    EXPECT_TRUE(AsideFiles(file.parent_path()).empty());
 }
 
 TEST_F(StoreTest, SavedStateSurvivesSigkill) {
