@@ -9,6 +9,7 @@
 #include "Enemies/EnemySpawner.h"
 #include "Enemies/EnnemyManager.h"
 #include "app/AutoPilot.h"
+#include "app/DebugActions.h"
 #include "app/IdlePilot.h"
 #include "app/LevelReport.h"
 #include "app/LevelScenes.h"
@@ -126,6 +127,17 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         autopilot = app::MakeAutoPilot(app::AutoPilotOptions{o.skill, o.seed});
     else if (o.pilot == "idle")
         idle = std::make_unique<app::IdlePilot>();
+    // Development actions ride on whatever writes the headset state.
+    std::unique_ptr<app::DebugActionSource> actions;
+    if (!o.debugActions.empty()) {
+        std::vector<app::DebugAction> parsed;
+        for (const std::string& text : o.debugActions)
+            if (std::optional<app::DebugAction> a = app::DebugAction::Parse(text))
+                parsed.push_back(std::move(*a));
+        actions = std::make_unique<app::DebugActionSource>(autopilot.get(), std::move(parsed));
+    }
+    platform::xr::InputSource* source =
+        actions ? static_cast<platform::xr::InputSource*>(actions.get()) : autopilot.get();
     const char* outcome = "timeout";
     int64_t finalScore = 0;
     {
@@ -166,7 +178,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 engine.Frame();
             if (!done) failed = true;
         };
-        if (autopilot) platform::xr::XrInput::Get().SetSource(autopilot.get());
+        if (source) platform::xr::XrInput::Get().SetSource(source);
         if (!failed) load(settings.baseScene, false);
         if (!failed && sceneName != settings.baseScene) load(sceneName, true);
 
@@ -246,7 +258,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             result->level = level;
             if (autopilot) result->pilot = autopilot->Report();
         }
-        if (autopilot) platform::xr::XrInput::Get().SetSource(nullptr);
+        if (source) platform::xr::XrInput::Get().SetSource(nullptr);
         engine.Quit();
         if (record) {
             // The end line is the last: what the teardown stops or logs is no part of the run.
@@ -289,6 +301,15 @@ void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string
     play->add_flag("--stats", options->stats,
                    "Print percentiles of the engine's per-frame work (p50, p90, p99, max)");
     play->add_flag("--quiet", options->quiet, "Print nothing but errors");
+    play->add_option("--debug-action", options->debugActions,
+                     "Fire a development action at a game time, NAME@SECONDS (repeatable), "
+                     "e.g. explode_cones@30")
+        ->check(
+            [](const std::string& v) {
+                return app::DebugAction::Parse(v) ? std::string()
+                                                  : "expected NAME@SECONDS, got '" + v + "'";
+            },
+            "NAME@SECONDS");
     play->callback([options, &exitCode, args, &console] {
         if (options->quiet) console.SetMinLevel(platform::LogLevel::Error);
         exitCode = RunPlay(*options, args, std::cout, std::cerr);

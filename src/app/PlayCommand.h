@@ -34,6 +34,8 @@ struct PlayOptions {
     int snapshotEvery = 9;
     bool stats = false;
     bool quiet = false;
+    // Development actions, "NAME@SECONDS" (checked by the command line).
+    std::vector<std::string> debugActions;
 };
 
 // What a run leaves for a caller that runs it in-process (the balance worker): the level's own
