@@ -16,6 +16,7 @@
 #include "platform/runtime/Random.h"
 #include "platform/store/Store.h"
 #include "platform/tween/Tweens.h"
+#include "platform/xr/XrInput.h"
 
 using namespace platform;
 
@@ -66,6 +67,10 @@ void LootMachine::Awake() {
     ShowEffects(false);
     m_CurrentFillLevel = 0;
     Init();
+}
+
+void LootMachine::Update() {
+    if (xr::XrInput::Get().DebugAction(kFillAction)) DebugFill();
 }
 
 void LootMachine::Init() {

@@ -44,6 +44,8 @@ class LootMachine : public platform::Component {
     static constexpr float kBeepInterval = 0.25f;
     static constexpr float kEmptyTime = 2;
     static constexpr float kShowcaseTime = 0.7f;
+    // The development action that presses the button (DebugFill).
+    static constexpr const char* kFillAction = "loot_fill";
 
     // Configuration.
     float m_MaxFillLevel = 0;  // price of one item, > 0
@@ -73,6 +75,7 @@ class LootMachine : public platform::Component {
     bool _animationPlaying = false;
 
     void Awake() override;
+    void Update() override;
 
     // True when a fill started.
     bool OnButtonPress();
