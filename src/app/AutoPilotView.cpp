@@ -5,8 +5,17 @@
 
 #include "Enemies/Base_Enemy.h"
 #include "Enemies/EnnemyManager.h"
+#include "Weapons/BaseShooter.h"
 #include "Weapons/Bow.h"
+#include "Weapons/BulletShooter.h"
+#include "Weapons/BulletShooterRaycast.h"
+#include "Weapons/CallbackHolder.h"
+#include "Weapons/ExplosiveBox.h"
+#include "Weapons/ExplosiveCone.h"
 #include "Weapons/Projectile.h"
+#include "Weapons/WeaponReloader.h"
+#include "core/ObjectPool.h"
+#include "core/PoolManager.h"
 #include "platform/data/TypeInfo.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
@@ -80,6 +89,10 @@ bool ColliderCentre(const GameObject& object, Vector3& out) {
 
 AutoPilotView::AutoPilotView() {
     m_SoulRefs.reserve(256);
+    m_GunRefs.reserve(8);
+    m_ChargeRefs.reserve(64);
+    m_ZoneRefs.reserve(8);
+    m_Explosives.reserve(64);
     m_Enemies.reserve(512);
     m_Souls.reserve(256);
 }
@@ -120,6 +133,12 @@ void AutoPilotView::Refresh() {
     ReadStarter();
     ReadEnemies();
     ReadSouls();
+    ReadGun();
+    ReadExplosives();
+}
+
+platform::Quaternion AutoPilotView::rigRotation() const {
+    return m_Rig ? m_Rig->rotation() : platform::Quaternion(1, 0, 0, 0);
 }
 
 void AutoPilotView::Scan() {
@@ -151,27 +170,45 @@ void AutoPilotView::Scan() {
         if (!object.IsDestroyRequested()) Visit(object);
         --budget;
     }
-    // Souls whose pool went with its scene.
+    // Souls whose pool went with its scene; charges and zones of a level that is gone.
     std::erase_if(m_SoulRefs, [](const platform::Ref<Enemy_Soul>& s) { return !s; });
+    std::erase_if(m_GunRefs, [](const auto& r) { return !r; });
+    std::erase_if(m_ChargeRefs, [](const auto& r) { return !r; });
+    std::erase_if(m_ZoneRefs, [](const auto& r) { return !r; });
 }
 
 namespace {
 
-enum class Seen : int { Driver, Grabber, Bow, Starter, Gate, Soul, None };
+enum class Seen : int { Driver, Grabber, Bow, Starter, Gate, Soul, Gun, Box, Cone, Zone, None };
 
 // What a component is among the kinds the view looks for: its registered type and bases are
 // compared by pointer, once up the chain. A failed dynamic_cast costs string compares of type
 // names, far too much for a walk that runs every frame.
 Seen Classify(const platform::TypeInfo& type) {
     static const platform::TypeInfo* const kinds[] = {
-        &platform::TypeOf<xr::TrackedPoseDriver>(), &platform::TypeOf<xr::Grabber>(),
-        &platform::TypeOf<Weapons::Bow>(),          &platform::TypeOf<WaveStarter>(),
-        &platform::TypeOf<DoorManager>(),           &platform::TypeOf<Enemy_Soul>(),
+        &platform::TypeOf<xr::TrackedPoseDriver>(),
+        &platform::TypeOf<xr::Grabber>(),
+        &platform::TypeOf<Weapons::Bow>(),
+        &platform::TypeOf<WaveStarter>(),
+        &platform::TypeOf<DoorManager>(),
+        &platform::TypeOf<Enemy_Soul>(),
+        &platform::TypeOf<Weapons::BaseShooter>(),
+        &platform::TypeOf<Weapons::ExplosiveBox>(),
+        &platform::TypeOf<Weapons::ExplosiveCone>(),
+        &platform::TypeOf<Weapons::TriggerTag>(),
     };
     for (const platform::TypeInfo* t = &type; t; t = t->Base())
         for (int k = 0; k < static_cast<int>(Seen::None); ++k)
             if (t == kinds[k]) return static_cast<Seen>(k);
     return Seen::None;
+}
+
+// Keeps a reference once, within the list's reserved room.
+template <class T, class U>
+void Remember(std::vector<platform::Ref<T>>& refs, U* item) {
+    for (const auto& r : refs)
+        if (r.Get() == item) return;
+    if (refs.size() < refs.capacity()) refs.emplace_back(item);
 }
 
 int HandOf(xr::Controller c) {
@@ -223,6 +260,16 @@ void AutoPilotView::Visit(GameObject& object) {
                     m_SoulRefs.emplace_back(soul);
                 break;
             }
+            case Seen::Gun:
+                Remember(m_GunRefs, static_cast<Weapons::BaseShooter*>(comp));
+                break;
+            case Seen::Box:
+            case Seen::Cone:
+                Remember(m_ChargeRefs, comp);
+                break;
+            case Seen::Zone:
+                Remember(m_ZoneRefs, static_cast<Weapons::TriggerTag*>(comp));
+                break;
             case Seen::None:
                 break;
         }
@@ -350,6 +397,134 @@ void AutoPilotView::ReadSouls() {
         if (!ColliderCentre(*s->gameObject(), t.point)) continue;
         t.gateDistance = GateDistance(t.point);
         if (m_Souls.size() < m_Souls.capacity()) m_Souls.push_back(t);
+    }
+}
+
+namespace {
+
+// The component as T when its registered type is T or derives from it (compared by type
+// records, not by a dynamic_cast of names).
+template <class T>
+const T* As(const platform::Component* c) {
+    return c->GetType().IsA(platform::TypeOf<T>()) ? static_cast<const T*>(c) : nullptr;
+}
+
+// The launch speed and gravity of a pool's rounds, read from its template.
+bool RoundOf(const PooledObject& pool, float& speed, bool& gravity) {
+    const PoolManager* manager = PoolManager::Instance();
+    if (!manager || !pool.isValid()) return false;
+    const platform::Ref<ObjectPool>* entry = manager->Pools.Find(pool.ID);
+    const ObjectPool* p = entry ? entry->Get() : nullptr;
+    const GameObject* tpl = p ? p->_BaseObject.get() : nullptr;
+    const Weapons::Projectile* round = tpl ? tpl->GetComponent<Weapons::Projectile>() : nullptr;
+    if (!round) return false;
+    const platform::Rigidbody* body = tpl->GetComponent<platform::Rigidbody>();
+    const float mass = body && body->mass() > 0 ? body->mass() : 1.0f;
+    speed = round->m_speed / mass;
+    gravity = round->useGravity;
+    return true;
+}
+
+}  // namespace
+
+void AutoPilotView::ReadGun() {
+    PilotGunView& g = m_Gun;
+    const Weapons::BaseShooter* gun = nullptr;
+    // The gun in a hand, else the one on the body (the others were put away).
+    for (const auto& ref : m_GunRefs) {
+        const Weapons::BaseShooter* s = ref.Get();
+        if (!s || !s->gameObject()->activeInHierarchy()) continue;
+        const auto* grab = s->GetComponent<xr::Grabbable>();
+        if (!grab) continue;
+        if (!gun || grab->isGrabbed()) gun = s;
+    }
+    g.present = gun != nullptr;
+    if (!gun) {
+        g.holder = -1;
+        g.stored = false;
+        return;
+    }
+    g.key = gun;
+    const Transform* t = gun->transform();
+    const auto* grab = gun->GetComponent<xr::Grabbable>();
+    g.holder = -1;
+    for (int h = 0; h < 2; ++h)
+        if (grab->grabbedBy() && grab->grabbedBy() == m_Grabbers[h].Get()) g.holder = h;
+    g.grabPoint = t->position();
+    float best = std::numeric_limits<float>::infinity();
+    for (const auto& p : grab->grabPoints)
+        if (p && p->gameObject()->activeInHierarchy()) {
+            const float d = m::Distance(p->position(), t->position());
+            if (d < best) {
+                best = d;
+                g.grabPoint = p->position();
+            }
+        }
+    const auto* holder =
+        t->parent() ? t->parent()->gameObject()->GetComponent<Weapons::CallbackHolder>() : nullptr;
+    g.stored = holder && holder->m_ObjectStored.Get() == gun->gameObject();
+    g.rotation = t->rotation();
+    const Transform* muzzle = gun->FirstMuzzle();
+    g.muzzle = muzzle->position();
+    g.muzzleForward = muzzle->forward();
+    g.ammo = gun->_CurrentAmmo;
+    g.maxAmmo = gun->m_MaxAmmo;
+    g.interval = gun->fireInterval();
+    g.ready = gun->fireCounter() >= gun->fireInterval();
+    if (const auto* ray = As<Weapons::BulletShooterRaycast>(gun)) {
+        g.automatic = ray->isAuto;
+        g.rays = ray->m_CurrentBonusArrowAmount <= 0 && !gun->muzzles().empty();
+    } else if (const auto* projectile = As<Weapons::BulletShooter>(gun)) {
+        g.automatic = projectile->m_isAuto;
+        g.rays = false;
+    }
+    if (!g.rays && !RoundOf(gun->m_Projectile, g.roundSpeed, g.roundGravity)) {
+        g.roundSpeed = 100;
+        g.roundGravity = false;
+    }
+    const Weapons::WeaponReloader* reloader = gun->m_Reloader.Get();
+    const auto* zoneReloader = reloader ? As<Weapons::TriggerReloader>(reloader) : nullptr;
+    g.needsZone = zoneReloader != nullptr;
+    g.hasZone = false;
+    if (!zoneReloader) return;
+    best = std::numeric_limits<float>::infinity();
+    for (const auto& ref : m_ZoneRefs) {
+        const Weapons::TriggerTag* zone = ref.Get();
+        if (!zone || !zone->gameObject()->activeInHierarchy() ||
+            !zone->TagEquals(zoneReloader->m_TagToCheckFor))
+            continue;
+        Vector3 at = zone->transform()->position();
+        const Collider* c = zone->GetComponent<Collider>();
+        if (c) at = c->bounds().center;
+        const float d = m::Distance(at, g.muzzle);
+        if (d < best) {
+            best = d;
+            g.zone = at;
+            g.hasZone = true;
+        }
+    }
+}
+
+void AutoPilotView::ReadExplosives() {
+    m_Explosives.clear();
+    for (const auto& ref : m_ChargeRefs) {
+        const platform::Component* c = ref.Get();
+        if (!c || !c->gameObject()->activeInHierarchy()) continue;
+        PilotTarget t;
+        t.kind = PilotTarget::Kind::Explosive;
+        t.key = c;
+        if (!ColliderCentre(*c->gameObject(), t.point)) continue;  // spent: its collider is off
+        t.gateDistance = GateDistance(t.point);
+        if (const auto* box = As<Weapons::ExplosiveBox>(c)) {
+            if (box->m_Detonated) continue;
+            t.radius = box->m_radius;
+            t.health = box->m_CurrentHealth;
+        } else if (const auto* cone = As<Weapons::ExplosiveCone>(c)) {
+            t.radius = cone->m_radius;
+            t.cone = true;
+            t.health = 0.01f;  // any hit sets it off
+        }
+        if (m_Explosives.size() < m_Explosives.capacity()) m_Explosives.push_back(t);
     }
 }
 

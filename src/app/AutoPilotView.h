@@ -18,6 +18,7 @@
 
 namespace platform {
 class Collider;
+class Component;
 class GameObject;
 class Scene;
 class Transform;
@@ -28,8 +29,10 @@ class TrackedPoseDriver;
 }  // namespace xr
 }  // namespace platform
 namespace Weapons {
+class BaseShooter;
 class Bow;
-}
+class TriggerTag;
+}  // namespace Weapons
 class WaveStarter;
 class DoorManager;
 class Enemy_Soul;
@@ -37,12 +40,38 @@ class Enemy_Soul;
 namespace app {
 
 struct PilotTarget {
-    enum class Kind : uint8_t { Enemy, Starter, Soul };
+    enum class Kind : uint8_t { Enemy, Starter, Soul, Explosive };
     Kind kind = Kind::Enemy;
     const void* key = nullptr;         // identity, compared only
     platform::Vector3 point{0, 0, 0};  // where to hit it (world)
     float gateDistance = 0;            // from the gate (world metres)
     float health = 0;
+    // Charges: the blast's reach, and whether it blasts only below it (a cone).
+    float radius = 0;
+    bool cone = false;
+};
+
+// The gun on the player's body, as the player sees and feels it.
+struct PilotGunView {
+    bool present = false;
+    const void* key = nullptr;
+    bool stored = false;  // resting in its holder
+    int holder = -1;      // the hand holding it (0 left, 1 right), -1 none
+    platform::Vector3 grabPoint{0, 0, 0};
+    platform::Quaternion rotation{1, 0, 0, 0};  // world
+    platform::Vector3 muzzle{0, 0, 0};
+    platform::Vector3 muzzleForward{0, 0, 1};
+    int ammo = 0;
+    int maxAmmo = 1;
+    bool automatic = false;
+    bool rays = true;        // hits at once; otherwise rounds of `roundSpeed`
+    float roundSpeed = 100;  // m/s
+    bool roundGravity = false;
+    float interval = 1;      // s between shots now
+    bool ready = true;       // a shot may go now
+    bool needsZone = false;  // reloads only in a zone
+    bool hasZone = false;
+    platform::Vector3 zone{0, 0, 0};  // the nearest such zone (world)
 };
 
 struct PilotBowView {
@@ -93,6 +122,10 @@ class AutoPilotView {
     float grabRadius(int hand) const;
 
     const PilotBowView& bow() const { return m_Bow; }
+    const PilotGunView& gun() const { return m_Gun; }
+    // Explosive boxes and cones that can be set off.
+    const std::vector<PilotTarget>& explosives() const { return m_Explosives; }
+    platform::Quaternion rigRotation() const;
 
     bool hasGate() const { return m_HasGate; }
     const platform::Vector3& gate() const { return m_Gate; }
@@ -113,6 +146,8 @@ class AutoPilotView {
     void ReadStarter();
     void ReadEnemies();
     void ReadSouls();
+    void ReadGun();
+    void ReadExplosives();
     float GateDistance(const platform::Vector3& p) const;
 
     // Found by the scan.
@@ -124,6 +159,9 @@ class AutoPilotView {
     platform::Ref<WaveStarter> m_StarterRef;
     platform::Ref<DoorManager> m_GateRef;
     std::vector<platform::Ref<Enemy_Soul>> m_SoulRefs;
+    std::vector<platform::Ref<Weapons::BaseShooter>> m_GunRefs;
+    std::vector<platform::Ref<platform::Component>> m_ChargeRefs;  // boxes and cones
+    std::vector<platform::Ref<Weapons::TriggerTag>> m_ZoneRefs;
 
     // The scan's place: scene by index in load order, object by index in the scene.
     size_t m_ScanScene = 0;
@@ -140,6 +178,8 @@ class AutoPilotView {
     bool m_LevelEnded = false;
     std::vector<PilotTarget> m_Enemies;
     std::vector<PilotTarget> m_Souls;
+    PilotGunView m_Gun;
+    std::vector<PilotTarget> m_Explosives;
     platform::Vector3 m_Gravity{0, -9.81f, 0};
 };
 

@@ -145,9 +145,13 @@ void LevelReport::Print(std::ostream& out, const char* outcome,
     else
         out << "n/a";
     out << ", souls shot " << m_SoulsShot << '\n';
-    if (pilot)
+    if (pilot) {
         out << "  autopilot: " << pilot->shots << " shots, " << pilot->starterShots
             << " at the wave starter, " << pilot->soulShots << " at souls\n";
+        out << "  armoury: guns bought " << pilot->gunsBought << ", bow " << pilot->shots
+            << " shots " << pilot->bowKills << " kills, gun " << pilot->gunShots << " shots "
+            << pilot->gunKills << " kills, explosives set off " << pilot->explosivesSetOff << '\n';
+    }
 }
 
 }  // namespace app
