@@ -229,10 +229,9 @@ std::vector<MenuInfo> BaseShooter::KindEntries(const char* unlimitedText) {
     if (!table) return entries;
     const bool usable = StorageUsable();
     entries.reserve(table->m_ProjectilesInfo.size());
-    Ref<BaseShooter> self(this);
     for (int i = 0; i < table->Count(); ++i) {
         MenuInfo entry = ArrowStorage::KindEntry(*table->At(i), i, usable, unlimitedText);
-        entry.m_ConfirmDelegate = [self, i] { return self ? self->ChangeProjectile(i) : false; };
+        entry.m_ConfirmDelegate = ConfirmDelegate::Of<&BaseShooter::ChangeProjectile>(this, i);
         entries.push_back(std::move(entry));
     }
     return entries;

@@ -26,7 +26,7 @@ struct HeldHand {
     bool StickPressed() const {
         if (driver) return driver->IsJoystickPressed();
         return glm::length(xr::XrInput::Get().GetThumbstick(controller)) >=
-               PlayerHandInput::kWeaponStickThreshold;
+               PlayerHandInput::kPressedStick;
     }
     bool TriggerDown() const {
         return driver ? driver->GetTriggerDown()

@@ -450,11 +450,10 @@ std::vector<MenuInfo> Bow::GetMenuInfo() {
     if (!table) return entries;
     if (m_CheckedStorage != ArrowStorage::Generation()) CheckTables();
     entries.reserve(table->m_ProjectilesInfo.size());
-    platform::Ref<Bow> self(this);
     for (int i = 0; i < table->Count(); ++i) {
         // Without a matching storage every counted kind reads as empty and locked.
         MenuInfo entry = ArrowStorage::KindEntry(*table->At(i), i, m_StorageUsable);
-        entry.m_ConfirmDelegate = [self, i] { return self ? self->ChangeProjectile(i) : false; };
+        entry.m_ConfirmDelegate = ConfirmDelegate::Of<&Bow::ChangeProjectile>(this, i);
         entries.push_back(std::move(entry));
     }
     return entries;
