@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Weapons/SpecialWeaponProjectiles.h"
+#include "core/GameEvents.h"
 #include "core/PooledObject.h"
 #include "interaction/IMenuDisplayable.h"
 #include "interaction/MenuInfo.h"
@@ -48,7 +49,7 @@ class WeaponAnimation;
 class WeaponCanonSwapper;
 class WeaponReloader;
 
-class BaseShooter : public platform::Component, public IMenuDisplayable {
+class BaseShooter : public platform::Component, public IMenuDisplayable, public IDamageSource {
   public:
     static constexpr int kPlainRound = SpecialWeaponProjectiles::kPlainArrow;
     static constexpr float kEmptyClickInterval = 0.25f;
@@ -91,6 +92,11 @@ class BaseShooter : public platform::Component, public IMenuDisplayable {
     PooledObject m_DefaultProj;  // the plain round's pool
     int m_CurrentBonusArrowAmount = 0;
     platform::Ref<WeaponCanonSwapper> m_Swapper;
+
+    // The player's, named by the shooter's type (its rays; its rounds name themselves).
+    DamageSource GetDamageSource() const override {
+        return {DamageSourceKind::Player, GetType().Name()};
+    }
 
     // IMenuDisplayable: the entries of DetermineAndGetMenuInfo.
     std::vector<MenuInfo> GetMenuInfo() override { return DetermineAndGetMenuInfo(); }

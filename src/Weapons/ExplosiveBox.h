@@ -3,13 +3,14 @@
 // same frame.
 #pragma once
 
+#include "core/GameEvents.h"
 #include "core/IDamageable.h"
 #include "core/PooledObject.h"
 #include "platform/object/Component.h"
 
 namespace Weapons {
 
-class ExplosiveBox : public platform::Component, public IDamageable {
+class ExplosiveBox : public platform::Component, public IDamageable, public IDamageSource {
   public:
     float m_power = 50;
     float m_radius = 10;
@@ -24,6 +25,10 @@ class ExplosiveBox : public platform::Component, public IDamageable {
                        DamageType _damageType,
                        const platform::Vector3& _damageImpactPoint) override;
     platform::Transform* GetTransform() override;
+    // Set off by the player's weapons: its blast is the player's.
+    DamageSource GetDamageSource() const override {
+        return {DamageSourceKind::Player, GetType().Name()};
+    }
     void Detonate();
 
     void OnEnable() override;

@@ -4,13 +4,14 @@
 // cone is put away. The development action kExplodeAllAction sets off every active cone.
 #pragma once
 
+#include "core/GameEvents.h"
 #include "core/IDamageable.h"
 #include "core/PooledObject.h"
 #include "platform/object/Component.h"
 
 namespace Weapons {
 
-class ExplosiveCone : public platform::Component, public IDamageable {
+class ExplosiveCone : public platform::Component, public IDamageable, public IDamageSource {
   public:
     static constexpr const char* kExplodeAllAction = "explode_cones";
 
@@ -23,6 +24,10 @@ class ExplosiveCone : public platform::Component, public IDamageable {
                        DamageType _damageType,
                        const platform::Vector3& _damageImpactPoint) override;
     platform::Transform* GetTransform() override;
+    // Set off by the player's weapons: its blast is the player's.
+    DamageSource GetDamageSource() const override {
+        return {DamageSourceKind::Player, GetType().Name()};
+    }
 
     void OnEnable() override;
     void Update() override;

@@ -7,6 +7,7 @@
 // leaves any parent and is put away.
 #pragma once
 
+#include "core/GameEvents.h"
 #include "core/IDamageable.h"
 #include "core/PooledObject.h"
 #include "platform/object/Component.h"
@@ -25,7 +26,7 @@ namespace Weapons {
 class Projectile;
 class StickyObject;
 
-class Grenade : public platform::Component, public IDamageable {
+class Grenade : public platform::Component, public IDamageable, public IDamageSource {
   public:
     float m_Delay = 3;
     float m_power = 50;
@@ -43,6 +44,10 @@ class Grenade : public platform::Component, public IDamageable {
                        DamageType _damageType,
                        const platform::Vector3& _damageImpactPoint) override;
     platform::Transform* GetTransform() override;
+    // Set off by the player's weapons: its blast is the player's.
+    DamageSource GetDamageSource() const override {
+        return {DamageSourceKind::Player, GetType().Name()};
+    }
 
     void explode();
     platform::Routine ExplodeAfterDelay(float _delay);
