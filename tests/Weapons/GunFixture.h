@@ -73,7 +73,7 @@ class GunWorld : public WorldTest {
     GunWorld() {
         platform::xr::XrInput::Get().SetSource(&input);
         platform::LoadErrors errors;
-        engine().System<platform::AudioSystem>().LoadRegistryFromText(
+        engine().Service<platform::AudioSystem>().LoadRegistryFromText(
             R"({"Shoot": {"length": 0.2}, "Reload": {"length": 0.3}, "Empty": {"length": 0.1},
                 "Equip": {"length": 0.3}})",
             "sounds.json", errors);

@@ -43,7 +43,7 @@ class LootTest : public WorldTest {
   protected:
     LootTest() {
         platform::LoadErrors errors;
-        engine().System<platform::AudioSystem>().LoadRegistryFromText(
+        engine().Service<platform::AudioSystem>().LoadRegistryFromText(
             R"({"Click": {"length": 0.1}, "Nope": {"length": 0.1}, "VoidUp": {"length": 0.1},
                 "Jackpot": {"length": 1}, "Unlock": {"length": 1}})",
             "sounds.json", errors);
