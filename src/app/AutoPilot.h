@@ -19,6 +19,7 @@ struct AutoPilotReport {
     int shots = 0;  // arrows
     int starterShots = 0;
     int soulShots = 0;
+    int purchases = 0;  // menu entries confirmed at build points
     int gunsBought = 0;
     int gunShots = 0;  // rounds fired
     int bowKills = 0;  // enemies that died after the weapon's shot at them
