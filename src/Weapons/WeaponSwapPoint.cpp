@@ -62,10 +62,11 @@ void WeaponSwapPoint::Init() {
     CallbackHolder* holder = m_WeaponHolder.Get();
     if (!m_NewWeapon || !holder) {
         if (!m_Warned)
-            Debug::LogWarning("Weapon swap point without a weapon template or holder gives "
-                              "nothing: " +
-                                  gameObject()->name,
-                              this);
+            Debug::LogWarning(
+                "Weapon swap point without a weapon template or holder gives "
+                "nothing: " +
+                    gameObject()->name,
+                this);
         m_Warned = true;
     } else {
         GameObject* weapon = Instantiate(m_NewWeapon);
@@ -73,7 +74,8 @@ void WeaponSwapPoint::Init() {
         weapon->SetActive(m_Bought);
         if (m_Bought) {
             // The gun already in the holder makes way, as a switch would have it.
-            if (GameObject* previous = holder->m_LastObjectStored.Get(); previous && previous != weapon)
+            if (GameObject* previous = holder->m_LastObjectStored.Get();
+                previous && previous != weapon)
                 previous->SetActive(false);
             holder->StoreObject(weapon);
             // Hidden with the holder's other contents until the landing shows them.
@@ -98,8 +100,9 @@ std::span<const MenuInfo> WeaponSwapPoint::GetMenuInfo() {
 void WeaponSwapPoint::Punch(bool rotation) {
     Ref<WeaponSwapPoint> self(this);
     Transform& t = *transform();
-    Tween punch = rotation ? tween::PunchRotation(t, Vector3(0, 45, 0), kPunchTime, kPunchVibrato, 1)
-                           : tween::PunchPosition(t, Vector3(0, 0.07f, 0), kPunchTime, kPunchVibrato, 1);
+    Tween punch = rotation
+                      ? tween::PunchRotation(t, Vector3(0, 45, 0), kPunchTime, kPunchVibrato, 1)
+                      : tween::PunchPosition(t, Vector3(0, 0.07f, 0), kPunchTime, kPunchVibrato, 1);
     // Completed or killed, the point takes confirmations again.
     punch.OnKill([self] {
         if (WeaponSwapPoint* p = self.Get()) p->m_IsLock = false;
@@ -166,8 +169,8 @@ void WeaponSwapPoint::SwitchWeapon(bool _newWeapon) {
     weapon->transform()->SetPositionAndRotation(holder->transform()->position(),
                                                 holder->transform()->rotation());
     GameObject* last = holder->m_LastObjectStored.Get();
-    Material* leaving = last && last != weapon && last->activeInHierarchy() ? SkinMaterial(*last)
-                                                                           : nullptr;
+    Material* leaving =
+        last && last != weapon && last->activeInHierarchy() ? SkinMaterial(*last) : nullptr;
     if (!m_UseDissolve || _newWeapon || !leaving) {
         PutIntoHolder(m_UseDissolve);
         return;
