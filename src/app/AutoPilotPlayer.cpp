@@ -464,6 +464,7 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
         m_Economy.Step(m_View, m_Now, dt, m_Hands[shopHand],
                        state.controllers[static_cast<size_t>(shopHand)]);
         m_Report.purchases = m_Economy.confirms;
+        m_Report.gunsBought = m_Economy.gunsBought;
     }
     state.head.position = m_Head.position();
     state.head.rotation = m_Head.rotation();

@@ -1,7 +1,9 @@
 #include "app/AutoPilotView.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
+#include <string_view>
 
 #include "Enemies/Base_Enemy.h"
 #include "Enemies/EnnemyManager.h"
@@ -14,6 +16,7 @@
 #include "Weapons/ExplosiveCone.h"
 #include "Weapons/Projectile.h"
 #include "Weapons/WeaponReloader.h"
+#include "Weapons/WeaponSwapPoint.h"
 #include "core/ObjectPool.h"
 #include "core/PoolManager.h"
 #include "interaction/GenericMenuRadial.h"
@@ -99,6 +102,7 @@ AutoPilotView::AutoPilotView() {
     m_Enemies.reserve(512);
     m_Souls.reserve(256);
     m_Explosives.reserve(64);
+    m_SwapPoints.reserve(8);
     m_BuildPoints.reserve(32);
 }
 
@@ -140,6 +144,7 @@ void AutoPilotView::Refresh() {
     ReadSouls();
     ReadGun();
     ReadExplosives();
+    ReadSwapPoints();
     ReadTowers();
 }
 
@@ -468,6 +473,29 @@ void AutoPilotView::ReadExplosives() {
     ForEachSeen<Weapons::ExplosiveCone>(engine->components(), [&](const Weapons::ExplosiveCone& c) {
         return add(c, c.m_radius, 0.01f, true);
     });
+}
+
+void AutoPilotView::ReadSwapPoints() {
+    m_SwapPoints.clear();
+    platform::Engine* engine = platform::Engine::TryCurrent();
+    if (!engine) return;
+    ForEachSeen<Weapons::WeaponSwapPoint>(
+        engine->components(), [&](const Weapons::WeaponSwapPoint& point) {
+            if (!point.gameObject()->activeInHierarchy() || !point.weapon()) return true;
+            PilotSwapPoint p;
+            p.key = &point;
+            p.position = point.transform()->position();
+            // What its display reads: a price until the gun is bought, nothing after.
+            const platform::Text* text = point.m_Txt.Get();
+            const std::string_view shown = text ? std::string_view(text->text) : std::string_view();
+            p.bought = text && shown.empty();
+            int price = 0;
+            if (!shown.empty() &&
+                std::from_chars(shown.data(), shown.data() + shown.size(), price).ec == std::errc())
+                p.price = static_cast<float>(price);
+            if (m_SwapPoints.size() < m_SwapPoints.capacity()) m_SwapPoints.push_back(p);
+            return true;
+        });
 }
 
 void AutoPilotView::ReadTowers() {

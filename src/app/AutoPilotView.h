@@ -88,6 +88,15 @@ struct PilotBuildPoint {
     bool busy = false;
 };
 
+// A weapon swap point as a player sees it: where it stands, and the price on its display (none
+// once its gun is bought).
+struct PilotSwapPoint {
+    const void* key = nullptr;
+    platform::Vector3 position{0, 0, 0};
+    bool bought = false;
+    float price = -1;  // as shown; -1 when nothing readable is shown
+};
+
 // One slice of a radial menu as drawn: its label, whether its icon is greyed out (the entry
 // cannot be taken) and whether it is grown (selected).
 struct PilotMenuSlice {
@@ -170,6 +179,7 @@ class AutoPilotView {
     int weaponHand() const { return m_WeaponHand; }
     const PilotMenuView& menu() const { return m_Menu; }
     const std::vector<PilotBuildPoint>& buildPoints() const { return m_BuildPoints; }
+    const std::vector<PilotSwapPoint>& swapPoints() const { return m_SwapPoints; }
 
     platform::Vector3 gravity() const { return m_Gravity; }
 
@@ -182,6 +192,7 @@ class AutoPilotView {
     void ReadSouls();
     void ReadGun();
     void ReadExplosives();
+    void ReadSwapPoints();
     void ReadTowers();
     float GateDistance(const platform::Vector3& p) const;
 
@@ -211,6 +222,7 @@ class AutoPilotView {
     int m_WeaponHand = -1;
     PilotMenuView m_Menu;
     std::vector<PilotBuildPoint> m_BuildPoints;
+    std::vector<PilotSwapPoint> m_SwapPoints;
     platform::Vector3 m_Gravity{0, -9.81f, 0};
 };
 
