@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AllocCounter.h"
-#include "BenchLevel.h"
+#include "WalkingLevel.h"
 #include "Weapons/BaseWeapon.h"
 #include "Weapons/BulletShooterRaycast.h"
 #include "Weapons/ExplosiveBox.h"
@@ -61,7 +61,7 @@ struct Chain {
 };
 
 void BM_ExplosiveChain(benchmark::State& state) {
-    gatehold::bench::BenchLevel level(500, gatehold::bench::Layout::Spaced, 1e9f);
+    gatehold::bench::WalkingLevel level(500, gatehold::bench::Layout::Spaced, 1e9f);
     Chain chain(200);
     // A first chain warms the blast buffers, the physics scratch and the enemies' hit paths.
     chain.Arm();
@@ -100,7 +100,7 @@ class HeldTrigger final : public xr::InputSource {
 };
 
 void BM_RayGunFrame(benchmark::State& state) {
-    gatehold::bench::BenchLevel level(500, gatehold::bench::Layout::Spaced, 1e9f);
+    gatehold::bench::WalkingLevel level(500, gatehold::bench::Layout::Spaced, 1e9f);
     HeldTrigger input;
     xr::XrInput::Get().SetSource(&input);
     GameObject* hand = GameObject::Create("Hand");

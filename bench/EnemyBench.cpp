@@ -3,39 +3,26 @@
 // model's own per-frame step alone, and each engine service alone.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "AllocCounter.h"
-#include "BenchLevel.h"
 #include "Enemies/EnemyDefault.h"
-#include "Enemies/EnemySpawner.h"
-#include "Enemies/EnnemyManager.h"
-#include "Enemies/Segment.h"
-#include "core/ObjectPool.h"
-#include "core/PoolManager.h"
+#include "WalkingLevel.h"
 #include "platform/anim/AnimatorSystem.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/nav/NavWalkable.h"
 #include "platform/nav/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/Engine.h"
-#include "platform/runtime/Log.h"
-#include "platform/scene/Content.h"
-#include "platform/scene/SceneManager.h"
 
 using namespace platform;
+using gatehold::bench::Layout;
+using Level = gatehold::bench::WalkingLevel;
 
 namespace {
 
-using gatehold::bench::BenchLevel;
-using gatehold::bench::Layout;
-
 void BM_EnemyFrame(benchmark::State& state) {
     const Layout layout = state.range(1) ? Layout::Spaced : Layout::Packed;
-    BenchLevel level(static_cast<int>(state.range(0)), layout);
+    Level level(static_cast<int>(state.range(0)), layout);
     state.SetLabel(layout == Layout::Spaced ? "spaced" : "packed");
     const uint64_t before = gatehold::bench::AllocationCount();
     int64_t frames = 0;
@@ -56,7 +43,7 @@ BENCHMARK(BM_EnemyFrame)
     ->Unit(benchmark::kMillisecond);
 
 void BM_EnemyModelStep(benchmark::State& state) {
-    BenchLevel level(static_cast<int>(state.range(0)));
+    Level level(static_cast<int>(state.range(0)));
     const uint64_t before = gatehold::bench::AllocationCount();
     int64_t frames = 0;
     for (auto _ : state) {
@@ -72,7 +59,7 @@ BENCHMARK(BM_EnemyModelStep)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond)
 // 1: the animators, 2: the navigation crowd), packed (0) or spaced (1).
 void BM_EnemyFramePart(benchmark::State& state) {
     const Layout layout = state.range(2) ? Layout::Spaced : Layout::Packed;
-    BenchLevel level(static_cast<int>(state.range(1)), layout);
+    Level level(static_cast<int>(state.range(1)), layout);
     const int64_t part = state.range(0);
     const uint64_t before = gatehold::bench::AllocationCount();
     int64_t frames = 0;
