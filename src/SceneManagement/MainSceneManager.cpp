@@ -9,8 +9,8 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(MainSceneManager) {
-    r.Field("m_CurrentSceneDef", &MainSceneManager::m_CurrentSceneDef);
+void MainSceneManager::Reflect(platform::Registrar<MainSceneManager>& r) {
+    GATEHOLD_FIELDS(r, m_CurrentSceneDef);
 }
 
 namespace {

@@ -19,6 +19,7 @@ class SceneOperation;
 
 class MainSceneManager : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<MainSceneManager>& r);
     // Set when the manager is created; nothing once it is destroyed.
     static inline MainSceneManager* Instance = nullptr;
 

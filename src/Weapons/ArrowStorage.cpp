@@ -24,9 +24,8 @@ void ValidateStorage(ArrowStorage& storage, const platform::DataNode& node,
 
 }  // namespace Weapons
 
-GATEHOLD_REFLECT_NAMED(Weapons::ArrowStorage, ArrowStorage) {
-    r.Field("m_WeaponsProjectiles", &Weapons::ArrowStorage::m_WeaponsProjectiles);
-    r.Field("m_SoundFeedbacks", &Weapons::ArrowStorage::m_SoundFeedbacks);
+void Weapons::ArrowStorage::Reflect(platform::Registrar<Weapons::ArrowStorage>& r) {
+    GATEHOLD_FIELDS(r, m_WeaponsProjectiles, m_SoundFeedbacks);
     r.Validate(&Weapons::ValidateStorage);
 }
 

@@ -2,12 +2,15 @@
 // Indexed like the projectile table (SpecialWeaponProjectiles).
 #pragma once
 
+#include "platform/data/TypeInfo.h"
+
 #include <cstddef>
 #include <vector>
 
 namespace Weapons {
 
 struct ArrowsCooldownConfig {
+    static void Reflect(platform::Registrar<ArrowsCooldownConfig>& r);
     std::vector<float> m_CooldownValues;
 
     // 0 for an index the record lacks.

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/data/TypeInfo.h"
 #include "platform/math/Math.h"
 #include "platform/object/Object.h"
 
@@ -54,6 +55,7 @@ class ConfirmDelegate {
 };
 
 struct MenuInfo {
+    static void Reflect(platform::Registrar<MenuInfo>& r);
     using ConfirmDelegate = ::ConfirmDelegate;
 
     std::string m_Sprite;  // icon; empty for none

@@ -5,17 +5,17 @@
 #include <memory>
 
 #include "SceneManagement/MainSceneManager.h"
-#include "platform/scene/ContentFixture.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
-#include "support/World.h"
+#include "support/ContentFixture.h"
+#include "support/GameWorld.h"
 
 using namespace platform;
 
 namespace gatehold::test {
 namespace {
 
-class SceneManagerSwitchTest : public WorldTest {
+class SceneManagerSwitchTest : public GameWorldTest {
   protected:
     SceneManagerSwitchTest() {
         files.Scene("LEVEL_A", R"({"objects": [{"name": "A"}]})");
