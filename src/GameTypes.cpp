@@ -14,4 +14,7 @@ void RegisterGameTypes() {
     RegisterScoringTypes();
     RegisterSceneManagementTypes();
     RegisterInteractionTypes();
+    RegisterTowersTypes();
+    RegisterHubTypes();
+    RegisterTutorialTypes();
 }

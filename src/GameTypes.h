@@ -13,3 +13,6 @@ void RegisterWeaponsTypes();
 void RegisterScoringTypes();
 void RegisterSceneManagementTypes();
 void RegisterInteractionTypes();
+void RegisterTowersTypes();
+void RegisterHubTypes();
+void RegisterTutorialTypes();

@@ -8,6 +8,7 @@
 #include "Weapons/BouncingArrow.h"
 #include "Weapons/Bow.h"
 #include "Weapons/Bow_Upgradable.h"
+#include "Weapons/CallbackHolder.h"
 #include "Weapons/CanonArrow.h"
 #include "Weapons/ExplosiveAirdrop.h"
 #include "Weapons/ExplosiveArrow.h"
@@ -35,6 +36,7 @@ void RegisterWeaponsTypes() {
     platform::RegisterType<Weapons::Bow>();
     platform::RegisterType<Weapons::BowUpgrades>();
     platform::RegisterType<Weapons::Bow_Upgradable>();
+    platform::RegisterType<Weapons::CallbackHolder>();
     platform::RegisterType<Weapons::CanonArrow>();
     platform::RegisterType<Weapons::ExplosiveAirdrop>();
     platform::RegisterType<Weapons::ExplosiveArrow>();

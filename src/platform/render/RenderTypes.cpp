@@ -9,6 +9,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
@@ -29,6 +30,7 @@ void RegisterRenderTypes() {
     RegisterType<Light>();
     RegisterType<LineRenderer>();
     RegisterType<Material>();
+    RegisterType<MeshFilter>();
     RegisterType<MeshRenderer>();
     RegisterType<ParticleBurst>();
     RegisterType<ParticleMainModule>();
