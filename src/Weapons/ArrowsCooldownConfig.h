@@ -2,10 +2,10 @@
 // Indexed like the projectile table (SpecialWeaponProjectiles).
 #pragma once
 
-#include "platform/data/TypeInfo.h"
-
 #include <cstddef>
 #include <vector>
+
+#include "platform/data/TypeInfo.h"
 
 namespace Weapons {
 
