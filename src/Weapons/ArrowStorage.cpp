@@ -4,11 +4,6 @@
 
 namespace Weapons {
 
-void ArrowStorage::Reflect(platform::Registrar<ArrowStorage>& r) {
-    GATEHOLD_FIELDS(r, m_WeaponsProjectiles, m_SoundFeedbacks);
-    r.Validate(&Weapons::ValidateStorage);
-}
-
 namespace {
 // Every weapon's table must list the kinds of the first one, in its order: the arrays follow
 // the first.
@@ -27,9 +22,10 @@ void ValidateStorage(ArrowStorage& storage, const platform::DataNode& node,
 }
 }  // namespace
 
-}  // namespace Weapons
-
-namespace Weapons {
+void ArrowStorage::Reflect(platform::Registrar<ArrowStorage>& r) {
+    GATEHOLD_FIELDS(r, m_WeaponsProjectiles, m_SoundFeedbacks);
+    r.Validate(&ValidateStorage);
+}
 
 void ArrowStorage::Awake() {
     s_Current = this;

@@ -45,8 +45,6 @@ void BaseShooter::ValidateGun(BaseShooter& s, const DataNode& node, LoadContext&
                                                         " (the plain round)");
 }
 
-}  // namespace Weapons
-
 void BaseShooter::Reflect(platform::Registrar<BaseShooter>& r) {
     GATEHOLD_FIELDS(r, m_ShootPointAndDirection, m_Reloader, m_MaxAmmo, m_Animation, m_Projectiles,
                     m_ReloadCooldown, m_CanReloadEmpty, m_Projectile, m_FiringRate, m_UseAimAssist,
@@ -56,8 +54,6 @@ void BaseShooter::Reflect(platform::Registrar<BaseShooter>& r) {
     r.Method("Reload", &Weapons::BaseShooter::Reload);
     r.Method("ChangeProjectile", &Weapons::BaseShooter::ChangeProjectile);
 }
-
-namespace Weapons {
 
 void BaseShooter::Awake() {
     m_DefaultProj = m_Projectile;

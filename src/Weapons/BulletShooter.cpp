@@ -12,7 +12,7 @@ namespace Weapons {
 void BulletShooter::Reflect(platform::Registrar<BulletShooter>& r) {
     r.Base<BaseShooter>();
     GATEHOLD_FIELDS(r, m_isAuto, m_CanAlwaysReload);
-    r.Validate([](S& s, const platform::DataNode& node, platform::LoadContext& ctx) {
+    r.Validate([](BulletShooter& s, const platform::DataNode& node, platform::LoadContext& ctx) {
         Weapons::BaseShooter::ValidateGun(s, node, ctx);
     });
 }

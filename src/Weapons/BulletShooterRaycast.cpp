@@ -32,9 +32,8 @@ void BulletShooterRaycast::Reflect(platform::Registrar<BulletShooterRaycast>& r)
     GATEHOLD_FIELDS(r, isAuto, CanAlwaysReload, m_NormalDamage, m_RayMask, m_NormalParticles,
                     m_MuzzleFlash, m_MuzzleFlashCorrection, m_InertiaWeapon, m_MaxFiringRate,
                     m_UseSoundDelay, m_SoundPlayDelay, m_AmmoText, m_ReloadVibration, m_IsUlt);
-    r.Validate([](S& s, const platform::DataNode& node, platform::LoadContext& ctx) {
-        Weapons::BaseShooter::ValidateGun(s, node, ctx);
-    });
+    r.Validate([](BulletShooterRaycast& s, const platform::DataNode& node,
+                  platform::LoadContext& ctx) { Weapons::BaseShooter::ValidateGun(s, node, ctx); });
 }
 
 namespace {

@@ -19,7 +19,7 @@ namespace Weapons {
 void Distributor::Reflect(platform::Registrar<Distributor>& r) {
     GATEHOLD_FIELDS(r, m_MainSocket, m_TextDisplay, m_PoolObject, m_NbObjMax, m_FabricationTime,
                     m_LimitedMode, m_OnGrabSound);
-    r.Validate([](D& d, const DataNode& node, LoadContext& ctx) {
+    r.Validate([](Distributor& d, const DataNode& node, LoadContext& ctx) {
         if (!d.m_MainSocket)
             ctx.Tolerated(node,
                           "a dispenser needs \"m_MainSocket\", whose children are its "

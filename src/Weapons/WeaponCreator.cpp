@@ -13,7 +13,7 @@ namespace Weapons {
 void WeaponCreator::Reflect(platform::Registrar<WeaponCreator>& r) {
     GATEHOLD_FIELDS(r, m_WeaponToCreate, m_IsInHub);
     r.Method("CreateObject", &Weapons::WeaponCreator::CreateObject);
-    r.Validate([](W& w, const DataNode& node, LoadContext& ctx) {
+    r.Validate([](WeaponCreator& w, const DataNode& node, LoadContext& ctx) {
         if (!w.m_WeaponToCreate && !w.m_IsInHub)
             ctx.Tolerated(node, "a weapon creator needs \"m_WeaponToCreate\", the weapon template");
     });

@@ -28,7 +28,7 @@ void WeaponSwapPoint::Reflect(platform::Registrar<WeaponSwapPoint>& r) {
                     m_DissolveParameter, m_StartHidden, m_OnSwitchSound, m_OnSwitchFX, m_BuySound,
                     m_CantBuySound, m_AlreadyBuySound);
     r.Method("UpgradeWeapon", &Weapons::WeaponSwapPoint::UpgradeWeapon);
-    r.Validate([](W& w, const DataNode& node, LoadContext& ctx) {
+    r.Validate([](WeaponSwapPoint& w, const DataNode& node, LoadContext& ctx) {
         if (!w.m_NewWeapon)
             ctx.Tolerated(node, "a weapon swap point needs \"m_NewWeapon\", the weapon template");
         if (w.m_UpgradeCost < 0)

@@ -27,7 +27,7 @@ void LootMachine::Reflect(platform::Registrar<LootMachine>& r) {
                     m_ButtonNope, m_VoidUp, m_Jackpot, m_Unlock, m_NewSkin, m_Shiny);
     r.Method("OnButtonPress", &LootMachine::OnButtonPress);
     r.Method("DebugFill", &LootMachine::DebugFill);
-    r.Validate([](L& m, const DataNode& node, LoadContext& ctx) {
+    r.Validate([](LootMachine& m, const DataNode& node, LoadContext& ctx) {
         if (!(m.m_MaxFillLevel > 0))
             ctx.Tolerated(
                 node.Member("m_MaxFillLevel").IsMissing() ? node : node.Member("m_MaxFillLevel"),

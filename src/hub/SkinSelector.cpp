@@ -23,7 +23,7 @@ void SkinSelector::Reflect(platform::Registrar<SkinSelector>& r) {
     r.Method("Switchmodel", &SkinSelector::Switchmodel);
     r.Method("SwitchSkin", &SkinSelector::SwitchSkin);
     r.Method("RefreshModelList", &SkinSelector::RefreshModelList);
-    r.Validate([](S& s, const DataNode& node, LoadContext& ctx) {
+    r.Validate([](SkinSelector& s, const DataNode& node, LoadContext& ctx) {
         if (!s.m_Skinlist)
             ctx.Tolerated(node, "a skin selector needs \"m_Skinlist\", the object it dresses");
     });
