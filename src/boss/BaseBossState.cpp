@@ -2,7 +2,7 @@
 
 #include "platform/data/Reflect.h"
 
-GATEHOLD_REFLECT(BaseBossState) {
+void BaseBossState::Reflect(platform::Registrar<BaseBossState>& r) {
     r.Field("m_CorrespondingState", &BaseBossState::m_CorrespondingState);
     r.Field("m_OnEnterEvent", &BaseBossState::m_OnEnterEvent);
     r.Field("m_OnExitEvent", &BaseBossState::m_OnExitEvent);

@@ -14,6 +14,7 @@ class BossDataStorage;
 
 class BaseBossState : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<BaseBossState>& r);
     using BossState = BossStateMachine::BossState;
     // Leave?, and for which state.
     using Exit = std::pair<bool, BossState>;

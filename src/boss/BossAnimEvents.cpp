@@ -10,7 +10,7 @@
 using namespace platform;
 
 // The animation's event keyframes call these by name.
-GATEHOLD_REFLECT(BossAnimEvents) {
+void BossAnimEvents::Reflect(platform::Registrar<BossAnimEvents>& r) {
     r.Method("HitTurret", &BossAnimEvents::HitTurret);
     r.Method("TooLateToHit", &BossAnimEvents::TooLateToHit);
     r.Method("PopIn", &BossAnimEvents::PopIn);

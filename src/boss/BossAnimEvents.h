@@ -12,6 +12,7 @@ class BossDataStorage;
 
 class BossAnimEvents : public platform::Component, public IDamageable {
   public:
+    static void Reflect(platform::Registrar<BossAnimEvents>& r);
     static constexpr float kBodyDamage = 2;
 
     platform::Ref<BossDataStorage> m_Data;

@@ -4,7 +4,7 @@
 #include "platform/data/Reflect.h"
 #include "platform/runtime/Engine.h"
 
-GATEHOLD_REFLECT(BossAppearingState) {
+void BossAppearingState::Reflect(platform::Registrar<BossAppearingState>& r) {
     r.Base<BaseBossState>();
 }
 

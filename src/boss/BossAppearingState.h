@@ -6,6 +6,7 @@
 
 class BossAppearingState : public BaseBossState {
   public:
+    static void Reflect(platform::Registrar<BossAppearingState>& r);
     BossAppearingState() { m_CorrespondingState = BossState::Appearing; }
 
     void OnUpdate(BossDataStorage& _data) override;

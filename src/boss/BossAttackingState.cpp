@@ -4,7 +4,7 @@
 #include "platform/data/Reflect.h"
 #include "platform/runtime/Engine.h"
 
-GATEHOLD_REFLECT(BossAttackingState) {
+void BossAttackingState::Reflect(platform::Registrar<BossAttackingState>& r) {
     r.Base<BaseBossState>();
 }
 

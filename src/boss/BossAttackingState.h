@@ -7,6 +7,7 @@
 
 class BossAttackingState : public BaseBossState {
   public:
+    static void Reflect(platform::Registrar<BossAttackingState>& r);
     BossAttackingState() { m_CorrespondingState = BossState::Attacking; }
 
     void OnUpdate(BossDataStorage& _data) override;

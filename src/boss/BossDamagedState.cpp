@@ -5,7 +5,7 @@
 #include "platform/data/Reflect.h"
 #include "platform/runtime/Engine.h"
 
-GATEHOLD_REFLECT(BossDamagedState) {
+void BossDamagedState::Reflect(platform::Registrar<BossDamagedState>& r) {
     r.Base<BaseBossState>();
 }
 

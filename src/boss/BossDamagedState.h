@@ -6,6 +6,7 @@
 
 class BossDamagedState : public BaseBossState {
   public:
+    static void Reflect(platform::Registrar<BossDamagedState>& r);
     BossDamagedState() { m_CorrespondingState = BossState::Damaged; }
 
     void OnUpdate(BossDataStorage& _data) override;

@@ -22,7 +22,7 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(BossDataStorage) {
+void BossDataStorage::Reflect(platform::Registrar<BossDataStorage>& r) {
     r.Field("m_Animator", &BossDataStorage::m_Animator);
     r.Field("m_HeadAnim", &BossDataStorage::m_HeadAnim);
     r.Field("m_BossDisplay", &BossDataStorage::m_BossDisplay);

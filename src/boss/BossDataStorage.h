@@ -42,6 +42,7 @@ class Transform;
 
 class BossDataStorage : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<BossDataStorage>& r);
     using BossPhase = BossStateMachine::BossPhase;
 
     // The animator's states the machine waits for, and the event keyframes it needs.

@@ -3,7 +3,7 @@
 #include "boss/BossDataStorage.h"
 #include "platform/data/Reflect.h"
 
-GATEHOLD_REFLECT(BossDissappearingState) {
+void BossDissappearingState::Reflect(platform::Registrar<BossDissappearingState>& r) {
     r.Base<BaseBossState>();
 }
 

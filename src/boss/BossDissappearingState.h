@@ -5,6 +5,7 @@
 
 class BossDissappearingState : public BaseBossState {
   public:
+    static void Reflect(platform::Registrar<BossDissappearingState>& r);
     BossDissappearingState() { m_CorrespondingState = BossState::Dissapearing; }
 
     void OnUpdate(BossDataStorage& _data) override;

@@ -3,7 +3,7 @@
 #include "boss/BossDataStorage.h"
 #include "platform/data/Reflect.h"
 
-GATEHOLD_REFLECT(BossDyingState) {
+void BossDyingState::Reflect(platform::Registrar<BossDyingState>& r) {
     r.Base<BaseBossState>();
 }
 

@@ -6,6 +6,7 @@
 
 class BossDyingState : public BaseBossState {
   public:
+    static void Reflect(platform::Registrar<BossDyingState>& r);
     BossDyingState() { m_CorrespondingState = BossState::Dying; }
 
     void OnUpdate(BossDataStorage& _data) override;

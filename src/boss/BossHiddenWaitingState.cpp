@@ -9,7 +9,7 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(BossHiddenWaitingState) {
+void BossHiddenWaitingState::Reflect(platform::Registrar<BossHiddenWaitingState>& r) {
     r.Base<BaseBossState>();
 }
 

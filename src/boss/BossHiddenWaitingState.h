@@ -6,6 +6,7 @@
 
 class BossHiddenWaitingState : public BaseBossState {
   public:
+    static void Reflect(platform::Registrar<BossHiddenWaitingState>& r);
     BossHiddenWaitingState() { m_CorrespondingState = BossState::HiddenWaiting; }
 
     void OnUpdate(BossDataStorage& _data) override;

@@ -4,7 +4,7 @@
 #include "platform/data/Reflect.h"
 #include "platform/runtime/Engine.h"
 
-GATEHOLD_REFLECT(BossIdleState) {
+void BossIdleState::Reflect(platform::Registrar<BossIdleState>& r) {
     r.Base<BaseBossState>();
 }
 

@@ -5,6 +5,7 @@
 
 class BossIdleState : public BaseBossState {
   public:
+    static void Reflect(platform::Registrar<BossIdleState>& r);
     BossIdleState() { m_CorrespondingState = BossState::Idle; }
 
     void OnUpdate(BossDataStorage& _data) override;

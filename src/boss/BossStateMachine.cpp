@@ -13,11 +13,7 @@
 
 using namespace platform;
 
-GATEHOLD_ENUM(BossStateMachine::BossState, None, HiddenWaiting, Appearing, Idle, Attacking, Damaged,
-              Dissapearing, Dying);
-GATEHOLD_ENUM(BossStateMachine::BossPhase, Phase_1, Phase_2);
-
-GATEHOLD_REFLECT(BossStateMachine) {
+void BossStateMachine::Reflect(platform::Registrar<BossStateMachine>& r) {
     r.Field("m_StartingState", &BossStateMachine::m_StartingState);
     r.Method("OpenMouth", &BossStateMachine::OpenMouth);
     r.Method("CloseMouth", &BossStateMachine::CloseMouth);

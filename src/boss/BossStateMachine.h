@@ -24,6 +24,7 @@ class BossDataStorage;
 
 class BossStateMachine : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<BossStateMachine>& r);
     enum class BossState : int32_t {
         None = 0,  // no state component; never used as a state
         HiddenWaiting = 1,

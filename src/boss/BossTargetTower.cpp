@@ -10,7 +10,7 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(BossTargetTower) {
+void BossTargetTower::Reflect(platform::Registrar<BossTargetTower>& r) {
     r.Field("CanBeTargeted", &BossTargetTower::CanBeTargeted);
     r.Field("m_TargetFX", &BossTargetTower::m_TargetFX);
     r.Field("m_FxPivot", &BossTargetTower::m_FxPivot);

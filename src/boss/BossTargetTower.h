@@ -20,6 +20,7 @@ class Transform;
 
 class BossTargetTower : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<BossTargetTower>& r);
     static inline std::vector<platform::Ref<BossTargetTower>> m_Targets;
 
     bool CanBeTargeted = true;

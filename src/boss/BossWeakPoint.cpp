@@ -11,9 +11,7 @@
 
 using namespace platform;
 
-GATEHOLD_ENUM(BossWeakPoint::WeakPointType, Head, HandLeft, HandRight);
-
-GATEHOLD_REFLECT(BossWeakPoint) {
+void BossWeakPoint::Reflect(platform::Registrar<BossWeakPoint>& r) {
     r.Field("m_Type", &BossWeakPoint::m_Type);
     r.Field("m_MatchingTarget", &BossWeakPoint::m_MatchingTarget);
     r.Field("m_BreakSound", &BossWeakPoint::m_BreakSound);

@@ -22,6 +22,7 @@ class Transform;
 
 class BossWeakPoint : public platform::Component, public IDamageable {
   public:
+    static void Reflect(platform::Registrar<BossWeakPoint>& r);
     enum class WeakPointType : int32_t { Head = 0, HandLeft = 1, HandRight = 2 };
     static const char* TypeName(WeakPointType type);
 

@@ -7,7 +7,7 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(HeadAnimation) {
+void HeadAnimation::Reflect(platform::Registrar<HeadAnimation>& r) {
     r.Field("m_Jaw", &HeadAnimation::m_Jaw);
     r.Field("m_LeftPart", &HeadAnimation::m_LeftPart);
     r.Field("m_RightPart", &HeadAnimation::m_RightPart);

@@ -14,6 +14,7 @@ class Transform;
 
 class HeadAnimation : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<HeadAnimation>& r);
     platform::Ref<platform::Transform> m_Jaw;
     platform::Ref<platform::Transform> m_LeftPart;
     platform::Ref<platform::Transform> m_RightPart;

@@ -26,8 +26,6 @@ using namespace platform;
 using platform::xr::Button;
 using platform::xr::Controller;
 
-GATEHOLD_ENUM(UltType, None, Crossbow, GrenadeLauncher);
-
 namespace {
 
 // The name of a type for messages and events ("Crossbow").
@@ -52,13 +50,13 @@ const Ult* EntryOf(const std::vector<Ult>& ults, UltType type) {
 
 }  // namespace
 
-GATEHOLD_REFLECT(Ult) {
+void Ult::Reflect(platform::Registrar<Ult>& r) {
     r.Field("ultTemplate", &Ult::ultTemplate);
     r.Field("ultDuration", &Ult::ultDuration);
     r.Field("ultStep", &Ult::ultStep);
 }
 
-GATEHOLD_REFLECT(UltManager) {
+void UltManager::Reflect(platform::Registrar<UltManager>& r) {
     r.Field("m_RightSocket", &UltManager::m_RightSocket);
     r.Field("m_LeftSocket", &UltManager::m_LeftSocket);
     r.Field("m_RightGrabber", &UltManager::m_RightGrabber);

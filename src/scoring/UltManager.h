@@ -30,6 +30,7 @@ enum class UltType : int32_t { None = 0, Crossbow = 1, GrenadeLauncher = 2 };
 
 // One kind of ultimate, at its UltType's index of UltManager::m_Ults.
 struct Ult {
+    static void Reflect(platform::Registrar<Ult>& r);
     platform::Template ultTemplate;  // the weapon, made twice
     float ultDuration = 15;          // seconds
     float ultStep = 1000;            // score from one full charge to the next (UpdateUltCharge)
@@ -37,6 +38,7 @@ struct Ult {
 
 class UltManager : public Singleton<UltManager> {
   public:
+    static void Reflect(platform::Registrar<UltManager>& r);
     static constexpr float kMaxCharge = 100;
     static constexpr std::string_view kSpecialMessage = "KILL THEM ALL !";
     // The development key U: the input layer's action of this name.

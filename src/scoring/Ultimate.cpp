@@ -22,7 +22,7 @@ using namespace platform;
 using platform::xr::Button;
 using platform::xr::Controller;
 
-GATEHOLD_REFLECT(Ultimate) {
+void Ultimate::Reflect(platform::Registrar<Ultimate>& r) {
     r.Field("m_Munitions", &Ultimate::m_Munitions);
     r.Field("m_TimeBetweenShots", &Ultimate::m_TimeBetweenShots);
     r.Field("m_FiringRatio", &Ultimate::m_FiringRatio);

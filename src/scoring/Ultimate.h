@@ -28,6 +28,7 @@ class Grabbable;
 
 class Ultimate : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<Ultimate>& r);
     static constexpr float kPulseTime = 0.07f;
     static constexpr float kPulseAmplitude = 0.6f;
 
