@@ -26,12 +26,12 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/SceneManager.h"
-#include "support/World.h"
+#include "support/GameWorld.h"
 #include "towers/TowerHandler.h"
 
 namespace gatehold::test {
 
-class BossWorld : public WorldTest {
+class BossWorld : public GameWorldTest {
   protected:
     using BossState = BossStateMachine::BossState;
     using BossPhase = BossStateMachine::BossPhase;
