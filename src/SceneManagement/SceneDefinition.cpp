@@ -18,8 +18,7 @@ void ValidateDefinition(SceneDefinition& def, const DataNode& node, LoadContext&
 }
 }  // namespace
 
-GATEHOLD_REFLECT(SceneDefinition) {
-    r.Field("m_Scene", &SceneDefinition::m_Scene);
-    r.Field("m_UseLoadingScreen", &SceneDefinition::m_UseLoadingScreen);
+void SceneDefinition::Reflect(platform::Registrar<SceneDefinition>& r) {
+    GATEHOLD_FIELDS(r, m_Scene, m_UseLoadingScreen);
     r.Validate(&ValidateDefinition);
 }

@@ -7,10 +7,9 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(TeleportPointLogic) {
+void TeleportPointLogic::Reflect(platform::Registrar<TeleportPointLogic>& r) {
     r.Base<TargetPointLogic>();
-    r.Field("Info", &TeleportPointLogic::Info);
-    r.Field("m_Player", &TeleportPointLogic::m_Player);
+    GATEHOLD_FIELDS(r, Info, m_Player);
 }
 
 void TeleportPointLogic::Init() {

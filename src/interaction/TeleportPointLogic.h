@@ -10,6 +10,7 @@
 #include <span>
 
 #include "interaction/TargetPointLogic.h"
+#include "platform/data/TypeInfo.h"
 #include "platform/object/Object.h"
 
 namespace platform {
@@ -18,6 +19,7 @@ class Transform;
 
 class TeleportPointLogic : public TargetPointLogic {
   public:
+    static void Reflect(platform::Registrar<TeleportPointLogic>& r);
     MenuInfo Info;
     bool _HasPlayer = false;
     bool _HasPlayerByLock = false;  // set by the hand that moves this point as its free point

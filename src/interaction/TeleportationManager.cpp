@@ -18,20 +18,10 @@
 using namespace platform;
 using platform::xr::Controller;
 
-GATEHOLD_REFLECT(TeleportationManager) {
-    r.Field("m_UseLerpOnTP", &TeleportationManager::m_UseLerpOnTP);
-    r.Field("m_IsHub", &TeleportationManager::m_IsHub);
-    r.Field("m_Jump_Curve", &TeleportationManager::m_Jump_Curve);
-    r.Field("m_TP_Curve", &TeleportationManager::m_TP_Curve);
-    r.Field("m_Translate_Vibration_Curve", &TeleportationManager::m_Translate_Vibration_Curve);
-    r.Field("m_TP_Fx", &TeleportationManager::m_TP_Fx);
-    r.Field("m_TP_Sound", &TeleportationManager::m_TP_Sound);
-    r.Field("m_Player", &TeleportationManager::m_Player);
-    r.Field("m_LeftHand", &TeleportationManager::m_LeftHand);
-    r.Field("m_RightHand", &TeleportationManager::m_RightHand);
-    r.Field("m_LockSound", &TeleportationManager::m_LockSound);
-    r.Field("m_UnLockSound", &TeleportationManager::m_UnLockSound);
-    r.Field("m_UseStickOrientation", &TeleportationManager::m_UseStickOrientation);
+void TeleportationManager::Reflect(platform::Registrar<TeleportationManager>& r) {
+    GATEHOLD_FIELDS(r, m_UseLerpOnTP, m_IsHub, m_Jump_Curve, m_TP_Curve,
+                    m_Translate_Vibration_Curve, m_TP_Fx, m_TP_Sound, m_Player, m_LeftHand,
+                    m_RightHand, m_LockSound, m_UnLockSound, m_UseStickOrientation);
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "core/PooledObject.h"
 #include "platform/audio/SoundEffect.h"
 #include "platform/data/Curve.h"
+#include "platform/data/TypeInfo.h"
 #include "platform/math/Math.h"
 #include "platform/object/Component.h"
 #include "platform/object/Object.h"
@@ -28,6 +29,7 @@ class Transform;
 
 class TeleportationManager : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<TeleportationManager>& r);
     static constexpr float kLockTime = 0.7f;
     static constexpr float kSlideTime = 0.25f;
     static constexpr float kJumpTime = 1.8f;

@@ -13,7 +13,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "support/Expect.h"
-#include "support/World.h"
+#include "support/GameWorld.h"
 
 using namespace platform;
 
@@ -44,7 +44,7 @@ constexpr const char* kArena = R"({"objects": [
      "components": [{"type": "TeleportPointLogic", "m_Type": "TP"}]}
 ]})";
 
-class TeleportTest : public WorldTest {
+class TeleportTest : public GameWorldTest {
   protected:
     TeleportTest() {
         LoadErrors errors;
