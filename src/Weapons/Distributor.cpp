@@ -24,7 +24,8 @@ GATEHOLD_REFLECT_NAMED(Weapons::Distributor, Distributor) {
     r.Field("m_LimitedMode", &D::m_LimitedMode);
     r.Field("m_OnGrabSound", &D::m_OnGrabSound);
     r.Validate([](D& d, const DataNode& node, LoadContext& ctx) {
-        if (!d.m_MainSocket)
+        // The reference resolves after validation: the data must name it.
+        if (!node.Has("m_MainSocket"))
             ctx.Tolerated(node,
                           "a dispenser needs \"m_MainSocket\", whose children are its "
                           "sockets");
