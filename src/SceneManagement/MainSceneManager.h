@@ -11,6 +11,7 @@
 #include "SceneManagement/SceneDefinition.h"
 #include "platform/data/RecordRef.h"
 #include "platform/object/Component.h"
+#include "platform/object/Object.h"
 
 namespace platform {
 class Scene;
@@ -21,7 +22,7 @@ class MainSceneManager : public platform::Component {
   public:
     static void Reflect(platform::Registrar<MainSceneManager>& r);
     // Set when the manager is created; nothing once it is destroyed.
-    static inline MainSceneManager* Instance = nullptr;
+    static inline platform::Ref<MainSceneManager> Instance;
 
     platform::RecordRef<SceneDefinition> m_CurrentSceneDef;
     std::string m_LoadedWorldScene;  // name of the world scene on top of the base; "" before any

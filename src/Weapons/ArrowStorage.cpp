@@ -69,4 +69,12 @@ void ArrowStorage::PlayArrowUnlockSound(BonusType _type) {
     if (const platform::SoundEffect* sound = storage->m_SoundFeedbacks.Find(_type)) sound->Play();
 }
 
+void ArrowStorage::ResetStatics() {
+    m_ArrowCount.clear();
+    m_UnlockedArrows.clear();
+    m_Cooldowns.clear();
+    s_Current = nullptr;
+    ++s_Generation;
+}
+
 }  // namespace Weapons

@@ -63,6 +63,8 @@ class ArrowStorage : public platform::Component {
     }
     // Sizes the arrays to `kinds` entries, all empty, locked and at 0 s.
     static void ResetArrays(int kinds);
+    // No arrays (and a new generation), as a new engine starts.
+    static void ResetStatics();
 
   private:
     static inline platform::Ref<ArrowStorage> s_Current;

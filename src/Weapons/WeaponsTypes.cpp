@@ -24,8 +24,10 @@
 #include "Weapons/StickyObject.h"
 #include "platform/data/Enum.h"
 #include "platform/data/Reflect.h"
+#include "platform/runtime/Engine.h"
 
 void RegisterWeaponsTypes() {
+    platform::Engine::AddStaticReset(&Weapons::ArrowStorage::ResetStatics);
     platform::RegisterType<Weapons::AirdropArrow>();
     platform::RegisterType<Weapons::ArrowStorage>();
     platform::RegisterType<Weapons::ArrowsCooldownConfig>();

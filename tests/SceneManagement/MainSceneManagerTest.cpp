@@ -38,7 +38,7 @@ class SceneManagerSwitchTest : public GameWorldTest {
 };
 
 TEST_F(SceneManagerSwitchTest, ASwitchReplacesTheWorldSceneAndDropsRequestsMeanwhile) {
-    EXPECT_EQ(MainSceneManager::Instance, switcher);
+    EXPECT_EQ(MainSceneManager::Instance.Get(), switcher);
     switcher->LoadNewScene(Def("LEVEL_A"));
     EXPECT_TRUE(switcher->isLoadingScene);
     switcher->LoadNewScene(Def("HUB_01"));  // dropped, not queued

@@ -2,13 +2,20 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+extern "C" char** environ;
 
 namespace gatehold::test {
 
@@ -21,32 +28,60 @@ std::string Slurp(const std::filesystem::path& p) {
 }
 }  // namespace
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args) {
-    // Output goes through files so a chatty child can never block on a full pipe.
-    const auto dir = std::filesystem::temp_directory_path();
-    const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(::rand());
-    const auto outPath = dir / ("gatehold-out-" + tag);
-    const auto errPath = dir / ("gatehold-err-" + tag);
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         std::chrono::seconds timeout) {
+    // Output goes through files so a chatty child can never block on a full pipe. Everything
+    // the child needs is made here: posix_spawn runs no code of ours between fork and exec, so
+    // the worker threads of an earlier test cannot leave the child a locked allocator.
     ProcessResult result;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+    const std::string dir = std::filesystem::temp_directory_path().string();
+    std::string outPath = dir + "/gatehold-out-XXXXXX", errPath = dir + "/gatehold-err-XXXXXX";
+    const int out = ::mkstemp(outPath.data());
+    const int err = ::mkstemp(errPath.data());
+    if (out < 0 || err < 0) {
+        if (out >= 0) ::close(out);
+        if (err >= 0) ::close(err);
+        result.err = "cannot make the output files";
+        return result;
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, out, 1);
+    ::posix_spawn_file_actions_adddup2(&actions, err, 2);
+    pid_t pid = -1;
+    const int spawned =
+        ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(out);
+    ::close(err);
+    if (spawned == 0) {
+        // A bounded wait: a hung child fails its test with what it printed, not a CTest time-out.
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        int status = 0;
+        pid_t done = 0;
+        while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (done == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            result.timedOut = true;
+        } else if (done == pid && WIFEXITED(status)) {
+            result.exitCode = WEXITSTATUS(status);
+        }
+    }
     result.out = Slurp(outPath);
     result.err = Slurp(errPath);
+    if (spawned != 0)
+        result.err += "cannot start " + program + ": " + std::strerror(spawned) + "\n";
+    if (result.timedOut)
+        result.err +=
+            "(killed after " + std::to_string(timeout.count()) + " s without finishing)\n";
     std::filesystem::remove(outPath);
     std::filesystem::remove(errPath);
     return result;

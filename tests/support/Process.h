@@ -1,7 +1,9 @@
 // Runs a program with arguments (no shell) and captures its exit code and output, for tests
-// that drive the real `gatehold` binary.
+// that drive the real `gatehold` binary. The child is spawned (posix_spawn: nothing of the test
+// process runs in it) and waited for with a bound.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -10,12 +12,15 @@
 namespace gatehold::test {
 
 struct ProcessResult {
-    int exitCode = -1;
+    int exitCode = -1;  // -1: killed by a signal, not started, or timed out
+    bool timedOut = false;
     std::string out;
-    std::string err;
+    std::string err;  // ends with a line saying why when the child was not started or timed out
 };
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args);
+// The child is killed after `timeout` and the result says so.
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         std::chrono::seconds timeout = std::chrono::seconds(240));
 
 // A whole file as text (empty when it cannot be read): run records, reports.
 std::string ReadText(const std::filesystem::path& path);
