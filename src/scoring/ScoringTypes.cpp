@@ -1,5 +1,5 @@
-#include "GameTypes.h"
 #include "Enemies/EnemyRewards.h"
+#include "GameTypes.h"
 #include "platform/data/Reflect.h"
 #include "scoring/BonusSoul.h"
 #include "scoring/Enemy_Soul.h"
@@ -12,8 +12,7 @@
 
 void RegisterScoringTypes() {
     // A dying enemy leaves its soul through this hook.
-    Enemies::EnemyRewards::DefaultDropSoul = &Enemy_Soul::DropFrom;
-    Enemies::EnemyRewards::DropSoul = &Enemy_Soul::DropFrom;
+    Enemies::EnemyRewards::SetDefaultDropSoul(&Enemy_Soul::DropFrom);
     platform::RegisterType<BonusSoul>();
     platform::RegisterType<Enemy_Soul>();
     platform::RegisterType<ScoringManager>();
