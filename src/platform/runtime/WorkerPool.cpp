@@ -6,9 +6,6 @@
 
 namespace platform {
 
-namespace {
-
-// The cores this process may run on, not the machine's.
 int UsableCores() {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -16,8 +13,6 @@ int UsableCores() {
         return CPU_COUNT(&set);
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
-
-}  // namespace
 
 WorkerPool::WorkerPool(int threads) {
     m_Threads.reserve(static_cast<size_t>(std::max(0, threads)));

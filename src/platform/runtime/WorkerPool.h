@@ -22,6 +22,9 @@
 
 namespace platform {
 
+// The cores this process may run on (taskset, a batch scheduler's allocation), not the machine's.
+int UsableCores();
+
 class WorkerPool {
   public:
     // `threads` besides the caller's.
