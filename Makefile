@@ -22,7 +22,7 @@ test: build-dev
 	ctest --preset dev -j $(JOBS)
 
 bench: build-release
-	./build/release/gatehold_bench
+	./build/release/bench/gatehold_bench
 
 format:
 	find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

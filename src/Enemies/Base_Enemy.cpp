@@ -158,8 +158,9 @@ void Base_Enemy::SetIsToDie(DamageType _damageType) {
          !noScore});
     if (!noScore) {
         if (rewarded) {
-            if (EnemyRewards::AddScorePoints) EnemyRewards::AddScorePoints(maxHealth);
-            if (EnemyRewards::AddMoney) EnemyRewards::AddMoney(Payout());
+            const EnemyRewards& rewards = EnemyRewards::Current();
+            if (rewards.AddScorePoints) rewards.AddScorePoints(maxHealth);
+            if (rewards.AddMoney) rewards.AddMoney(Payout());
         }
         GameplayStatistics::IncrementValue(_killedKey, 1);
     }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "Enemies/EnemySpawner.h"
 #include "Enemies/EnnemyManager.h"
@@ -18,6 +19,7 @@
 #include "app/CampaignReport.h"
 #include "app/CliSupport.h"
 #include "app/DebugActions.h"
+#include "app/FrameStats.h"
 #include "app/IdlePilot.h"
 #include "app/LevelReport.h"
 #include "app/LevelScenes.h"
@@ -129,20 +131,6 @@ class ProgressLine {
 void PrintErrors(const platform::LoadErrors& errors, std::ostream& err) {
     for (const auto& e : errors)
         err << e.ToString() << '\n';
-}
-
-struct Percentiles {
-    double p50, p90, p99, max;
-};
-
-Percentiles ComputePercentiles(std::vector<double> samples) {
-    if (samples.empty()) return {0, 0, 0, 0};
-    std::sort(samples.begin(), samples.end());
-    auto at = [&](double q) {
-        const size_t i = static_cast<size_t>(q * static_cast<double>(samples.size() - 1));
-        return samples[i];
-    };
-    return {at(0.5), at(0.9), at(0.99), samples.back()};
 }
 
 // The store's endless-mode choice, set for one run by --mode and put back as it was afterwards.
@@ -412,13 +400,14 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             engine.Frame();
         if (pending > 0) failed = true;
 
-        std::vector<double> frameMicros;
+        std::optional<app::FrameStats> frameStats;
         bool leftLevel = false, interrupted = false, stuck = false, campaignDone = false;
         const app::RunStatistics& stats = collector.stats();
         if (!failed) {
             ProgressLine progress(o.progress);
             const float end = engine.time().time + seconds;
-            frameMicros.reserve(static_cast<size_t>(seconds / settings.frameTime) + 16);
+            if (o.stats)
+                frameStats.emplace(engine, static_cast<size_t>(seconds / settings.frameTime) + 16);
             int64_t frames = 0;
             while ((hooks || engine.time().time + 1e-6f < end) && !engine.IsQuitting()) {
                 if (hooks && !hooks->BeforeFrame(engine, &StopSignals::Requested)) {
@@ -429,7 +418,8 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 const auto t0 = std::chrono::steady_clock::now();
                 engine.Frame();
                 const auto t1 = std::chrono::steady_clock::now();
-                frameMicros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+                if (frameStats)
+                    frameStats->Record(std::chrono::duration<double, std::micro>(t1 - t0).count());
                 ++frames;
                 if (record && o.snapshotEvery > 0 && frames % o.snapshotEvery == 0)
                     record->WriteSnapshot(engine);
@@ -535,14 +525,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 if (o.campaign) out << " (" << campaignLevels.size() << " to win)";
                 out << ", score " << platform::format::General(campaign.totalScore()) << '\n';
             }
-            if (o.stats) {
-                const Percentiles pc = ComputePercentiles(frameMicros);
-                char line[160];
-                std::snprintf(line, sizeof line,
-                              "  frame time (us): p50 %.1f, p90 %.1f, p99 %.1f, max %.1f\n", pc.p50,
-                              pc.p90, pc.p99, pc.max);
-                out << line;
-            }
+            if (frameStats) frameStats->Print(out);
         }
         if (interrupted) code = kInterruptedExit;
         if (stuck) code = 1;

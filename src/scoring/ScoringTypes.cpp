@@ -15,8 +15,7 @@
 
 void RegisterScoringTypes() {
     // A dying enemy leaves its soul through this hook.
-    Enemies::EnemyRewards::DefaultDropSoul = &Enemy_Soul::DropFrom;
-    Enemies::EnemyRewards::DropSoul = &Enemy_Soul::DropFrom;
+    Enemies::EnemyRewards::SetDefaultDropSoul(&Enemy_Soul::DropFrom);
     platform::RegisterType<BonusSoul>();
     platform::RegisterType<Enemy_Soul>();
     platform::RegisterType<ScoringManager>();

@@ -148,7 +148,7 @@ void DoorManager::Defeat() {
 }
 
 void DoorManager::LeaveLevel() {
-    if (MainSceneManager* scenes = MainSceneManager::Instance)
+    if (MainSceneManager* scenes = MainSceneManager::Instance.Get())
         scenes->LoadNewScene(m_SceneAfterEnd);
 }
 

@@ -56,9 +56,16 @@ bool WavesManagerTwo::TryEndLevel() {
     return true;
 }
 
+void WavesManagerTwo::ResetStatics() {
+    m_Instance = nullptr;
+    WaveIsRunning = false;
+    m_IsWaveStarted = false;
+    m_LevelEnded = false;
+}
+
 void WavesManagerTwo::Awake() {
     m_Instance = this;
-    WaveDirectorLink::CurrentWave = &DirectorState;
+    WaveDirectorLink::Current().CurrentWave = &DirectorState;
     if (!m_Starter) m_Starter = FindFirstObjectOfType<WaveStarter>(true);
     WaveIsRunning = false;
     m_IsWaveStarted = false;
@@ -66,9 +73,9 @@ void WavesManagerTwo::Awake() {
 }
 
 void WavesManagerTwo::OnDestroy() {
-    if (m_Instance != this) return;
+    if (m_Instance.Get() != this) return;
     m_Instance = nullptr;
-    WaveDirectorLink::CurrentWave = nullptr;
+    WaveDirectorLink::Current().CurrentWave = nullptr;
     WaveIsRunning = false;
     m_IsWaveStarted = false;
     m_LevelEnded = false;
@@ -239,7 +246,7 @@ void WavesManagerTwo::OnLevelWon() {
     SaveSystem::ApplyChanges();
     Invoke(kSceneChangeDelay, [this] {
         // A level run on its own (tests, tools) has no scene switcher: it stays where it is.
-        if (MainSceneManager* scenes = MainSceneManager::Instance)
+        if (MainSceneManager* scenes = MainSceneManager::Instance.Get())
             scenes->LoadNewScene(m_TransitionScene);
     });
 }

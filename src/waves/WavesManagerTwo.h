@@ -3,7 +3,8 @@
 // closes the portals when every routine is done and ends the wave when no enemy is left alive.
 // After the last wave it wins the level; in endless mode it never does.
 //
-// Flags read by other code (all process-wide):
+// Flags read by other code (process-wide, as the game has them; they start cleared with every
+// engine):
 //   m_IsWaveStarted  from the first countdown tick until the wave's true end;
 //   WaveIsRunning    from the end of the countdown until the wave's true end.
 // The director clears both, and m_Instance, when it is created and when it is destroyed, so a
@@ -39,7 +40,7 @@ class WaveStarter;
 class WavesManagerTwo : public platform::Component {
   public:
     static void Reflect(platform::Registrar<WavesManagerTwo>& r);
-    static inline WavesManagerTwo* m_Instance = nullptr;
+    static inline platform::Ref<WavesManagerTwo> m_Instance;
     static inline bool WaveIsRunning = false;
     static inline bool m_IsWaveStarted = false;
     static inline bool m_LevelEnded = false;
@@ -48,6 +49,8 @@ class WavesManagerTwo : public platform::Component {
     // Takes the level's end: true for the first caller, false once either outcome has it.
     static bool TryEndLevel();
     static void ResetLevelEnded() { m_LevelEnded = false; }
+    // The flags and the instance as a new engine has them.
+    static void ResetStatics();
 
     platform::RecordRef<WaveDefinitionNXT> m_LevelDef;
     int m_CurrentWaveID = 0;

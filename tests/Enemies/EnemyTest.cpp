@@ -121,7 +121,7 @@ TEST_F(EnemyTest, ATowerKillAfterAPlayerHitCountsButDoesNotPay) {
 }
 
 TEST_F(EnemyTest, APlayerKillPaysTheLevelsScoringAndWallet) {
-    Enemies::EnemyRewards::Reset();  // the level's own managers, not the recorders
+    Enemies::EnemyRewards::Current() = {};  // the level's own managers, not the recorders
     Create("Score")->AddComponent<ScoringManager>();
     Create("Wallet")->AddComponent<Wallet>();
     Frame();

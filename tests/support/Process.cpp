@@ -2,16 +2,19 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+extern "C" char** environ;
 
 namespace gatehold::test {
 
@@ -24,66 +27,85 @@ std::string Slurp(const std::filesystem::path& p) {
 }
 
 ProcessResult Run(const std::string& program, const std::vector<std::string>& args,
-                  const std::function<bool()>* ready, double delaySeconds) {
-    // Output goes through files so a chatty child can never block on a full pipe.
-    const auto dir = std::filesystem::temp_directory_path();
-    const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(::rand());
-    const auto outPath = dir / ("gatehold-out-" + tag);
-    const auto errPath = dir / ("gatehold-err-" + tag);
+                  const std::function<bool()>* ready, double delaySeconds,
+                  std::chrono::seconds timeout) {
+    // Output goes through files so a chatty child can never block on a full pipe. Everything
+    // the child needs is made here: posix_spawn runs no code of ours between fork and exec, so
+    // the worker threads of an earlier test cannot leave the child a locked allocator.
     ProcessResult result;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+    const std::string dir = std::filesystem::temp_directory_path().string();
+    std::string outPath = dir + "/gatehold-out-XXXXXX", errPath = dir + "/gatehold-err-XXXXXX";
+    const int out = ::mkstemp(outPath.data());
+    const int err = ::mkstemp(errPath.data());
+    if (out < 0 || err < 0) {
+        if (out >= 0) ::close(out);
+        if (err >= 0) ::close(err);
+        result.err = "cannot make the output files";
+        return result;
     }
-    int status = 0;
-    if (ready) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, out, 1);
+    ::posix_spawn_file_actions_adddup2(&actions, err, 2);
+    pid_t pid = -1;
+    const int spawned =
+        ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(out);
+    ::close(err);
+    if (spawned == 0) {
         using Clock = std::chrono::steady_clock;
-        Clock::time_point deadline = Clock::time_point::max();
+        const Clock::time_point bound = Clock::now() + timeout;
+        Clock::time_point killAt = Clock::time_point::max();
         Clock::time_point nextLook = Clock::now();
-        while (::waitpid(pid, &status, WNOHANG) == 0) {
+        int status = 0;
+        pid_t done = 0;
+        while ((done = ::waitpid(pid, &status, WNOHANG)) == 0) {
+            const Clock::time_point now = Clock::now();
             // The condition may be costly (reading a growing file): looked at 20 times a second.
-            if (deadline == Clock::time_point::max() && Clock::now() >= nextLook) {
-                nextLook = Clock::now() + std::chrono::milliseconds(50);
+            if (ready && killAt == Clock::time_point::max() && now >= nextLook) {
+                nextLook = now + std::chrono::milliseconds(50);
                 if ((*ready)())
-                    deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                  std::chrono::duration<double>(delaySeconds));
+                    killAt = now + std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(delaySeconds));
             }
-            if (Clock::now() >= deadline) {
+            if (now >= killAt || now >= bound) {
+                result.timedOut = now >= bound && now < killAt;
                 ::kill(pid, SIGKILL);
                 ::waitpid(pid, &status, 0);
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-    } else {
-        ::waitpid(pid, &status, 0);
+        if (done == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     }
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = Slurp(outPath);
     result.err = Slurp(errPath);
+    if (spawned != 0)
+        result.err += "cannot start " + program + ": " + std::strerror(spawned) + "\n";
+    if (result.timedOut)
+        result.err +=
+            "(killed after " + std::to_string(timeout.count()) + " s without finishing)\n";
     std::filesystem::remove(outPath);
     std::filesystem::remove(errPath);
     return result;
 }
 }  // namespace
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args) {
-    return Run(program, args, nullptr, 0);
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         std::chrono::seconds timeout) {
+    return Run(program, args, nullptr, 0, timeout);
 }
 
 ProcessResult RunProcessKilled(const std::string& program, const std::vector<std::string>& args,
-                               const std::function<bool()>& ready, double delaySeconds) {
-    return Run(program, args, &ready, delaySeconds);
+                               const std::function<bool()>& ready, double delaySeconds,
+                               std::chrono::seconds timeout) {
+    return Run(program, args, &ready, delaySeconds, timeout);
 }
 
 std::string RunUnprivileged(const std::function<std::string()>& body) {

@@ -1,7 +1,9 @@
 // Runs a program with arguments (no shell) and captures its exit code and output, for tests
-// that drive the real `gatehold` binary.
+// that drive the real `gatehold` binary. The child is spawned (posix_spawn: nothing of the test
+// process runs in it) and waited for with a bound.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -10,16 +12,25 @@
 namespace gatehold::test {
 
 struct ProcessResult {
-    int exitCode = -1;
+    int exitCode = -1;  // -1: killed by a signal, not started, or timed out
+    bool timedOut = false;
     std::string out;
-    std::string err;
+    std::string err;  // ends with a line saying why when the child was not started or timed out
 };
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args);
-// The same, killing the child (SIGKILL) `delaySeconds` of wall time after `ready` first holds
-// (looked at 20 times a second), unless it ended before; a killed child's exit code is -1.
+// The bound a child gets unless a test names its own: far beyond any sane run under the
+// sanitizers, inside CTest's own time-out, so a hang fails the test with the child's output.
+inline constexpr std::chrono::seconds kProcessBound{900};
+
+// The child is killed (SIGKILL) after `timeout` of wall time and the result says so.
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         std::chrono::seconds timeout = kProcessBound);
+// The same, killing the child `delaySeconds` of wall time after `ready` first holds (looked at 20
+// times a second), unless it ended before; a child killed so has exit code -1 and is not
+// `timedOut`.
 ProcessResult RunProcessKilled(const std::string& program, const std::vector<std::string>& args,
-                               const std::function<bool()>& ready, double delaySeconds);
+                               const std::function<bool()>& ready, double delaySeconds,
+                               std::chrono::seconds timeout = kProcessBound);
 
 // A whole file as text (empty when it cannot be read): run records, reports.
 std::string ReadText(const std::filesystem::path& path);

@@ -136,7 +136,8 @@ TEST_F(DirectorTest, EndlessWaveSevenOverThreeReplaysWaveOneWithTwoCopiesOfTheLa
     Build(true);
     director->m_CurrentWaveID = 7;
     WaveDirectorLink::WaveState state;
-    ASSERT_TRUE(WaveDirectorLink::CurrentWave && WaveDirectorLink::CurrentWave(state));
+    const WaveDirectorLink& link = WaveDirectorLink::Current();
+    ASSERT_TRUE(link.CurrentWave && link.CurrentWave(state));
     EXPECT_EQ(state.currentWave, 7);
     EXPECT_TRUE(state.endless);
 
@@ -299,8 +300,8 @@ TEST_F(DirectorTest, DestroyingTheDirectorMidWaveClearsItsStatics) {
     EXPECT_FALSE(WavesManagerTwo::WaveIsRunning);
     EXPECT_FALSE(WavesManagerTwo::m_IsWaveStarted);
     EXPECT_FALSE(WavesManagerTwo::m_LevelEnded);
-    EXPECT_EQ(WavesManagerTwo::m_Instance, nullptr);
-    EXPECT_EQ(WaveDirectorLink::CurrentWave, nullptr);
+    EXPECT_EQ(WavesManagerTwo::m_Instance.Get(), nullptr);
+    EXPECT_EQ(WaveDirectorLink::Current().CurrentWave, nullptr);
 }
 
 TEST_F(DirectorTest, TheDelayedHideOfClosingEffectsSparesAnArmedStarter) {
