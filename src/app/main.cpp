@@ -23,13 +23,15 @@ std::string BuiltInVersion() {
 }
 
 // What was printed must have reached standard output: a full disk is a failure, not a success.
+// A command that failed has said why already.
 int CheckedOutput(int code) {
+    if (code != 0) return code;
     errno = 0;
     std::cout.flush();
     if (std::cout) return code;
     std::cerr << "gatehold: cannot write to standard output: "
               << (errno != 0 ? std::strerror(errno) : "write failed") << '\n';
-    return code == 0 ? 1 : code;
+    return 1;
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,17 +22,19 @@ std::string Slurp(const std::filesystem::path& p) {
 }
 }  // namespace
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args) {
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& stdoutFile) {
     // Output goes through files so a chatty child can never block on a full pipe.
     const auto dir = std::filesystem::temp_directory_path();
     const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(::rand());
-    const auto outPath = dir / ("gatehold-out-" + tag);
-    const auto errPath = dir / ("gatehold-err-" + tag);
-    ProcessResult result;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    m_OutPath =
+        stdoutFile.empty() ? dir / ("gatehold-out-" + tag) : std::filesystem::path(stdoutFile);
+    m_ErrPath = dir / ("gatehold-err-" + tag);
+    m_CaptureOut = stdoutFile.empty();
+    m_Pid = ::fork();
+    if (m_Pid == 0) {
+        const int out = ::open(m_OutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(m_ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(out, 1);
         ::dup2(err, 2);
         std::vector<char*> argv;
@@ -42,14 +45,51 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
+}
+
+ChildProcess::~ChildProcess() {
+    if (m_Pid > 0) Wait();
+}
+
+void ChildProcess::Signal(int signal) {
+    if (m_Pid > 0) ::kill(m_Pid, signal);
+}
+
+ProcessResult ChildProcess::Wait() {
+    ProcessResult result;
+    if (m_Pid <= 0) return result;
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    ::waitpid(m_Pid, &status, 0);
+    m_Pid = -1;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = Slurp(outPath);
-    result.err = Slurp(errPath);
-    std::filesystem::remove(outPath);
-    std::filesystem::remove(errPath);
+    if (m_CaptureOut) {
+        result.out = Slurp(m_OutPath);
+        std::filesystem::remove(m_OutPath);
+    }
+    result.err = Slurp(m_ErrPath);
+    std::filesystem::remove(m_ErrPath);
     return result;
+}
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args) {
+    return ChildProcess(program, args).Wait();
+}
+
+std::string SchemaErrors(const std::filesystem::path& schema,
+                         const std::filesystem::path& instance) {
+    // Every error, one a line, with where it is in the instance.
+    static const char* kCheck =
+        "import json, sys\n"
+        "from jsonschema import Draft202012Validator as V\n"
+        "schema = json.load(open(sys.argv[1]))\n"
+        "V.check_schema(schema)\n"
+        "for e in V(schema).iter_errors(json.load(open(sys.argv[2]))):\n"
+        "    print('/' + '/'.join(str(p) for p in e.absolute_path) + ': ' + e.message[:300])\n";
+    const ProcessResult r =
+        RunProcess("/usr/bin/python3", {"-c", kCheck, schema.string(), instance.string()});
+    if (r.exitCode != 0)
+        return "the validator failed (" + std::to_string(r.exitCode) + "): " + r.err;
+    return r.out;
 }
 
 std::string RunUnprivileged(const std::function<std::string()>& body) {

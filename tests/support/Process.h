@@ -2,6 +2,8 @@
 // that drive the real `gatehold` binary.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,6 +18,33 @@ struct ProcessResult {
 };
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args);
+
+// A program started and not yet waited for, so a test can signal it while it runs. The
+// destructor waits for it.
+class ChildProcess {
+  public:
+    // `stdoutFile`, when given, receives its standard output (which the result then leaves
+    // empty): "/dev/full" makes every write to it fail.
+    ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& stdoutFile = {});
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    void Signal(int signal);
+    ProcessResult Wait();
+
+  private:
+    pid_t m_Pid = -1;
+    std::filesystem::path m_OutPath, m_ErrPath;
+    bool m_CaptureOut = true;
+};
+
+// Where the JSON file `instance` breaks the JSON Schema `schema`, one error a line, as an
+// independent validator finds it (Python's jsonschema, Debian's python3-jsonschema); "" when it
+// holds.
+std::string SchemaErrors(const std::filesystem::path& schema,
+                         const std::filesystem::path& instance);
 
 // A whole file as text (empty when it cannot be read): run records, reports.
 std::string ReadText(const std::filesystem::path& path);
