@@ -11,6 +11,7 @@
 #include "app/CliSupport.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
+#include "app/RecordCommands.h"
 #include "app/balance/BalanceCommand.h"
 #include "platform/runtime/Log.h"
 #include "platform/scene/Content.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     AddPlayCommand(app, exitCode, args, console);
     AddCheckCommand(app, exitCode);
     AddPrefsCommand(app, exitCode);
+    AddRecordCommands(app, exitCode);
     AddBalanceCommand(app, exitCode);
 
     try {
