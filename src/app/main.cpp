@@ -12,6 +12,7 @@
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/RecordCommands.h"
+#include "app/ScoresCommand.h"
 #include "app/balance/BalanceCommand.h"
 #include "platform/runtime/Log.h"
 #include "platform/scene/Content.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     AddCheckCommand(app, exitCode);
     AddPrefsCommand(app, exitCode);
     AddRecordCommands(app, exitCode);
+    AddScoresCommand(app, exitCode);
     AddBalanceCommand(app, exitCode);
 
     try {

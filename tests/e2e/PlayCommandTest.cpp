@@ -244,3 +244,31 @@ TEST(PlayCommandTest, TwoRunsOnOneStoreDoNotShareItTheSecondFailsAtOnce) {
 
 }  // namespace
 }  // namespace gatehold::test
+
+namespace gatehold::test {
+namespace {
+
+TEST(PlayCommandTest, ModeEndlessPlaysTheLevelEndlessAndPutsTheStoresChoiceBack) {
+    TempDir dir;
+    const std::string data = (dir.path() / "data").string();
+    const auto json = dir.path() / "report.json";
+    ASSERT_EQ(RunProcess(GateholdBinary(),
+                         {"prefs", "--data-dir", data, "set", "EndlessActive", "int", "0"})
+                  .exitCode,
+              0);
+    const ProcessResult r = RunProcess(
+        GateholdBinary(), {"play", "--level", "nova", "--pilot", "idle", "--mode", "endless",
+                           "--data-dir", data, "--report-json", json.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find(", mode endless\n"), std::string::npos) << r.out;
+    const std::string report = ReadText(json);
+    EXPECT_NE(report.find(R"("mode":"endless")"), std::string::npos);
+    EXPECT_NE(report.find(R"("number":1,"endless":true,)"), std::string::npos) << report;
+    EXPECT_NE(report.find(R"("highScoreTable":"NOVA_01_HighScore_endless")"), std::string::npos);
+    EXPECT_EQ(
+        RunProcess(GateholdBinary(), {"prefs", "--data-dir", data, "get", "EndlessActive"}).out,
+        "0\n");
+}
+
+}  // namespace
+}  // namespace gatehold::test
