@@ -272,7 +272,7 @@ TEST_F(XrTest, FocusAndPresenceEventsFireInTheInputStepOnChangesOnly) {
     auto listen = [&](XrEvent e, const char* name) {
         xr().AddListener(e, [&, name] {
             heard.push_back(std::string(name) + "@" + std::to_string(engine().time().frameCount) +
-                            " step " + std::to_string(engine().CurrentStep()));
+                            " step " + platform::FrameStepName(engine().CurrentStep()));
         });
     };
     listen(XrEvent::InputFocusLost, "focus lost");
@@ -285,8 +285,8 @@ TEST_F(XrTest, FocusAndPresenceEventsFireInTheInputStepOnChangesOnly) {
         .SetPresent(When::Frame(5), true)
         .SetFocus(When::Frame(5), true);
     Frames(7);
-    EXPECT_THAT(heard, ElementsAre("focus lost@3 step 2", "removed@3 step 2",
-                                   "focus acquired@6 step 2", "mounted@6 step 2"));
+    EXPECT_THAT(heard, ElementsAre("focus lost@3 step input", "removed@3 step input",
+                                   "focus acquired@6 step input", "mounted@6 step input"));
 }
 
 TEST_F(XrTest, ListenersMayAddAndRemoveListenersWhileHearing) {
