@@ -7,6 +7,9 @@
 //             ballistic lead at the chosen target, holds still, and lets go of the trigger;
 //   Recover   a moment with the trigger open, then the next arrow.
 //
+// Between waves, and in a wave's lulls, it spends its money on towers with the weapon hand
+// (AutoPilotEconomy) before it shoots the wave starter.
+//
 // Targets: enemies close to the gate first (nearest to the gate), then souls for their bonuses
 // while no enemy is that close, then the other enemies nearest to the gate first, and the armed
 // wave starter when nothing else is there to shoot. An enemy that the arrows already in flight
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "app/AutoPilot.h"
+#include "app/AutoPilotEconomy.h"
 #include "app/AutoPilotHand.h"
 #include "app/AutoPilotView.h"
 #include "platform/math/Math.h"
@@ -51,6 +55,8 @@ class AutoPilotPlayer final : public AutoPilot {
     static constexpr float kKeepMargin = 1.5f;
     static constexpr float kDrawGoal = 1.04f;  // a little past full draw: the bow reads 1
     static constexpr float kRecoverTime = 0.08f;
+    // A draw let go below this shoots nothing (the bow's least draw is 0.25).
+    static constexpr float kEaseOffDraw = 0.15f;
     // How long after its expected arrival an arrow in flight still counts against its target.
     static constexpr float kPendingGrace = 0.3f;
     static constexpr size_t kMaxPending = 32;
@@ -94,6 +100,7 @@ class AutoPilotPlayer final : public AutoPilot {
     AutoPilotSkill m_Skill;
     platform::RandomGenerator m_Random;
     AutoPilotView m_View;
+    AutoPilotEconomy m_Economy;
     AutoPilotReport m_Report;
 
     State m_State = State::Waiting;

@@ -7,18 +7,26 @@
 #include "Enemies/EnnemyManager.h"
 #include "Weapons/Bow.h"
 #include "Weapons/Projectile.h"
+#include "interaction/GenericMenuRadial.h"
+#include "interaction/PlayerHandInput.h"
+#include "interaction/Ui_Element_Display.h"
 #include "platform/object/ComponentRegistry.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Image.h"
+#include "platform/render/Text.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/xr/Grabbable.h"
 #include "platform/xr/Grabber.h"
 #include "platform/xr/TrackedPoseDriver.h"
 #include "scoring/Enemy_Soul.h"
+#include "scoring/Wallet.h"
+#include "towers/TowerDefault.h"
+#include "towers/TowerHandler.h"
 #include "waves/DoorManager.h"
 #include "waves/WaveStarter.h"
 #include "waves/WavesManagerTwo.h"
@@ -81,6 +89,7 @@ bool ColliderCentre(const GameObject& object, Vector3& out) {
 AutoPilotView::AutoPilotView() {
     m_Enemies.reserve(512);
     m_Souls.reserve(256);
+    m_BuildPoints.reserve(32);
 }
 
 AutoPilotView::~AutoPilotView() = default;
@@ -119,6 +128,7 @@ void AutoPilotView::Refresh() {
     ReadStarter();
     ReadEnemies();
     ReadSouls();
+    ReadTowers();
 }
 
 namespace {
@@ -177,6 +187,12 @@ void AutoPilotView::Find() {
         ForEachSeen<DoorManager>(registry, [&](DoorManager& gate) {
             m_GateRef = &gate;
             return false;
+        });
+    if (!m_HandInputs[0] || !m_HandInputs[1])
+        ForEachSeen<PlayerHandInput>(registry, [&](PlayerHandInput& hand) {
+            const int h = HandOf(hand.cont);
+            if (h >= 0 && !m_HandInputs[h]) m_HandInputs[h] = &hand;
+            return !(m_HandInputs[0] && m_HandInputs[1]);
         });
 }
 
@@ -302,6 +318,66 @@ void AutoPilotView::ReadSouls() {
         if (!ColliderCentre(*s.gameObject(), t.point)) return true;
         t.gateDistance = GateDistance(t.point);
         if (m_Souls.size() < m_Souls.capacity()) m_Souls.push_back(t);
+        return true;
+    });
+}
+
+void AutoPilotView::ReadTowers() {
+    m_Money = Wallet::Instance() ? Wallet::GetMoneyAmount() : 0.0f;  // the money counter
+
+    // Which hand points at build points: the weapon hand (the player knows it; the game shows it
+    // by the hand's look).
+    m_WeaponHand = -1;
+    for (int h = 0; h < 2; ++h)
+        if (const PlayerHandInput* hand = m_HandInputs[h].Get();
+            hand && hand->m_HandType == PlayerHandsManager::HandType::Weapons)
+            m_WeaponHand = h;
+
+    PilotMenuView& menu = m_Menu;
+    menu.open = false;
+    menu.count = 0;
+    menu.grown = -1;
+    const PlayerHandInput* hand = m_WeaponHand >= 0 ? m_HandInputs[m_WeaponHand].Get() : nullptr;
+    const GenericMenuRadial* radial = hand ? hand->m_GenericMenu.Get() : nullptr;
+    if (radial && radial->gameObject()->activeInHierarchy()) {
+        menu.open = true;
+        if (const Transform* parent = radial->m_SlicesParent.Get())
+            menu.roll = parent->eulerAngles().z;
+        for (const auto& ref : radial->m_Slices) {
+            const Ui_Element_Display* slice = ref.Get();
+            if (!slice || !slice->gameObject()->activeInHierarchy()) continue;
+            if (menu.count >= PilotMenuView::kMaxSlices) break;
+            PilotMenuSlice& seen = menu.slices[menu.count];
+            const platform::Text* text = slice->m_Slice_Text.Get();
+            const std::string_view label = text ? std::string_view(text->text) : std::string_view();
+            const size_t n = std::min(label.size(), sizeof seen.label - 1);
+            std::copy_n(label.data(), n, seen.label);
+            seen.label[n] = '\0';
+            // A greyed icon is an entry that cannot be taken.
+            const platform::Image* icon = slice->m_IconDisplay.Get();
+            seen.usable = !icon || icon->color.a == 0 || icon->color.r > 0.9f;
+            seen.grown = slice->transform()->localScale().x > 1.1f;
+            if (seen.grown && menu.grown < 0) menu.grown = menu.count;
+            ++menu.count;
+        }
+    }
+
+    m_BuildPoints.clear();
+    platform::Engine* engine = platform::Engine::TryCurrent();
+    if (!engine) return;
+    ForEachSeen<TowerHandler>(engine->components(), [&](const TowerHandler& point) {
+        if (!point.gameObject()->activeInHierarchy()) return true;
+        PilotBuildPoint p;
+        p.key = &point;
+        p.position = point.transform()->position();
+        p.gateDistance = GateDistance(p.position);
+        p.built = point.m_TowerCreated;
+        p.evolved = point.m_TowerType != TowerTypes::VoidOne;
+        const TowerDefault* tower = point.m_CurrentTower.Get();
+        p.level = tower ? tower->m_CurrentLevel : 0;
+        p.lastLevel = !tower || tower->AtLastLevel();
+        p.busy = point.m_AnimIsPlaying || point.IsDeactivated;
+        if (m_BuildPoints.size() < m_BuildPoints.capacity()) m_BuildPoints.push_back(p);
         return true;
     });
 }

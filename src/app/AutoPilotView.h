@@ -1,8 +1,9 @@
 // AutoPilotView: what the simulated player sees of the running scene, refreshed once per frame
 // before it moves. It only reads: the player rig and its tracked hands, the bow (where it lies,
 // who holds it, its nock and full-draw points, the nocked arrow), the wave starter and whether it
-// is armed, the gate, the live enemies and the souls that can be shot. Nothing in the game is
-// called or changed.
+// is armed, the gate, the live enemies and the souls that can be shot, the money counter, the
+// tower build points and the weapon hand's radial menu as drawn. Nothing in the game is called
+// or changed.
 //
 // The rig, hands, bow, starter and gate are looked up in the engine's component registry until
 // found, and kept in Refs; the live enemies come from the enemy manager's list and the souls
@@ -34,6 +35,7 @@ class Bow;
 class WaveStarter;
 class DoorManager;
 class Enemy_Soul;
+class PlayerHandInput;
 
 namespace app {
 
@@ -44,6 +46,38 @@ struct PilotTarget {
     platform::Vector3 point{0, 0, 0};  // where to hit it (world)
     float gateDistance = 0;            // from the gate (world metres)
     float health = 0;
+};
+
+// A tower build point as a player sees it: where it stands, whether a tower stands there, which
+// kind (a plain tower or an evolved one) at which level, and whether it is landing, evolving or
+// knocked out.
+struct PilotBuildPoint {
+    const void* key = nullptr;
+    platform::Vector3 position{0, 0, 0};
+    float gateDistance = 0;
+    bool built = false;
+    bool evolved = false;
+    int level = 0;
+    bool lastLevel = false;
+    bool busy = false;
+};
+
+// One slice of a radial menu as drawn: its label, whether its icon is greyed out (the entry
+// cannot be taken) and whether it is grown (selected).
+struct PilotMenuSlice {
+    char label[16] = {};
+    bool usable = true;
+    bool grown = false;
+};
+
+// The weapon hand's radial menu as drawn.
+struct PilotMenuView {
+    static constexpr int kMaxSlices = 8;
+    bool open = false;
+    int count = 0;   // slices shown
+    int grown = -1;  // the selected slice, -1 when none is grown yet
+    float roll = 0;  // the slices' turn about the view axis, degrees
+    PilotMenuSlice slices[kMaxSlices];
 };
 
 struct PilotBowView {
@@ -100,6 +134,13 @@ class AutoPilotView {
     const std::vector<PilotTarget>& enemies() const { return m_Enemies; }
     const std::vector<PilotTarget>& souls() const { return m_Souls; }
 
+    // The money counter.
+    float money() const { return m_Money; }
+    // The hand that points at build points (0 left, 1 right), -1 before the hands are known.
+    int weaponHand() const { return m_WeaponHand; }
+    const PilotMenuView& menu() const { return m_Menu; }
+    const std::vector<PilotBuildPoint>& buildPoints() const { return m_BuildPoints; }
+
     platform::Vector3 gravity() const { return m_Gravity; }
 
   private:
@@ -109,6 +150,7 @@ class AutoPilotView {
     void ReadStarter();
     void ReadEnemies();
     void ReadSouls();
+    void ReadTowers();
     float GateDistance(const platform::Vector3& p) const;
 
     // Found in the registry.
@@ -119,6 +161,7 @@ class AutoPilotView {
     platform::Ref<platform::xr::Grabbable> m_BowGrab;
     platform::Ref<WaveStarter> m_StarterRef;
     platform::Ref<DoorManager> m_GateRef;
+    platform::Ref<PlayerHandInput> m_HandInputs[2];
 
     // Read each frame.
     PilotBowView m_Bow;
@@ -130,6 +173,10 @@ class AutoPilotView {
     bool m_LevelEnded = false;
     std::vector<PilotTarget> m_Enemies;
     std::vector<PilotTarget> m_Souls;
+    float m_Money = 0;
+    int m_WeaponHand = -1;
+    PilotMenuView m_Menu;
+    std::vector<PilotBuildPoint> m_BuildPoints;
     platform::Vector3 m_Gravity{0, -9.81f, 0};
 };
 

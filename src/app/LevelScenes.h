@@ -2,7 +2,7 @@
 // without loading anything: which scene carries a wave director, its level tag, the wave record
 // it plays and the identifiers of the scene's enemy spawners. `play --level` finds a level's
 // scene here, and `check` matches each wave record's spawner names against the levels that play
-// it.
+// it and makes sure every interaction point carries its logic.
 #pragma once
 
 #include <string>
@@ -33,5 +33,10 @@ std::vector<LevelScene> FindLevelScenes(const std::string& root,
 // pointer in the record file.
 platform::LoadErrors CheckWaveSpawners(const std::string& root,
                                        const std::vector<LevelScene>& levels);
+
+// One error per TargetPoint of a scene of the table or a template under prefabs/ whose object
+// carries no TargetPointLogic (such a point can never be pointed at), at the point's pointer.
+platform::LoadErrors CheckTargetPoints(const std::string& root,
+                                       const platform::ProjectSettings& settings);
 
 }  // namespace app
