@@ -206,12 +206,51 @@ void AutoPilotPlayer::Release(float dt) {
     m_StateSince = m_Now;
 }
 
+void AutoPilotPlayer::Hold(xr::HeadsetState& state) {
+    for (int h = 0; h < 2; ++h) {
+        xr::ControllerState& c = state.controllers[static_cast<size_t>(h)];
+        c.pose.position = m_Hands[h].position();
+        c.pose.rotation = m_Hands[h].rotation();
+        c.indexTrigger = 0;
+        c.handTrigger = h == m_BowHand ? m_Grip : 0;
+    }
+    state.head.position = m_Head.position();
+    state.head.rotation = m_Head.rotation();
+}
+
+bool AutoPilotPlayer::StepHub(xr::HeadsetState& state, float dt) {
+    if (!m_View.hub().present) return false;
+    // The right hand presses; the left rests where a player's hand hangs.
+    static const xr::HeadsetState kRest = xr::HeadsetState::Neutral();
+    m_Hub.Step(m_View, m_Now, dt, m_Hands[1],
+               kRest.controllers[xr::HeadsetState::kRight].pose.position);
+    m_Hands[0].MoveTowards(kRest.controllers[xr::HeadsetState::kLeft].pose.position, Identity(),
+                           dt);
+    m_Head.MoveTowards(kHead, Identity(), dt);
+    m_Trigger = 0;
+    Hold(state);
+    return true;
+}
+
 void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame) {
     const float dt = frame.unscaledDelta > 0 ? frame.unscaledDelta : 1.0f / 72.0f;
     m_Now += dt;
     m_View.Refresh();
     if (!m_View.hasRig() || !m_View.hasHand(0) || !m_View.hasHand(1)) return;
     if (!m_Started) Start(state);
+
+    // A level that ended tells the hub plan whether the planet it launched is won.
+    if (m_View.levelEnded() && !m_OutcomeNoted) {
+        m_Hub.NoteOutcome(!m_View.gateFallen());
+        m_OutcomeNoted = true;
+    } else if (!m_View.levelEnded()) {
+        m_OutcomeNoted = false;
+    }
+    if (!m_View.canAct()) {
+        Hold(state);
+        return;
+    }
+    if (StepHub(state, dt)) return;
 
     const PilotBowView& bow = m_View.bow();
     if (bow.holder >= 0 && bow.holder != m_BowHand) m_BowHand = bow.holder;

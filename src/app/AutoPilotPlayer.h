@@ -8,7 +8,9 @@
 //   Recover   a moment with the trigger open, then the next arrow.
 //
 // Between waves, and in a wave's lulls, it spends its money on towers with the weapon hand
-// (AutoPilotEconomy) before it shoots the wave starter.
+// (AutoPilotEconomy) before it shoots the wave starter. Between levels it waits while the view is
+// black (a scene switch) and inside the drop pod, and in the hub it hands over to the hub plan
+// (AutoPilotHubPlan), which launches the next level.
 //
 // Targets: enemies close to the gate first (nearest to the gate), then souls for their bonuses
 // while no enemy is that close, then the other enemies nearest to the gate first, and the armed
@@ -29,6 +31,7 @@
 #include "app/AutoPilot.h"
 #include "app/AutoPilotEconomy.h"
 #include "app/AutoPilotHand.h"
+#include "app/AutoPilotHubPlan.h"
 #include "app/AutoPilotView.h"
 #include "platform/math/Math.h"
 #include "platform/runtime/Random.h"
@@ -65,6 +68,7 @@ class AutoPilotPlayer final : public AutoPilot {
 
     void Write(platform::xr::HeadsetState& state, const platform::xr::InputFrame& frame) override;
     const AutoPilotReport& Report() const override { return m_Report; }
+    const AutoPilotHubPlan& hubPlan() const { return m_Hub; }
 
     State state() const { return m_State; }
     const AutoPilotSkill& skill() const { return m_Skill; }
@@ -95,6 +99,10 @@ class AutoPilotPlayer final : public AutoPilot {
     void NewShotErrors();
     float Gaussian();
     void Release(float dt);
+    // The hub: the right hand presses buttons, the left rests. Answers false outside the hub.
+    bool StepHub(platform::xr::HeadsetState& state, float dt);
+    // Hands and head stay where they are, triggers open (a black view, a closed drop pod).
+    void Hold(platform::xr::HeadsetState& state);
 
     AutoPilotOptions m_Options;
     AutoPilotSkill m_Skill;
@@ -102,6 +110,8 @@ class AutoPilotPlayer final : public AutoPilot {
     AutoPilotView m_View;
     AutoPilotEconomy m_Economy;
     AutoPilotReport m_Report;
+    AutoPilotHubPlan m_Hub;
+    bool m_OutcomeNoted = false;
 
     State m_State = State::Waiting;
     bool m_Started = false;

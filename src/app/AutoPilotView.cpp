@@ -4,6 +4,11 @@
 #include <limits>
 
 #include "Enemies/Base_Enemy.h"
+#include "SceneManagement/MainSceneManager.h"
+#include "hub/EndlessModeSetter.h"
+#include "hub/LevelCaroussel.h"
+#include "hub/SimpleButton.h"
+#include "interaction/PlayerHandsManager.h"
 #include "Enemies/EnnemyManager.h"
 #include "Weapons/Bow.h"
 #include "Weapons/Projectile.h"
@@ -128,6 +133,7 @@ void AutoPilotView::Refresh() {
     ReadStarter();
     ReadEnemies();
     ReadSouls();
+    ReadHub();
     ReadTowers();
 }
 
@@ -199,6 +205,11 @@ void AutoPilotView::Find() {
 void AutoPilotView::ReadRig() {
     // A rig found before its hands: the hands' parent wins once they are known.
     if (m_Hands[0] && m_Hands[0]->parent()) m_Rig = m_Hands[0]->parent();
+    // A black view (a scene switch) or a closed drop pod leaves nothing to do.
+    const MainSceneManager* scenes = MainSceneManager::Instance;
+    const PlayerHandsManager* hands =
+        m_Rig ? m_Rig->gameObject()->GetComponent<PlayerHandsManager>() : nullptr;
+    m_CanAct = !(scenes && scenes->isLoadingScene) && !(hands && !hands->m_CanUseInputs);
 }
 
 void AutoPilotView::ReadBow() {
@@ -272,6 +283,7 @@ void AutoPilotView::ReadStarter() {
 
     m_WaveUnderway = WavesManagerTwo::WaveIsRunning || WavesManagerTwo::m_IsWaveStarted;
     m_LevelEnded = WavesManagerTwo::m_LevelEnded;
+    m_GateFallen = gate && gate->m_EndTriggered;
     const WaveStarter* starter = m_StarterRef.Get();
     m_StarterArmed = false;
     if (!starter || !starter->m_IsActive || !starter->gameObject()->activeInHierarchy() ||
@@ -318,6 +330,91 @@ void AutoPilotView::ReadSouls() {
         if (!ColliderCentre(*s.gameObject(), t.point)) return true;
         t.gateDistance = GateDistance(t.point);
         if (m_Souls.size() < m_Souls.capacity()) m_Souls.push_back(t);
+        return true;
+    });
+}
+
+namespace {
+
+// The text of the first active world text among an object's children after `after` (a label
+// beside a button, the name or the lock sign over a planet); nullptr when none shows.
+const platform::TextMesh* Label(const Transform& parent, const platform::TextMesh* after) {
+    bool passed = after == nullptr;
+    for (const Transform* child : parent.children()) {
+        if (!child->gameObject()->activeInHierarchy()) continue;
+        const auto* text = child->gameObject()->GetComponent<platform::TextMesh>();
+        if (!text) continue;
+        if (passed) return text;
+        if (text == after) passed = true;
+    }
+    return nullptr;
+}
+
+int ButtonKind(const std::string& label) {
+    if (label == "LEFT") return PilotHubView::Left;
+    if (label == "RIGHT") return PilotHubView::Right;
+    if (label == "GO") return PilotHubView::Go;
+    if (label == "ENDLESS") return PilotHubView::Endless;
+    return -1;
+}
+
+}  // namespace
+
+void AutoPilotView::ReadHub() {
+    PilotHubView& hub = m_Hub;
+    hub.present = false;
+    hub.frontName = nullptr;
+    hub.frontLocked = false;
+    for (auto& b : hub.buttons)
+        b.present = false;
+    platform::Engine* engine = platform::Engine::TryCurrent();
+    if (!engine) return;
+    platform::ComponentRegistry& registry = engine->components();
+    if (!m_CarouselRef)
+        ForEachSeen<LevelCaroussel>(registry, [&](LevelCaroussel& c) {
+            m_CarouselRef = &c;
+            return false;
+        });
+    if (!m_EndlessRef)
+        ForEachSeen<EndlessModeSetter>(registry, [&](EndlessModeSetter& e) {
+            m_EndlessRef = &e;
+            return false;
+        });
+    const LevelCaroussel* carousel = m_CarouselRef.Get();
+    hub.present = carousel && carousel->gameObject()->activeInHierarchy();
+    if (!hub.present) return;
+    hub.turning = carousel->m_AnimationPlaying;
+    const Transform* ring = carousel->m_RootContainer.Get();
+    hub.planets = ring ? ring->childCount() : 0;
+    // The planet in front is the one at full size.
+    const Transform* front = nullptr;
+    for (int i = 0; i < hub.planets; ++i) {
+        const Transform* planet = ring->GetChild(i);
+        if (!front || planet->localScale().x > front->localScale().x + 1e-4f) front = planet;
+    }
+    if (front) {
+        // Its labels: the name, or the name and a lock sign.
+        for (const platform::TextMesh* t = Label(*front, nullptr); t; t = Label(*front, t)) {
+            if (t->text == PilotHubView::kLockedLabel)
+                hub.frontLocked = true;
+            else if (!hub.frontName)
+                hub.frontName = &t->text;
+        }
+    }
+    const EndlessModeSetter* endless = m_EndlessRef.Get();
+    const Transform* flap = endless ? endless->m_ClapetPivot.Get() : nullptr;
+    hub.endlessOpen = flap && m::Angle(flap->localRotation(), m::Identity()) > 90.0f;
+
+    ForEachSeen<SimpleButton>(registry, [&](SimpleButton& button) {
+        if (!button.gameObject()->activeInHierarchy()) return true;
+        const Transform* base = button.transform()->parent();
+        const platform::TextMesh* label = base ? Label(*base, nullptr) : nullptr;
+        const int kind = label ? ButtonKind(label->text) : -1;
+        if (kind >= 0) {
+            PilotHubView::Push& push = hub.buttons[static_cast<size_t>(kind)];
+            push.present = true;
+            push.point = button.transform()->position();
+        }
         return true;
     });
 }

@@ -2,8 +2,9 @@
 // before it moves. It only reads: the player rig and its tracked hands, the bow (where it lies,
 // who holds it, its nock and full-draw points, the nocked arrow), the wave starter and whether it
 // is armed, the gate, the live enemies and the souls that can be shot, the money counter, the
-// tower build points and the weapon hand's radial menu as drawn. Nothing in the game is called
-// or changed.
+// tower build points and the weapon hand's radial menu as drawn, and in the hub the ring of
+// planets with their labels, the endless switch and the push buttons. Nothing in the game is
+// called or changed.
 //
 // The rig, hands, bow, starter and gate are looked up in the engine's component registry until
 // found, and kept in Refs; the live enemies come from the enemy manager's list and the souls
@@ -11,8 +12,10 @@
 // running level.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -34,6 +37,8 @@ class Bow;
 }
 class WaveStarter;
 class DoorManager;
+class LevelCaroussel;
+class EndlessModeSetter;
 class Enemy_Soul;
 class PlayerHandInput;
 
@@ -107,6 +112,25 @@ struct PilotBowView {
     bool gravity = true;
 };
 
+// The hub as a player sees it: the ring of planets, the one at full size in front with the
+// labels it shows, the endless switch's flap, and the push buttons by their labels.
+struct PilotHubView {
+    enum Button : uint8_t { Left, Right, Go, Endless, kButtons };
+    static constexpr const char* kLockedLabel = "LOCKED";
+    struct Push {
+        bool present = false;
+        platform::Vector3 point{0, 0, 0};  // the button's touch zone (world)
+    };
+
+    bool present = false;  // a level carousel is in view
+    bool turning = false;  // its ring is moving
+    int planets = 0;
+    const std::string* frontName = nullptr;  // the front planet's name label
+    bool frontLocked = false;                // it shows its lock
+    bool endlessOpen = false;                // the endless switch's flap stands open
+    std::array<Push, kButtons> buttons{};
+};
+
 class AutoPilotView {
   public:
     AutoPilotView();
@@ -131,6 +155,12 @@ class AutoPilotView {
     const PilotTarget& starter() const { return m_Starter; }
     bool waveUnderway() const { return m_WaveUnderway; }
     bool levelEnded() const { return m_LevelEnded; }
+    // The gate has fallen (the level is lost).
+    bool gateFallen() const { return m_GateFallen; }
+    // The player can act: the view is not black for a scene switch and the drop pod has let
+    // the player out (the hands' inputs are on).
+    bool canAct() const { return m_CanAct; }
+    const PilotHubView& hub() const { return m_Hub; }
     const std::vector<PilotTarget>& enemies() const { return m_Enemies; }
     const std::vector<PilotTarget>& souls() const { return m_Souls; }
 
@@ -150,6 +180,7 @@ class AutoPilotView {
     void ReadStarter();
     void ReadEnemies();
     void ReadSouls();
+    void ReadHub();
     void ReadTowers();
     float GateDistance(const platform::Vector3& p) const;
 
@@ -161,6 +192,8 @@ class AutoPilotView {
     platform::Ref<platform::xr::Grabbable> m_BowGrab;
     platform::Ref<WaveStarter> m_StarterRef;
     platform::Ref<DoorManager> m_GateRef;
+    platform::Ref<LevelCaroussel> m_CarouselRef;
+    platform::Ref<EndlessModeSetter> m_EndlessRef;
     platform::Ref<PlayerHandInput> m_HandInputs[2];
 
     // Read each frame.
@@ -171,6 +204,9 @@ class AutoPilotView {
     PilotTarget m_Starter;
     bool m_WaveUnderway = false;
     bool m_LevelEnded = false;
+    bool m_GateFallen = false;
+    bool m_CanAct = true;
+    PilotHubView m_Hub;
     std::vector<PilotTarget> m_Enemies;
     std::vector<PilotTarget> m_Souls;
     float m_Money = 0;

@@ -6,10 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace gatehold::test {
 
@@ -48,20 +51,29 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 }
 
 ChildProcess::~ChildProcess() {
-    if (m_Pid > 0) Wait();
+    if (!m_Collected) Wait();
 }
 
 void ChildProcess::Signal(int signal) {
     if (m_Pid > 0) ::kill(m_Pid, signal);
 }
 
+bool ChildProcess::Ended() {
+    if (m_Pid <= 0) return true;
+    if (::waitpid(m_Pid, &m_Status, WNOHANG) == 0) return false;
+    m_Pid = -1;
+    return true;
+}
+
 ProcessResult ChildProcess::Wait() {
     ProcessResult result;
-    if (m_Pid <= 0) return result;
-    int status = 0;
-    ::waitpid(m_Pid, &status, 0);
-    m_Pid = -1;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (m_Pid > 0) {
+        ::waitpid(m_Pid, &m_Status, 0);
+        m_Pid = -1;
+    }
+    if (m_Collected) return result;
+    m_Collected = true;
+    result.exitCode = WIFEXITED(m_Status) ? WEXITSTATUS(m_Status) : -1;
     if (m_CaptureOut) {
         result.out = Slurp(m_OutPath);
         std::filesystem::remove(m_OutPath);
@@ -73,6 +85,29 @@ ProcessResult ChildProcess::Wait() {
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args) {
     return ChildProcess(program, args).Wait();
+}
+
+ProcessResult RunProcessKilled(const std::string& program, const std::vector<std::string>& args,
+                               const std::function<bool()>& ready, double delaySeconds) {
+    using Clock = std::chrono::steady_clock;
+    ChildProcess child(program, args);
+    Clock::time_point deadline = Clock::time_point::max();
+    Clock::time_point nextLook = Clock::now();
+    while (!child.Ended()) {
+        // The condition may be costly (reading a growing file): looked at 20 times a second.
+        if (deadline == Clock::time_point::max() && Clock::now() >= nextLook) {
+            nextLook = Clock::now() + std::chrono::milliseconds(50);
+            if (ready())
+                deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(delaySeconds));
+        }
+        if (Clock::now() >= deadline) {
+            child.Signal(SIGKILL);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return child.Wait();
 }
 
 std::string SchemaErrors(const std::filesystem::path& schema,

@@ -18,6 +18,10 @@ struct ProcessResult {
 };
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args);
+// The same, killing the child (SIGKILL) `delaySeconds` of wall time after `ready` first holds
+// (looked at 20 times a second), unless it ended before; a killed child's exit code is -1.
+ProcessResult RunProcessKilled(const std::string& program, const std::vector<std::string>& args,
+                               const std::function<bool()>& ready, double delaySeconds);
 
 // A program started and not yet waited for, so a test can signal it while it runs. The
 // destructor waits for it.
@@ -32,10 +36,15 @@ class ChildProcess {
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     void Signal(int signal);
+    // Whether it has ended, without waiting.
+    bool Ended();
+    // Waits for it and returns what it left (empty when already collected).
     ProcessResult Wait();
 
   private:
     pid_t m_Pid = -1;
+    int m_Status = -1;
+    bool m_Collected = false;
     std::filesystem::path m_OutPath, m_ErrPath;
     bool m_CaptureOut = true;
 };
