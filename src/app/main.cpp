@@ -9,6 +9,7 @@
 
 #include "app/CheckCommand.h"
 #include "app/CliSupport.h"
+#include "app/ContentCommands.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/RecordCommands.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     AddPrefsCommand(app, exitCode);
     AddRecordCommands(app, exitCode);
     AddScoresCommand(app, exitCode);
+    AddContentCommands(app, exitCode);
     AddBalanceCommand(app, exitCode);
 
     try {

@@ -111,20 +111,31 @@ ProcessResult RunProcessKilled(const std::string& program, const std::vector<std
 }
 
 std::string SchemaErrors(const std::filesystem::path& schema,
-                         const std::filesystem::path& instance) {
-    // Every error, one a line, with where it is in the instance.
+                         const std::vector<std::filesystem::path>& instances) {
+    // Every error, one a line, with where it is in its instance; one validator for all of them.
     static const char* kCheck =
         "import json, sys\n"
         "from jsonschema import Draft202012Validator as V\n"
         "schema = json.load(open(sys.argv[1]))\n"
         "V.check_schema(schema)\n"
-        "for e in V(schema).iter_errors(json.load(open(sys.argv[2]))):\n"
-        "    print('/' + '/'.join(str(p) for p in e.absolute_path) + ': ' + e.message[:300])\n";
-    const ProcessResult r =
-        RunProcess("/usr/bin/python3", {"-c", kCheck, schema.string(), instance.string()});
+        "v = V(schema)\n"
+        "for f in sys.argv[2:]:\n"
+        "    prefix = f + ': ' if len(sys.argv) > 3 else ''\n"
+        "    for e in v.iter_errors(json.load(open(f))):\n"
+        "        print(prefix + '/' + '/'.join(str(p) for p in e.absolute_path) + ': ' +\n"
+        "              e.message[:300])\n";
+    std::vector<std::string> args{"-c", kCheck, schema.string()};
+    for (const auto& i : instances)
+        args.push_back(i.string());
+    const ProcessResult r = RunProcess("/usr/bin/python3", args);
     if (r.exitCode != 0)
         return "the validator failed (" + std::to_string(r.exitCode) + "): " + r.err;
     return r.out;
+}
+
+std::string SchemaErrors(const std::filesystem::path& schema,
+                         const std::filesystem::path& instance) {
+    return SchemaErrors(schema, std::vector<std::filesystem::path>{instance});
 }
 
 std::string RunUnprivileged(const std::function<std::string()>& body) {

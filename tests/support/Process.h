@@ -54,6 +54,10 @@ class ChildProcess {
 // holds.
 std::string SchemaErrors(const std::filesystem::path& schema,
                          const std::filesystem::path& instance);
+// The same for several instances in one validator run; each line starts with "file: " when
+// there are more than one.
+std::string SchemaErrors(const std::filesystem::path& schema,
+                         const std::vector<std::filesystem::path>& instances);
 
 // A whole file as text (empty when it cannot be read): run records, reports.
 std::string ReadText(const std::filesystem::path& path);

@@ -79,6 +79,17 @@ void SoundEffect::SetPitch(float pitch) {
     m_Pitch = pitch >= AudioSystem::kMinPitch ? pitch : AudioSystem::kMinPitch;
 }
 
+JsonValue Codec<SoundEffect>::Schema() {
+    JsonValue types = JsonValue::Array();
+    types.Append("string");
+    types.Append("null");
+    JsonValue s = JsonValue::Object();
+    s.Set("type", std::move(types));
+    s.Set("description", "the name of a sound of the sound registry");
+    s.Set("x-gatehold-kind", "sound");
+    return s;
+}
+
 void Codec<SoundEffect>::Load(SoundEffect& value, const DataNode& node, LoadContext& ctx) {
     if (node.IsNull()) {
         value.SetName({});

@@ -131,6 +131,7 @@ struct Codec<RigidbodyConstraints> {
         dst = src;
     }
     static std::string TypeName() { return "RigidbodyConstraints"; }
+    static JsonValue Schema();
 };
 
 }  // namespace platform

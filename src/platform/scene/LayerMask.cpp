@@ -20,6 +20,24 @@ int32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) {
     return static_cast<int32_t>(mask);
 }
 
+JsonValue Codec<LayerMask>::Schema() {
+    JsonValue integer = JsonValue::Object();
+    integer.Set("type", "integer");
+    JsonValue names = JsonValue::Object();
+    names.Set("type", "array");
+    JsonValue name = JsonValue::Object();
+    name.Set("type", "string");
+    name.Set("x-gatehold-kind", "layer");
+    names.Set("items", std::move(name));
+    JsonValue choices = JsonValue::Array();
+    choices.Append(std::move(integer));
+    choices.Append(std::move(names));
+    JsonValue s = JsonValue::Object();
+    s.Set("anyOf", std::move(choices));
+    s.Set("description", "a LayerMask: an array of layer names or its integer value");
+    return s;
+}
+
 void Codec<LayerMask>::Load(LayerMask& value, const DataNode& node, LoadContext& ctx) {
     if (node.IsInteger()) {
         int64_t v = 0;
