@@ -14,6 +14,7 @@
 #include "app/PrefsCommand.h"
 #include "app/RecordCommands.h"
 #include "app/ScoresCommand.h"
+#include "app/ServeCommand.h"
 #include "app/balance/BalanceCommand.h"
 #include "platform/runtime/Log.h"
 #include "platform/scene/Content.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     AddRecordCommands(app, exitCode);
     AddScoresCommand(app, exitCode);
     AddContentCommands(app, exitCode);
+    AddServeCommand(app, exitCode, args, console);
     AddBalanceCommand(app, exitCode);
 
     try {
