@@ -203,7 +203,7 @@ TEST(RecordTest, NovaTellsItsEventsInOrderAndVibratesByChangesAndShowAndDiffRead
         std::ofstream moved(copy);
         for (size_t i = 0; i < a.size(); ++i) {
             std::string line = a[i];
-            if (i == snapshot) line.replace(line.find("\"pos\":["), 7, "\"pos\":[9,");
+            if (i == snapshot) line.replace(line.find("\"p\":["), 5, "\"p\":[9,");
             moved << line << '\n';
         }
     }
@@ -217,7 +217,7 @@ TEST(RecordTest, NovaTellsItsEventsInOrderAndVibratesByChangesAndShowAndDiffRead
     EXPECT_NE(one.out.find("the records diverge at frame " + std::to_string(snapFrame)),
               std::string::npos)
         << one.out;
-    EXPECT_TRUE(std::regex_search(one.out, std::regex(R"(  object [0-9]+ "[^"]+" pos: \[)")))
+    EXPECT_TRUE(std::regex_search(one.out, std::regex(R"(  object [0-9]+ "[^"]+" p: \[)")))
         << one.out;
 }
 
