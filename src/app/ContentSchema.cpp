@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/data/Suggest.h"
 #include "platform/data/TypeInfo.h"
 #include "platform/object/Component.h"
 #include "platform/scene/Content.h"
@@ -146,11 +147,8 @@ JsonValue ObjectDefinition(const platform::ProjectSettings& settings) {
     name.Set("pattern", "^[^/]*$");
     JsonValue tag = JsonValue::Object();
     tag.Set("enum", Strings(settings.tags));
-    std::vector<std::string> layerNames;
-    for (const std::string& l : settings.layers)
-        if (!l.empty()) layerNames.push_back(l);
     JsonValue layerName = JsonValue::Object();
-    layerName.Set("enum", Strings(layerNames));
+    layerName.Set("enum", Strings(platform::LayerNames(settings)));
     JsonValue layerIndex = Type("integer");
     layerIndex.Set("minimum", 0);
     layerIndex.Set("maximum", 31);
@@ -259,9 +257,7 @@ std::vector<std::string> ReferencedTypes(const JsonValue& schema) {
 std::map<std::string, JsonValue> ContentSchemas(const platform::Content& content,
                                                 const std::vector<std::string>& sounds) {
     const platform::ProjectSettings& settings = content.settings();
-    std::vector<std::string> layers;
-    for (const std::string& l : settings.layers)
-        if (!l.empty()) layers.push_back(l);
+    const std::vector<std::string> layers = platform::LayerNames(settings);
 
     const std::vector<const TypeInfo*> components = DataTypes(true);
     const std::vector<const TypeInfo*> structs = DataTypes(false);

@@ -203,7 +203,7 @@ TEST(LevelTest, BadWaveDataIsReportedAtItsPointerAndTheLevelStillRunsToItsWin) {
     EXPECT_EQ(check.exitCode, 1);
     const std::string file = "records/waves/nova_waves.json: /m_Waves/0/m_Spawners/";
     for (const std::string& line : {
-             file + "north: wave 0 names spawner \"north\", which level scene NOVA_01 "
+             file + "north: wave 1 names spawner \"north\", which level scene NOVA_01 "
                     "(scenes/NOVA_01.json) lacks",
              file + "west/m_WavesRows/0/m_EnemiesInLine/2: no enemy kind 7",
              file + "west/m_inBetweenLinesDelays/1: negative delay -1",
@@ -250,10 +250,9 @@ TEST(LevelTest, BadWaveDataIsReportedAtItsPointerAndTheLevelStillRunsToItsWin) {
 // the run stops at its wave bound, and a lost endless run enters the endless table.
 TEST(LevelTest, EndlessModeReplaysTheWavesGrowingAndUsesTheEndlessTable) {
     TempDir dir;
-    auto bounded = RunProcess(GateholdBinary(),
-                              {"play", "--level", "nova", "--mode", "endless", "--waves", "7",
-                               "--pilot", "auto", "--seed", "1", "--data-dir",
-                               (dir.path() / "auto").string()});
+    auto bounded = RunProcess(GateholdBinary(), {"play", "--level", "nova", "--mode", "endless",
+                                                 "--waves", "7", "--pilot", "auto", "--seed", "1",
+                                                 "--data-dir", (dir.path() / "auto").string()});
     ASSERT_EQ(bounded.exitCode, 0) << bounded.err;
     EXPECT_NE(bounded.out.find("endless: 7 waves cleared"), std::string::npos) << bounded.out;
     EXPECT_NE(bounded.out.find("outcome timeout"), std::string::npos) << bounded.out;

@@ -1,5 +1,6 @@
 #include "platform/scene/LayerMask.h"
 
+#include "platform/data/Suggest.h"
 #include "platform/scene/ProjectSettings.h"
 
 namespace platform {
@@ -63,7 +64,8 @@ void Codec<LayerMask>::Load(LayerMask& value, const DataNode& node, LoadContext&
         }
         const int layer = ctx.settings().NameToLayer(n.AsString());
         if (layer < 0) {
-            ctx.Error(n, "unknown layer \"" + n.AsString() + "\"");
+            ctx.Error(n, "unknown layer \"" + n.AsString() + "\"" +
+                             DidYouMean(n.AsString(), LayerNames(ctx.settings())));
             ok = false;
             continue;
         }
