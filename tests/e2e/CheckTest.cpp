@@ -60,7 +60,7 @@ TEST_F(CheckTest, LevelRulesAcrossScenesAreErrorsWithTheirObjectAndComponent) {
     // below the working directory).
     const std::string scenes = (content / "scenes").string();
     const std::string bow = (content / "prefabs/bow.json").string() + ": /components/4/";
-    for (const std::string& line : {
+    for (const std::string& line : std::vector<std::string>{
              scenes + "/NOVA_02.json: /objects/",
              "level tag \"nova\" is the tag of scene NOVA_01 (scenes/NOVA_01.json) already",
              ":ObjectPool]: pool ID \"Enemy_Small\" is declared already (scenes/NOVA_01.json: ",
