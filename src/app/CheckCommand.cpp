@@ -144,7 +144,7 @@ void Text(const platform::ContentCheckResult& result, Locator& locator, std::ost
     platform::ContentCheckResult shown = result;
     for (platform::LoadError& e : shown.errors) {
         const std::string at = locator.Find(e).Text();
-        if (!at.empty()) e.pointer = (e.pointer.empty() ? "/" : e.pointer) + " [" + at + "]";
+        if (!at.empty()) e.message += " (in " + at + ")";
         e.file = locator.Shown(e.file);
     }
     platform::ReportContentCheck(shown, out);

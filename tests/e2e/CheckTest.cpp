@@ -53,7 +53,7 @@ class CheckTest : public ::testing::Test {
     fs::path content = dir.path() / "content";
 };
 
-TEST_F(CheckTest, LevelRulesAcrossScenesAreErrorsWithTheirObjectAndComponent) {
+TEST_F(CheckTest, LevelRulesAcrossScenesAreErrorsNamingTheirObjectAndComponent) {
     const ProcessResult r = Check();
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
     // The files are told as the user can open them from here (absolute, since the copy is not
@@ -63,11 +63,12 @@ TEST_F(CheckTest, LevelRulesAcrossScenesAreErrorsWithTheirObjectAndComponent) {
     for (const std::string& line : std::vector<std::string>{
              scenes + "/NOVA_02.json: /objects/",
              "level tag \"nova\" is the tag of scene NOVA_01 (scenes/NOVA_01.json) already",
-             ":ObjectPool]: pool ID \"Enemy_Small\" is declared already (scenes/NOVA_01.json: ",
-             bow + "m_grabTreshold [Bow:Bow]: unknown field \"m_grabTreshold\" of Bow (did you "
-                   "mean \"m_grabThreshold\"?)",
-             bow + "m_LoadSound [Bow:Bow]: unknown sound \"ArrowLoda\" (not in audio/sounds.json) "
-                   "(did you mean \"ArrowLoad\"?)",
+             "/PoolIndex: pool ID \"Enemy_Small\" is declared already (scenes/NOVA_01.json: ",
+             "never hands out this pool's copies (in ",
+             bow + "m_grabTreshold: unknown field \"m_grabTreshold\" of Bow (did you mean "
+                   "\"m_grabThreshold\"?) (in Bow:Bow)\n",
+             bow + "m_LoadSound: unknown sound \"ArrowLoda\" (not in audio/sounds.json) (did "
+                   "you mean \"ArrowLoad\"?) (in Bow:Bow)\n",
              "no such file (did you mean \"records/projectiles/bow.json\"?)",
          })
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;

@@ -41,7 +41,7 @@ TEST(ProgramTest, CheckPassesOnTheContentAndFailsPreciselyOnABrokenCopy) {
     std::ofstream(dir.path() / "prefabs/blood_splat.json") << R"({ "name": )";
     auto bad = RunProcess(GateholdBinary(), {"check", dir.path().string()});
     EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_NE(bad.out.find("prefabs/arrow.json: /tagg [Arrow]: "), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("prefabs/arrow.json: /tagg: "), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("prefabs/blood_splat.json: "), std::string::npos) << bad.out;
 }
 

@@ -36,14 +36,13 @@ TEST(TowerDataCheckTest, EachFaultIsReportedAtItsPointer) {
     const auto run = RunProcess(GateholdBinary(), {"check", root.string()});
     EXPECT_EQ(run.exitCode, 1);
     for (const char* expected : {
-             "/m_SearchSteps [",
-             ":TargetPointFinder]: m_SearchSteps must be at least 1",
+             "/m_SearchSteps: m_SearchSteps must be at least 1",
              "records/towers/towers_menu.json: /m_TowerTemplates: m_TowerTemplates holds 5",
              "records/towers/towers_menu.json: /m_TowerTemplates/3: the template has no "
              "TowerDefault",
              "records/towers/sniper.json: /m_TowerUpgrades: no levels",
-             "prefabs/towers/bare_point.json: /components/0 [Bare:TargetPoint]: a TargetPoint "
-             "without a TargetPointLogic",
+             "prefabs/towers/bare_point.json: /components/0: a TargetPoint without a "
+             "TargetPointLogic",
          })
         EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
 }
