@@ -9,11 +9,13 @@ namespace Weapons {
 
 class WeaponCreator : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<WeaponCreator>& r);
     platform::Template m_WeaponToCreate;
     bool m_IsInHub = false;
 
     void Awake() override;
-    // A new copy of the template, stored into the holder; nothing without a template or holder.
+    // A new copy of the template (named as the template), stored into the holder; nothing
+    // without a template or holder.
     void CreateObject();
 };
 

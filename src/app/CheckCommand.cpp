@@ -191,6 +191,7 @@ int Check(const CheckArgs& a, std::ostream& out) {
         };
         add(app::CheckWaveSpawners(a.dir, levels));
         add(app::CheckTargetPoints(a.dir, content->settings()));
+        add(app::CheckLockKeys(a.dir, content->settings()));
         add(app::CheckLevelTags(levels));
         add(app::CheckPoolIds(a.dir, content->settings()));
     }

@@ -5,9 +5,8 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(NavMeshSnap) {
-    r.Field("m_snapRange", &NavMeshSnap::m_snapRange);
-    r.Field("m_SnapLocation", &NavMeshSnap::m_SnapLocation);
+void NavMeshSnap::Reflect(platform::Registrar<NavMeshSnap>& r) {
+    GATEHOLD_FIELDS(r, m_snapRange, m_SnapLocation);
 }
 
 void NavMeshSnap::Awake() {
@@ -15,7 +14,7 @@ void NavMeshSnap::Awake() {
 }
 
 void NavMeshSnap::OnDestroy() {
-    m_Snappers.clear();
+    std::erase_if(m_Snappers, [this](const Ref<NavMeshSnap>& r) { return !r || r.Get() == this; });
 }
 
 Vector3 NavMeshSnap::SnapLocation() const {

@@ -9,6 +9,7 @@
 
 #include "platform/data/Json.h"
 #include "support/Process.h"
+#include "support/Program.h"
 #include "support/World.h"
 
 namespace gatehold::test {

@@ -61,6 +61,9 @@ std::string SchemaErrors(const std::filesystem::path& schema,
 
 // A whole file as text (empty when it cannot be read): run records, reports.
 std::string ReadText(const std::filesystem::path& path);
+// Replaces the first `from` in a file by `to`; false (the file untouched) when `from` is not in it.
+bool ReplaceInFile(const std::filesystem::path& path, const std::string& from,
+                   const std::string& to);
 // The lines of a text, without their line ends.
 std::vector<std::string> SplitLines(const std::string& text);
 
@@ -68,10 +71,5 @@ std::vector<std::string> SplitLines(const std::string& text);
 // "nobody" when the tests run as root) and returns the text it answered, or "child failed: ..."
 // when it did not finish. Tests of permission errors use it, since root ignores modes.
 std::string RunUnprivileged(const std::function<std::string()>& body);
-
-// The gatehold binary built with the tests.
-inline std::string GateholdBinary() {
-    return GATEHOLD_BINARY;
-}
 
 }  // namespace gatehold::test

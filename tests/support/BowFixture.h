@@ -15,6 +15,7 @@
 #include "Weapons/ArrowStorage.h"
 #include "Weapons/ArrowsCooldownConfig.h"
 #include "Weapons/Bow.h"
+#include "Weapons/KindTable.h"
 #include "Weapons/Projectile.h"
 #include "Weapons/SpecialWeaponProjectiles.h"
 #include "core/GameplayStatistics.h"
@@ -40,7 +41,7 @@
 #include "platform/xr/ScriptedInputSource.h"
 #include "platform/xr/TrackedPoseDriver.h"
 #include "platform/xr/XrInput.h"
-#include "support/World.h"
+#include "support/GameWorld.h"
 
 namespace gatehold::test {
 
@@ -75,7 +76,7 @@ class HitWall : public platform::Component, public IDamageable {
     platform::Transform* GetTransform() override { return transform(); }
 };
 
-class BowWorld : public WorldTest {
+class BowWorld : public GameWorldTest {
   protected:
     using When = platform::xr::ScriptedInputSource::When;
     using Controller = platform::xr::Controller;
@@ -99,23 +100,7 @@ class BowWorld : public WorldTest {
         arrows = MakePool("Arrow", 3);
         explosives = MakePool("Arrow_Explosive", 2);
 
-        table = std::make_shared<Weapons::SpecialWeaponProjectiles>();
-        const std::vector<std::pair<std::string, BonusType>> kinds = {
-            {"Arrow_Sniper", BonusType::sniperArrow},
-            {"Arrow_Explosive", BonusType::explosiveArrow},
-            {"Arrow_Multi", BonusType::multiArrow},
-            {"Arrow", BonusType::none}};
-        for (const auto& [pool, bonus] : kinds) {
-            Weapons::ProjectileInfo info;
-            info.m_Proj = PooledObject(pool);
-            info.m_BonusType = bonus;
-            info.m_MaxAmount = bonus == BonusType::none ? 0 : 2;
-            info.m_Cooldown = 10;
-            info.m_SoundOnEquip = platform::SoundEffect("Equip");
-            info.m_Info.m_Color =
-                bonus == BonusType::none ? platform::Color::White() : platform::Color::Red();
-            table->m_ProjectilesInfo.push_back(info);
-        }
+        table = KindTable("Arrow_Sniper", "Arrow_Explosive", "Arrow_Multi", "Arrow");
         cooldowns = std::make_shared<Weapons::ArrowsCooldownConfig>();
         cooldowns->m_CooldownValues = {10, 2, 10, 1};
 
