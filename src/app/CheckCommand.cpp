@@ -3,10 +3,16 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 
+#include "app/CliSupport.h"
 #include "app/LevelScenes.h"
+#include "platform/data/Json.h"
+#include "platform/data/JsonDocument.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/ContentCheck.h"
 
@@ -16,40 +22,203 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
+struct CheckArgs {
+    std::string dir = GATEHOLD_CONTENT_DIR;
+    std::string format = "text";
+};
+
+// Where an error is, in the words of the content: the object's path from its scene root (or
+// template root) and the component, from the pointer into the file.
+struct Whereabouts {
+    std::string object;     // "Gate/Door"; "" when the pointer is in no object
+    std::string component;  // "DoorManager"; "" when it is in no component
+    std::string Text() const { return component.empty() ? object : object + ":" + component; }
+};
+
+std::vector<std::string> PointerTokens(const std::string& pointer) {
+    std::vector<std::string> tokens;
+    if (pointer.empty()) return tokens;
+    std::string token;
+    for (size_t i = 1; i <= pointer.size(); ++i) {
+        if (i == pointer.size() || pointer[i] == '/') {
+            tokens.push_back(token);
+            token.clear();
+        } else if (pointer[i] == '~' && i + 1 < pointer.size()) {
+            token += pointer[++i] == '1' ? '/' : '~';
+        } else {
+            token += pointer[i];
+        }
+    }
+    return tokens;
+}
+
+// An array element by its pointer token, or a missing node.
+platform::DataNode Element(const platform::DataNode& array, const std::string& token) {
+    if (token.empty() || token.find_first_not_of("0123456789") != std::string::npos) return {};
+    return array[static_cast<size_t>(std::stoul(token))];
+}
+
+Whereabouts Locate(const platform::DataNode& root, bool scene, const std::string& pointer) {
+    const std::vector<std::string> t = PointerTokens(pointer);
+    size_t i = 0;
+    platform::DataNode object = root;
+    if (scene) {
+        if (t.size() < 2 || t[0] != "objects") return {};
+        object = Element(root.Member("objects"), t[1]);
+        i = 2;
+    }
+    if (!object.IsObject()) return {};
+    auto name = [](const platform::DataNode& o) {
+        const platform::DataNode n = o.Member("name");
+        return n.IsString() ? n.AsString() : std::string("?");
+    };
+    Whereabouts at{name(object), {}};
+    while (i + 1 < t.size()) {
+        if (t[i] == "children") {
+            const platform::DataNode child = Element(object.Member("children"), t[i + 1]);
+            if (!child.IsObject()) break;
+            object = child;
+            at.object += "/" + name(object);
+            i += 2;
+        } else {
+            if (t[i] == "components") {
+                const platform::DataNode type =
+                    Element(object.Member("components"), t[i + 1]).Member("type");
+                if (type.IsString()) at.component = type.AsString();
+            }
+            break;
+        }
+    }
+    return at;
+}
+
+// The files errors name, each parsed once, to tell where in them an error is.
+class Locator {
+  public:
+    Locator(fs::path root, const platform::ProjectSettings* settings)
+        : m_Root(std::move(root)), m_Settings(settings) {}
+
+    Whereabouts Find(const platform::LoadError& e) {
+        const bool scene = IsScene(e.file);
+        if (!scene && e.file.rfind("prefabs/", 0) != 0) return {};
+        auto [it, added] = m_Docs.try_emplace(e.file);
+        if (added) {
+            std::ifstream in(m_Root / e.file, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            platform::LoadErrors ignored;
+            if (!in || !it->second.Parse(text.str(), e.file, ignored)) it->second = {};
+        }
+        return Locate(it->second.root(), scene, e.pointer);
+    }
+
+    // The file as the user would name it from where the command runs: relative to the working
+    // directory when below it, else absolute. Labels that are no file stay as they are.
+    std::string Shown(const std::string& file) const {
+        std::error_code ec;
+        const fs::path full = fs::absolute(m_Root / file, ec).lexically_normal();
+        if (ec || file.empty() || fs::path(file).is_absolute() || !fs::exists(full, ec))
+            return file;
+        const fs::path rel = full.lexically_proximate(fs::current_path(ec));
+        if (ec || rel.empty() || *rel.begin() == "..") return full.string();
+        return rel.generic_string();
+    }
+
+  private:
+    bool IsScene(const std::string& file) const {
+        if (file.rfind("scenes/", 0) == 0) return true;
+        if (!m_Settings) return false;
+        for (const auto& [name, path] : m_Settings->scenes)
+            if (path == file) return true;
+        return false;
+    }
+
+    fs::path m_Root;
+    const platform::ProjectSettings* m_Settings;
+    std::map<std::string, platform::JsonDocument> m_Docs;
+};
+
+void Text(const platform::ContentCheckResult& result, Locator& locator, std::ostream& out) {
+    platform::ContentCheckResult shown = result;
+    for (platform::LoadError& e : shown.errors) {
+        const std::string at = locator.Find(e).Text();
+        if (!at.empty()) e.message += " (in " + at + ")";
+        e.file = locator.Shown(e.file);
+    }
+    platform::ReportContentCheck(shown, out);
+}
+
+void Json(const platform::ContentCheckResult& result, Locator& locator, std::ostream& out) {
+    using platform::JsonValue;
+    auto list = [&](const platform::LoadErrors& errors) {
+        JsonValue a = JsonValue::Array();
+        for (const platform::LoadError& e : errors) {
+            const Whereabouts at = locator.Find(e);
+            JsonValue o = JsonValue::Object();
+            o.Set("file", locator.Shown(e.file));
+            o.Set("pointer", e.pointer.empty() ? std::string("/") : e.pointer);
+            o.Set("object", at.object.empty() ? JsonValue() : JsonValue(at.object));
+            o.Set("component", at.component.empty() ? JsonValue() : JsonValue(at.component));
+            o.Set("message", e.message);
+            a.Append(std::move(o));
+        }
+        return a;
+    };
+    JsonValue report = JsonValue::Object();
+    report.Set("ok", result.ok());
+    report.Set("scenes", result.scenes);
+    report.Set("templates", result.templates);
+    report.Set("records", result.records);
+    report.Set("errors", list(result.errors));
+    out << report.Dump() << '\n';
+}
+
 // The loaders check each file on its own; a wave record's spawner names can only be checked
-// against the level scenes that play it, and an interaction point's logic against the other
-// components of its object.
-int Check(const std::string& root, std::ostream& out) {
-    platform::ContentCheckResult result = platform::CheckContent(root);
+// against the level scenes that play it, an interaction point's logic against the other
+// components of its object, level tags and pool IDs across the scenes that load together.
+int Check(const CheckArgs& a, std::ostream& out) {
+    platform::ContentCheckResult result = platform::CheckContent(a.dir);
     platform::LoadErrors ignored;
-    if (auto content = platform::Content::Open(root, ignored)) {
-        const auto levels = app::FindLevelScenes(root, content->settings());
+    auto content = platform::Content::Open(a.dir, ignored);
+    if (content) {
+        const auto levels = app::FindLevelScenes(a.dir, content->settings());
         auto add = [&](platform::LoadErrors found) {
             for (platform::LoadError& e : found)
                 if (std::find(result.errors.begin(), result.errors.end(), e) == result.errors.end())
                     result.errors.push_back(std::move(e));
         };
-        add(app::CheckWaveSpawners(root, levels));
-        add(app::CheckTargetPoints(root, content->settings()));
-        add(app::CheckLockKeys(root, content->settings()));
+        add(app::CheckWaveSpawners(a.dir, levels));
+        add(app::CheckTargetPoints(a.dir, content->settings()));
+        add(app::CheckLockKeys(a.dir, content->settings()));
+        add(app::CheckLevelTags(levels));
+        add(app::CheckPoolIds(a.dir, content->settings()));
     }
-    return platform::ReportContentCheck(result, out);
+    Locator locator(a.dir, content ? &content->settings() : nullptr);
+    if (a.format == "json")
+        Json(result, locator, out);
+    else
+        Text(result, locator, out);
+    return result.ok() ? 0 : 1;
 }
 
 }  // namespace
 
 void AddCheckCommand(CLI::App& root, int& exitCode, std::ostream& out, std::ostream& err) {
-    auto dir = std::make_shared<std::string>(GATEHOLD_CONTENT_DIR);
+    auto args = std::make_shared<CheckArgs>();
     CLI::App* cmd = root.add_subcommand(
         "check", "Validate all content: every scene, template and record; exit 1 on any error");
-    cmd->add_option("DIR", *dir, "Content directory (default: the built-in content)");
-    cmd->callback([dir, &exitCode, &out, &err] {
+    cmd->add_option("DIR", args->dir, "Content directory (default: the built-in content)");
+    cmd->add_option("--format", args->format, "text (one error a line) or json (one object)")
+        ->check(app::OneOf({"text", "json"}));
+    cmd->callback([args, &exitCode, &out, &err] {
         std::error_code ec;
-        if (!std::filesystem::is_directory(*dir, ec)) {
-            err << "check: not a directory: " << *dir << "\n";
+        if (!fs::is_directory(args->dir, ec)) {
+            err << "check: not a directory: " << args->dir << "\n";
             exitCode = 2;
             return;
         }
-        exitCode = Check(*dir, out);
+        exitCode = Check(*args, out);
     });
 }

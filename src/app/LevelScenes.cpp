@@ -37,6 +37,7 @@ void Walk(const platform::DataNode& objects, LevelScene& level, bool& hasDirecto
                 hasDirector = true;
                 const platform::DataNode id = component.Member("m_LevelID");
                 if (id.IsString()) level.levelID = id.AsString();
+                level.director = id.IsMissing() ? component.pointer() : id.pointer();
                 level.levelDef = component.Member("m_LevelDef").AsString();
             }
         }
@@ -86,7 +87,7 @@ std::vector<LevelScene> FindLevelScenes(const std::string& root,
     for (const auto& [name, file] : settings.scenes) {
         platform::JsonDocument doc;
         if (!ReadDocument(root, file, doc)) continue;
-        LevelScene level{name, file, "tuto", "", {}};
+        LevelScene level{name, file, "tuto", "", "", {}};
         bool hasDirector = false;
         Walk(doc.root().Member("objects"), level, hasDirector);
         if (hasDirector) levels.push_back(std::move(level));
@@ -115,12 +116,69 @@ platform::LoadErrors CheckWaveSpawners(const std::string& root,
                     if (std::find(l.spawners.begin(), l.spawners.end(), key) != l.spawners.end())
                         continue;
                     errors.push_back({record, spawners.Member(key).pointer(),
-                                      "wave " + std::to_string(w) + " names spawner \"" + key +
+                                      "wave " + std::to_string(w + 1) + " names spawner \"" + key +
                                           "\", which level scene " + l.scene + " (" + l.file +
                                           ") lacks; its rows never spawn there"});
                 }
         }
     }
+    return errors;
+}
+
+platform::LoadErrors CheckLevelTags(const std::vector<LevelScene>& levels) {
+    platform::LoadErrors errors;
+    for (size_t i = 0; i < levels.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (levels[j].levelID == levels[i].levelID) {
+                errors.push_back({levels[i].file, levels[i].director,
+                                  "level tag \"" + levels[i].levelID + "\" is the tag of scene " +
+                                      levels[j].scene + " (" + levels[j].file +
+                                      ") already; a level is found by its tag, so this scene "
+                                      "is never played as that level"});
+                break;
+            }
+    return errors;
+}
+
+platform::LoadErrors CheckPoolIds(const std::string& root,
+                                  const platform::ProjectSettings& settings) {
+    struct PoolId {
+        std::string id, file, pointer;
+    };
+    auto pools = [&](const std::string& file) {
+        std::vector<PoolId> found;
+        platform::JsonDocument doc;
+        if (!ReadDocument(root, file, doc)) return found;
+        EachComponent(doc.root().Member("objects"), [&](const platform::DataNode& c) {
+            if (c.Member("type").AsString() != "ObjectPool") return;
+            const platform::DataNode id = c.Member("PoolIndex");
+            if (id.IsString() && !id.AsString().empty())
+                found.push_back({id.AsString(), file, id.pointer()});
+        });
+        return found;
+    };
+    const std::string* baseFile = settings.scenes.Find(settings.baseScene);
+    const std::vector<PoolId> base = baseFile ? pools(*baseFile) : std::vector<PoolId>{};
+    platform::LoadErrors errors;
+    // Each pool against the ones before it in its own scene, then against the base scene's.
+    auto check = [&](const std::vector<PoolId>& scene, bool withBase) {
+        for (size_t i = 0; i < scene.size(); ++i) {
+            const PoolId* first = nullptr;
+            for (size_t j = 0; j < i && !first; ++j)
+                if (scene[j].id == scene[i].id) first = &scene[j];
+            for (size_t j = 0; withBase && j < base.size() && !first; ++j)
+                if (base[j].id == scene[i].id) first = &base[j];
+            if (first)
+                errors.push_back({scene[i].file, scene[i].pointer,
+                                  "pool ID \"" + scene[i].id + "\" is declared already (" +
+                                      first->file + ": " + first->pointer +
+                                      "); the pool manager keeps the first and never hands out "
+                                      "this pool's copies"});
+        }
+    };
+    check(base, false);
+    for (const auto& [name, file] : settings.scenes)
+        if (name != settings.baseScene) check(pools(file), true);
     return errors;
 }
 

@@ -22,6 +22,7 @@ struct LevelScene {
     std::string file;      // content path of the scene file
     std::string levelID;   // the director's m_LevelID ("tuto" when the scene leaves it unset)
     std::string levelDef;  // content path of the director's wave record; "" when unset
+    std::string director;  // JSON pointer of the director's m_LevelID (of the director if unset)
     std::vector<std::string> spawners;  // SpawnerIdentifier of every EnemySpawner, authored order
 };
 
@@ -34,6 +35,17 @@ std::vector<LevelScene> FindLevelScenes(const std::string& root,
 // pointer in the record file.
 platform::LoadErrors CheckWaveSpawners(const std::string& root,
                                        const std::vector<LevelScene>& levels);
+
+// One error per level scene whose tag an earlier scene of the table has already: a level is
+// found by its tag, so only the first could ever be played. At the later director's tag.
+platform::LoadErrors CheckLevelTags(const std::vector<LevelScene>& levels);
+
+// One error per ObjectPool whose PoolIndex another pool of the same scene, or of the base scene
+// that is loaded beside every scene, declares already: the pool manager keeps the first and
+// never hands out the other's copies. Pools written in the scene files are seen; pools inside
+// instanced templates are not.
+platform::LoadErrors CheckPoolIds(const std::string& root,
+                                  const platform::ProjectSettings& settings);
 
 // One error per TargetPoint of a scene of the table or a template under prefabs/ whose object
 // carries no TargetPointLogic (such a point can never be pointed at), at the point's pointer.

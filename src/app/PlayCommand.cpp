@@ -314,8 +314,10 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
     }
 
     if (!o.quiet) {
+        errno = 0;
         app::PrintRunHeader(out, run);
         out.flush();
+        if (!out) return fail("play: cannot write the report to standard output: " + WriteError(), 1);
     }
 
     int code = 0;
@@ -555,6 +557,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
     }
     if (code == 0 && !o.expect.empty() && o.expect != run.outcome)
         code = fail("play: expected the outcome " + o.expect + ", got " + run.outcome, 1);
+    errno = 0;
     out.flush();
     if (!out) code = fail("play: cannot write the report to standard output: " + WriteError(), 1);
     return code;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/store/Store.h"
+#include "platform/store/StoreLock.h"
 
 using platform::Store;
 
@@ -16,6 +17,7 @@ namespace {
 
 struct PrefsArgs {
     std::string dataDir, key, type, value;
+    bool yes = false;
 };
 
 const char* TypeName(Store::Type type) {
@@ -98,9 +100,15 @@ class PrefsRunner {
                 std::ostream& err)
         : m_Args(std::move(args)), m_ExitCode(exitCode), m_Out(out), m_Err(err) {}
 
+    void Path() {
+        m_Out << File().string() << '\n';
+        m_ExitCode = 0;
+    }
+
     void List() {
         auto store = OpenStore(Store::Access::ReadOnly);
         if (!store) return;
+        if (!Exists()) m_Err << "prefs list: no store at " << File().string() << " yet\n";
         for (const std::string& key : store->Keys()) {
             m_Out << Escaped(key) << '\t' << TypeName(store->GetType(key)) << '\t'
                   << Escaped(FormatValue(*store, key)) << '\n';
@@ -111,6 +119,11 @@ class PrefsRunner {
     void Get() {
         auto store = OpenStore(Store::Access::ReadOnly);
         if (!store) return;
+        if (!Exists()) {
+            m_Err << "prefs get: no store at " << File().string() << " yet\n";
+            m_ExitCode = 1;
+            return;
+        }
         if (!store->HasKey(m_Args->key)) {
             m_Err << "prefs get: no key '" << Escaped(m_Args->key) << "'\n";
             m_ExitCode = 1;
@@ -134,6 +147,8 @@ class PrefsRunner {
         } else if (a.type != "string") {
             return Usage("unknown type '" + a.type + "' (use int, float or string)");
         }
+        auto lock = Lock();
+        if (!lock) return;
         auto store = OpenStore(Store::Access::ReadWrite);
         if (!store) return;
         if (a.type == "int") {
@@ -147,6 +162,8 @@ class PrefsRunner {
     }
 
     void Delete() {
+        auto lock = Lock();
+        if (!lock) return;
         auto store = OpenStore(Store::Access::ReadWrite);
         if (!store) return;
         store->DeleteKey(m_Args->key);
@@ -154,16 +171,67 @@ class PrefsRunner {
     }
 
     void Reset() {
+        const std::filesystem::path file = File();
+        if (!m_Args->yes) {
+            m_Err << "prefs reset: this removes every key of " << file.string()
+                  << "; add --yes to do it (a copy is kept beside it)\n";
+            m_ExitCode = 2;
+            return;
+        }
+        if (!Exists()) {
+            m_Err << "prefs reset: no store at " << file.string() << "; nothing to reset\n";
+            m_ExitCode = 0;
+            return;
+        }
+        auto lock = Lock();
+        if (!lock) return;
         auto store = OpenStore(Store::Access::ReadWrite);
         if (!store) return;
+        // The copy first: a reset is undone by putting it back in place of the store.
+        std::filesystem::path copy;
+        for (int n = 1;; ++n) {
+            copy = file;
+            copy += ".reset-" + std::to_string(n);
+            std::error_code ec;
+            if (!std::filesystem::exists(copy, ec)) break;
+        }
+        std::string why;
+        if (!store->CopySavedTo(copy, why)) {
+            m_Err << "prefs reset: cannot keep a copy of the store as " << copy.string() << ": "
+                  << why << "; nothing was removed\n";
+            m_ExitCode = 1;
+            return;
+        }
         store->DeleteAll();
         SaveStore(*store);
+        if (m_ExitCode == 0)
+            m_Err << "prefs reset: the store was kept as " << copy.string() << '\n';
     }
 
   private:
+    std::filesystem::path File() const {
+        return Store::ResolveDataDir(m_Args->dataDir) / Store::kFileName;
+    }
+
+    bool Exists() const {
+        std::error_code ec;
+        return std::filesystem::exists(File(), ec);
+    }
+
+    // Changes wait for no run: a store in use by another gatehold is refused at once.
+    std::unique_ptr<platform::StoreLock> Lock() {
+        std::string why;
+        auto lock = platform::StoreLock::Acquire(File(), why);
+        if (!lock) {
+            m_Err << "prefs: cannot use the store " << File().string() << ": " << why << '\n';
+            m_ExitCode = 1;
+        }
+        return lock;
+    }
+
     // Reads open the store read-only: listing never creates, stamps or moves a file.
     std::unique_ptr<Store> OpenStore(Store::Access access) {
-        std::filesystem::path file = Store::ResolveDataDir(m_Args->dataDir) / Store::kFileName;
+        const std::filesystem::path file = File();
         auto store = Store::Open(file, access);
         if (!store) {
             m_Err << "prefs: cannot open the store " << file << '\n';
@@ -235,7 +303,12 @@ void AddPrefsCommand(CLI::App& root, int& exitCode, std::ostream& out, std::ostr
     del->add_option("KEY", args->key, "Key")->required();
     del->callback([runner] { runner->Delete(); });
 
-    prefs->add_subcommand("reset", "Remove every key and save")->callback([runner] {
-        runner->Reset();
+    CLI::App* reset = prefs->add_subcommand(
+        "reset", "Remove every key and save, keeping a copy as <store>.reset-N (needs --yes)");
+    reset->add_flag("--yes", args->yes, "Do it");
+    reset->callback([runner] { runner->Reset(); });
+
+    prefs->add_subcommand("path", "Print the store file this command uses")->callback([runner] {
+        runner->Path();
     });
 }

@@ -10,8 +10,11 @@
 #include "app/AppTypes.h"
 #include "app/CheckCommand.h"
 #include "app/CliSupport.h"
+#include "app/ContentCommands.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
+#include "app/RecordCommands.h"
+#include "app/ScoresCommand.h"
 #include "app/ServeCommand.h"
 #include "app/balance/BalanceCommand.h"
 #include "platform/runtime/Log.h"
@@ -25,13 +28,15 @@ std::string BuiltInVersion() {
 }
 
 // What was printed must have reached standard output: a full disk is a failure, not a success.
+// A command that failed has said why already.
 int CheckedOutput(int code) {
+    if (code != 0) return code;
     errno = 0;
     std::cout.flush();
     if (std::cout) return code;
     std::cerr << "gatehold: cannot write to standard output: "
               << (errno != 0 ? std::strerror(errno) : "write failed") << '\n';
-    return code == 0 ? 1 : code;
+    return 1;
 }
 }  // namespace
 
@@ -49,6 +54,9 @@ int main(int argc, char** argv) {
     AddPlayCommand(app, exitCode, args, console);
     AddCheckCommand(app, exitCode);
     AddPrefsCommand(app, exitCode);
+    AddRecordCommands(app, exitCode);
+    AddScoresCommand(app, exitCode);
+    AddContentCommands(app, exitCode);
     AddServeCommand(app, exitCode, args, console);
     AddBalanceCommand(app, exitCode);
 

@@ -34,4 +34,11 @@ struct platform::Codec<PooledObject> {
     }
     static void Copy(PooledObject& dst, const PooledObject& src, const CopyContext&) { dst = src; }
     static std::string TypeName() { return "pool ID"; }
+    static JsonValue Schema() {
+        JsonValue s = JsonValue::Object();
+        s.Set("type", "string");
+        s.Set("description", "the ID of an object pool of the level");
+        return s;
+    }
+    static JsonValue Save(const PooledObject& value) { return JsonValue(value.ID); }
 };

@@ -91,10 +91,22 @@ TEST_F(PrefsCommandTest, ListGetDeleteAndReset) {
     list = RunArgs({"prefs", "list", "--data-dir", dir.string()});
     EXPECT_EQ(list.out, "LastMap\tstring\tHUB 01\nPrecision\tfloat\t0.1\n");
 
-    EXPECT_EQ(Run({"reset"}).code, 0);
+    // A reset asks for --yes, and keeps a copy of what it removed beside the store.
+    Result unasked = Run({"reset"});
+    EXPECT_EQ(unasked.code, 2);
+    EXPECT_TRUE(IsOneLine(unasked.err)) << unasked.err;
+    EXPECT_EQ(Run({"list"}).out, "LastMap\tstring\tHUB 01\nPrecision\tfloat\t0.1\n");
+    Result reset = Run({"reset", "--yes"});
+    EXPECT_EQ(reset.code, 0) << reset.err;
+    const fs::path copy = dir / (std::string(platform::Store::kFileName) + ".reset-1");
+    EXPECT_EQ(reset.err, "prefs reset: the store was kept as " + copy.string() + "\n");
     list = Run({"list"});
     EXPECT_EQ(list.code, 0);
     EXPECT_EQ(list.out, "");
+    auto kept = platform::Store::Open(copy, platform::Store::Access::ReadOnly);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetString("LastMap"), "HUB 01");
+    EXPECT_EQ(Run({"path"}).out, (dir / platform::Store::kFileName).string() + "\n");
 }
 
 TEST_F(PrefsCommandTest, SetAcceptsEveryValueOfItsTypeAndGetPrintsItBack) {
@@ -164,9 +176,15 @@ TEST_F(PrefsCommandTest, ControlCharactersAreEscapedSoEachEntryStaysOneLine) {
 }
 
 TEST_F(PrefsCommandTest, ReadingNeedsNoWriteAccessAndChangesFailWithOneLine) {
-    // Listing a store that does not exist creates nothing.
-    EXPECT_EQ(Run({"list"}).out, "");
+    // Reading a store that does not exist creates nothing, and says so.
+    const Result empty = Run({"list"});
+    EXPECT_EQ(empty.code, 0);
+    EXPECT_EQ(empty.out, "");
+    EXPECT_EQ(empty.err,
+              "prefs list: no store at " + (dir / platform::Store::kFileName).string() + " yet\n");
+    EXPECT_EQ(Run({"get", "Credits"}).code, 1);
     EXPECT_FALSE(fs::exists(dir / platform::Store::kFileName));
+    EXPECT_FALSE(fs::exists(dir / (std::string(platform::Store::kFileName) + ".lock")));
 
     ASSERT_EQ(Run({"set", "Credits", "int", "120"}).code, 0);
     fs::permissions(dir, fs::perms(0555));
@@ -176,7 +194,7 @@ TEST_F(PrefsCommandTest, ReadingNeedsNoWriteAccessAndChangesFailWithOneLine) {
                           {"get", "Credits"},
                           {"set", "Credits", "int", "5"},
                           {"delete", "Credits"},
-                          {"reset"}}) {
+                          {"reset", "--yes"}}) {
             Result r = Run(args);
             text += args[0] + ": " + std::to_string(r.code) + " [" + r.out + "] " +
                     std::to_string(std::count(r.err.begin(), r.err.end(), '\n')) + " line(s)\n";

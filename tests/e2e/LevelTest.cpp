@@ -206,7 +206,7 @@ TEST(LevelTest, BadWaveDataIsReportedAtItsPointerAndTheLevelStillRunsToItsWin) {
     EXPECT_EQ(check.exitCode, 1);
     const std::string file = "records/waves/nova_waves.json: /m_Waves/0/m_Spawners/";
     for (const std::string& line : {
-             file + "north: wave 0 names spawner \"north\", which level scene NOVA_01 "
+             file + "north: wave 1 names spawner \"north\", which level scene NOVA_01 "
                     "(scenes/NOVA_01.json) lacks",
              file + "west/m_WavesRows/0/m_EnemiesInLine/2: no enemy kind 7",
              file + "west/m_inBetweenLinesDelays/1: negative delay -1",

@@ -1,5 +1,5 @@
 // What a run tells through the real program: the report's figures add up on every shipped level
-// for every pilot that fights or not, and the record tells the game's events in their order.
+// for every pilot that fights or not, and the JSON report keeps to its documented schema.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -70,8 +70,14 @@ TEST(ReportTest, EveryWaveOfEveryShippedLevelAndPilotAddsUp) {
         const std::string name = run->level + " with --pilot " + run->pilot;
         const ProcessResult r = run->result.get();
         ASSERT_EQ(r.exitCode, 0) << name << ": " << r.err;
-        const auto report = JsonValue::Parse(ReadText(run->dir.path() / "report.json"));
+        const auto file = run->dir.path() / "report.json";
+        const auto report = JsonValue::Parse(ReadText(file));
         ASSERT_TRUE(report) << name;
+        EXPECT_EQ(SchemaErrors(std::filesystem::path(GATEHOLD_CONTENT_DIR).parent_path() /
+                                   "docs/report.schema.json",
+                               file),
+                  "")
+            << name;
         const JsonValue* level = report->Find("level");
         ASSERT_TRUE(level && level->isObject()) << name;
         const JsonValue& total = *level->Find("enemies");

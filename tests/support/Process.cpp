@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,23 +26,26 @@ std::string Slurp(const std::filesystem::path& p) {
     ss << in.rdbuf();
     return ss.str();
 }
+}  // namespace
 
-ProcessResult Run(const std::string& program, const std::vector<std::string>& args,
-                  const std::function<bool()>* ready, double delaySeconds,
-                  std::chrono::seconds timeout) {
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& stdoutFile) {
     // Output goes through files so a chatty child can never block on a full pipe. Everything
     // the child needs is made here: posix_spawn runs no code of ours between fork and exec, so
     // the worker threads of an earlier test cannot leave the child a locked allocator.
-    ProcessResult result;
     const std::string dir = std::filesystem::temp_directory_path().string();
     std::string outPath = dir + "/gatehold-out-XXXXXX", errPath = dir + "/gatehold-err-XXXXXX";
-    const int out = ::mkstemp(outPath.data());
+    m_CaptureOut = stdoutFile.empty();
+    const int out = m_CaptureOut ? ::mkstemp(outPath.data())
+                                 : ::open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::mkstemp(errPath.data());
+    if (m_CaptureOut && out >= 0) m_OutPath = outPath;
+    if (err >= 0) m_ErrPath = errPath;
     if (out < 0 || err < 0) {
         if (out >= 0) ::close(out);
         if (err >= 0) ::close(err);
-        result.err = "cannot make the output files";
-        return result;
+        m_SpawnError = errno != 0 ? errno : EIO;
+        return;
     }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -52,47 +56,83 @@ ProcessResult Run(const std::string& program, const std::vector<std::string>& ar
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_adddup2(&actions, out, 1);
     ::posix_spawn_file_actions_adddup2(&actions, err, 2);
-    pid_t pid = -1;
-    const int spawned =
-        ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    m_SpawnError = ::posix_spawn(&m_Pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);
+    if (m_SpawnError != 0) m_Pid = -1;
     ::close(out);
     ::close(err);
-    if (spawned == 0) {
-        using Clock = std::chrono::steady_clock;
-        const Clock::time_point bound = Clock::now() + timeout;
-        Clock::time_point killAt = Clock::time_point::max();
-        Clock::time_point nextLook = Clock::now();
-        int status = 0;
-        pid_t done = 0;
-        while ((done = ::waitpid(pid, &status, WNOHANG)) == 0) {
-            const Clock::time_point now = Clock::now();
-            // The condition may be costly (reading a growing file): looked at 20 times a second.
-            if (ready && killAt == Clock::time_point::max() && now >= nextLook) {
-                nextLook = now + std::chrono::milliseconds(50);
-                if ((*ready)())
-                    killAt = now + std::chrono::duration_cast<Clock::duration>(
-                                       std::chrono::duration<double>(delaySeconds));
-            }
-            if (now >= killAt || now >= bound) {
-                result.timedOut = now >= bound && now < killAt;
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (done == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+}
+
+ChildProcess::~ChildProcess() {
+    if (!m_Collected) Wait();
+}
+
+void ChildProcess::Signal(int signal) {
+    if (m_Pid > 0) ::kill(m_Pid, signal);
+}
+
+bool ChildProcess::Ended() {
+    if (m_Pid <= 0) return true;
+    if (::waitpid(m_Pid, &m_Status, WNOHANG) == 0) return false;
+    m_Pid = -1;
+    return true;
+}
+
+ProcessResult ChildProcess::Wait() {
+    ProcessResult result;
+    if (m_Pid > 0) {
+        ::waitpid(m_Pid, &m_Status, 0);
+        m_Pid = -1;
     }
-    result.out = Slurp(outPath);
-    result.err = Slurp(errPath);
-    if (spawned != 0)
-        result.err += "cannot start " + program + ": " + std::strerror(spawned) + "\n";
-    if (result.timedOut)
+    if (m_Collected) return result;
+    m_Collected = true;
+    result.exitCode = WIFEXITED(m_Status) ? WEXITSTATUS(m_Status) : -1;
+    if (!m_OutPath.empty()) {
+        result.out = Slurp(m_OutPath);
+        std::filesystem::remove(m_OutPath);
+    }
+    if (!m_ErrPath.empty()) {
+        result.err = Slurp(m_ErrPath);
+        std::filesystem::remove(m_ErrPath);
+    }
+    if (m_SpawnError != 0)
+        result.err += std::string("cannot start: ") + std::strerror(m_SpawnError) + "\n";
+    return result;
+}
+
+namespace {
+ProcessResult Run(const std::string& program, const std::vector<std::string>& args,
+                  const std::function<bool()>* ready, double delaySeconds,
+                  std::chrono::seconds timeout) {
+    using Clock = std::chrono::steady_clock;
+    ChildProcess child(program, args);
+    const Clock::time_point bound = Clock::now() + timeout;
+    Clock::time_point killAt = Clock::time_point::max();
+    Clock::time_point nextLook = Clock::now();
+    bool timedOut = false;
+    while (!child.Ended()) {
+        const Clock::time_point now = Clock::now();
+        // The condition may be costly (reading a growing file): looked at 20 times a second.
+        if (ready && killAt == Clock::time_point::max() && now >= nextLook) {
+            nextLook = now + std::chrono::milliseconds(50);
+            if ((*ready)())
+                killAt = now + std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(delaySeconds));
+        }
+        if (now >= killAt || now >= bound) {
+            timedOut = now >= bound && now < killAt;
+            child.Signal(SIGKILL);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ProcessResult result = child.Wait();
+    result.timedOut = timedOut;
+    if (timedOut) {
+        result.exitCode = -1;
         result.err +=
             "(killed after " + std::to_string(timeout.count()) + " s without finishing)\n";
-    std::filesystem::remove(outPath);
-    std::filesystem::remove(errPath);
+    }
     return result;
 }
 }  // namespace
@@ -106,6 +146,34 @@ ProcessResult RunProcessKilled(const std::string& program, const std::vector<std
                                const std::function<bool()>& ready, double delaySeconds,
                                std::chrono::seconds timeout) {
     return Run(program, args, &ready, delaySeconds, timeout);
+}
+
+std::string SchemaErrors(const std::filesystem::path& schema,
+                         const std::vector<std::filesystem::path>& instances) {
+    // Every error, one a line, with where it is in its instance; one validator for all of them.
+    static const char* kCheck =
+        "import json, sys\n"
+        "from jsonschema import Draft202012Validator as V\n"
+        "schema = json.load(open(sys.argv[1]))\n"
+        "V.check_schema(schema)\n"
+        "v = V(schema)\n"
+        "for f in sys.argv[2:]:\n"
+        "    prefix = f + ': ' if len(sys.argv) > 3 else ''\n"
+        "    for e in v.iter_errors(json.load(open(f))):\n"
+        "        print(prefix + '/' + '/'.join(str(p) for p in e.absolute_path) + ': ' +\n"
+        "              e.message[:300])\n";
+    std::vector<std::string> args{"-c", kCheck, schema.string()};
+    for (const auto& i : instances)
+        args.push_back(i.string());
+    const ProcessResult r = RunProcess("/usr/bin/python3", args);
+    if (r.exitCode != 0)
+        return "the validator failed (" + std::to_string(r.exitCode) + "): " + r.err;
+    return r.out;
+}
+
+std::string SchemaErrors(const std::filesystem::path& schema,
+                         const std::filesystem::path& instance) {
+    return SchemaErrors(schema, std::vector<std::filesystem::path>{instance});
 }
 
 std::string RunUnprivileged(const std::function<std::string()>& body) {

@@ -3,6 +3,8 @@
 // process runs in it) and waited for with a bound.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -31,6 +33,43 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 ProcessResult RunProcessKilled(const std::string& program, const std::vector<std::string>& args,
                                const std::function<bool()>& ready, double delaySeconds,
                                std::chrono::seconds timeout = kProcessBound);
+
+// A program started (spawned, like RunProcess) and not yet waited for, so a test can signal it
+// while it runs. The destructor waits for it.
+class ChildProcess {
+  public:
+    // `stdoutFile`, when given, receives its standard output (which the result then leaves
+    // empty): "/dev/full" makes every write to it fail.
+    ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& stdoutFile = {});
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    void Signal(int signal);
+    // Whether it has ended, without waiting.
+    bool Ended();
+    // Waits for it and returns what it left (empty when already collected).
+    ProcessResult Wait();
+
+  private:
+    pid_t m_Pid = -1;
+    int m_Status = -1;
+    bool m_Collected = false;
+    std::filesystem::path m_OutPath, m_ErrPath;
+    bool m_CaptureOut = true;
+    int m_SpawnError = 0;  // errno of a failed start, 0 when started
+};
+
+// Where the JSON file `instance` breaks the JSON Schema `schema`, one error a line, as an
+// independent validator finds it (Python's jsonschema, Debian's python3-jsonschema); "" when it
+// holds.
+std::string SchemaErrors(const std::filesystem::path& schema,
+                         const std::filesystem::path& instance);
+// The same for several instances in one validator run; each line starts with "file: " when
+// there are more than one.
+std::string SchemaErrors(const std::filesystem::path& schema,
+                         const std::vector<std::filesystem::path>& instances);
 
 // A whole file as text (empty when it cannot be read): run records, reports.
 std::string ReadText(const std::filesystem::path& path);

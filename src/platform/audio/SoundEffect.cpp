@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/data/Suggest.h"
 #include "platform/object/Transform.h"
 
 namespace platform {
@@ -79,6 +80,17 @@ void SoundEffect::SetPitch(float pitch) {
     m_Pitch = pitch >= AudioSystem::kMinPitch ? pitch : AudioSystem::kMinPitch;
 }
 
+JsonValue Codec<SoundEffect>::Schema() {
+    JsonValue types = JsonValue::Array();
+    types.Append("string");
+    types.Append("null");
+    JsonValue s = JsonValue::Object();
+    s.Set("type", std::move(types));
+    s.Set("description", "the name of a sound of the sound registry");
+    s.Set("x-gatehold-kind", "sound");
+    return s;
+}
+
 void Codec<SoundEffect>::Load(SoundEffect& value, const DataNode& node, LoadContext& ctx) {
     if (node.IsNull()) {
         value.SetName({});
@@ -92,7 +104,11 @@ void Codec<SoundEffect>::Load(SoundEffect& value, const DataNode& node, LoadCont
     // Checked only against a registry read from content: without one, names cannot be judged.
     const AudioSystem* audio = AudioSystem::Current();
     if (!name.empty() && audio && audio->registry().isLoaded() && !audio->registry().Find(name)) {
-        ctx.Error(node, "unknown sound \"" + name + "\" (not in " + SoundRegistry::kFile + ")");
+        std::vector<std::string> names;
+        for (const SoundInfo& s : audio->registry().sounds())
+            names.push_back(s.name);
+        ctx.Error(node, "unknown sound \"" + name + "\" (not in " + SoundRegistry::kFile + ")" +
+                            DidYouMean(name, names));
         return;
     }
     value.SetName(std::move(name));

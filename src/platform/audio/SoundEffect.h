@@ -84,6 +84,10 @@ struct Codec<SoundEffect> {
     static void Load(SoundEffect& value, const DataNode& node, LoadContext& ctx);
     static void Copy(SoundEffect& dst, const SoundEffect& src, const CopyContext& ctx);
     static std::string TypeName() { return "a sound name"; }
+    static JsonValue Schema();
+    static JsonValue Save(const SoundEffect& value) {
+        return value.name().empty() ? JsonValue() : JsonValue(value.name());
+    }
 };
 
 }  // namespace platform

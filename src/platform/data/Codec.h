@@ -5,6 +5,11 @@
 //     static void Copy(T& dst, const T& src, const CopyContext& ctx);      // remap references
 //     static std::string TypeName();                                       // "int", "Vector3"...
 //
+// and two optional ones, for `gatehold describe` and `gatehold schema`:
+//
+//     static JsonValue Schema();           // the JSON Schema of what Load accepts
+//     static JsonValue Save(const T& v);   // v as data writes it (defaults are shown so)
+//
 // Game code adds codecs for its own value types by specialising Codec<T> in the type's header
 // (seen by the Reflect of any type with a field of that type). Built in here: bool,
 // int32_t, uint32_t, float, double, std::string, registered enums (by name), Vector2/3/4,
@@ -27,6 +32,7 @@
 #include "platform/data/DataNode.h"
 #include "platform/data/Enum.h"
 #include "platform/data/EventList.h"
+#include "platform/data/Json.h"
 #include "platform/data/LoadContext.h"
 #include "platform/data/OrderedMap.h"
 #include "platform/data/RecordRef.h"
@@ -37,7 +43,33 @@
 
 namespace platform {
 
+template <class T, class = void>
+struct Codec;
+
 namespace detail {
+// The schema and the written value of a T, from its codec where it tells them.
+template <class T>
+JsonValue SchemaOf() {
+    if constexpr (requires { Codec<T>::Schema(); }) {
+        return Codec<T>::Schema();
+    } else {
+        JsonValue any = JsonValue::Object();
+        any.Set("description", Codec<T>::TypeName());
+        return any;
+    }
+}
+template <class T>
+JsonValue ValueOf(const T& value) {
+    if constexpr (requires { Codec<T>::Save(value); })
+        return Codec<T>::Save(value);
+    else
+        return JsonValue();
+}
+// {"type": [type, "null"], "description": ..., "x-gatehold-references": ...}: a path or nothing.
+JsonValue PathSchema(const std::string& description, const std::string& references);
+JsonValue ArrayOf(JsonValue items, bool nullable = true);
+JsonValue FieldsValue(const TypeInfo& type, const void* object);
+
 void CopyFields(const TypeInfo& type, void* dst, const void* src, const CopyContext& ctx);
 bool LoadInteger(const DataNode& node, LoadContext& ctx, int64_t lo, int64_t hi,
                  const char* typeName, int64_t& out);
@@ -84,7 +116,7 @@ std::string SelectTarget(GameObject& target, const TypeInfo* component, T*& out)
 }  // namespace detail
 
 // Registered structs: an object whose members are the struct's fields.
-template <class T, class = void>
+template <class T, class>
 struct Codec {
     static_assert(std::is_class_v<T>, "no codec for this field type");
     static void Load(T& value, const DataNode& node, LoadContext& ctx) {
@@ -95,6 +127,12 @@ struct Codec {
         detail::CopyFields(TypeOf<T>(), &dst, &src, ctx);
     }
     static std::string TypeName() { return TypeOf<T>().Name(); }
+    static JsonValue Schema() {
+        JsonValue ref = JsonValue::Object();
+        ref.Set("$ref", "#/$defs/" + TypeOf<T>().Name());
+        return ref;
+    }
+    static JsonValue Save(const T& value) { return detail::FieldsValue(TypeOf<T>(), &value); }
 };
 
 #define GATEHOLD_VALUE_CODEC_(T, Name)                                            \
@@ -103,6 +141,8 @@ struct Codec {
         static void Load(T& value, const DataNode& node, LoadContext& ctx);       \
         static void Copy(T& dst, const T& src, const CopyContext&) { dst = src; } \
         static std::string TypeName() { return Name; }                            \
+        static JsonValue Schema();                                                \
+        static JsonValue Save(const T& value);                                    \
     }
 
 GATEHOLD_VALUE_CODEC_(bool, "bool");
@@ -128,6 +168,18 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
     static void Copy(E& dst, const E& src, const CopyContext&) { dst = src; }
     static std::string TypeName() { return EnumOf<E>().Name(); }
+    static JsonValue Schema() {
+        JsonValue names = JsonValue::Array();
+        for (const EnumInfo::Entry& e : EnumOf<E>().entries())
+            names.Append(e.name);
+        JsonValue s = JsonValue::Object();
+        s.Set("enum", std::move(names));
+        return s;
+    }
+    static JsonValue Save(const E& value) {
+        const EnumInfo::Entry* e = EnumOf<E>().FindValue(static_cast<int64_t>(value));
+        return e ? JsonValue(e->name) : JsonValue();
+    }
 };
 
 // An object or component reference: a path, resolved once the whole file exists.
@@ -165,6 +217,8 @@ struct Codec<Ref<T>> {
             dst = dynamic_cast<T*>(mapped);
     }
     static std::string TypeName() { return "a path to a " + detail::NameOf<T>(); }
+    static JsonValue Schema() { return detail::PathSchema(TypeName(), detail::NameOf<T>()); }
+    static JsonValue Save(const Ref<T>&) { return JsonValue(); }  // a default names nothing
 };
 
 template <>
@@ -183,6 +237,10 @@ struct Codec<Template> {
     }
     static void Copy(Template& dst, const Template& src, const CopyContext&) { dst = src; }
     static std::string TypeName() { return "a template path"; }
+    static JsonValue Schema() { return detail::PathSchema(TypeName(), "template"); }
+    static JsonValue Save(const Template& value) {
+        return value.path().empty() ? JsonValue() : JsonValue(value.path());
+    }
 };
 
 template <class T>
@@ -202,6 +260,10 @@ struct Codec<RecordRef<T>> {
     }
     static void Copy(RecordRef<T>& dst, const RecordRef<T>& src, const CopyContext&) { dst = src; }
     static std::string TypeName() { return "a path to a " + detail::NameOf<T>() + " record"; }
+    static JsonValue Schema() { return detail::PathSchema(TypeName(), detail::NameOf<T>()); }
+    static JsonValue Save(const RecordRef<T>& value) {
+        return value.path().empty() ? JsonValue() : JsonValue(value.path());
+    }
 };
 
 template <class T, class A>
@@ -239,6 +301,13 @@ struct Codec<std::vector<T, A>> {
         }
     }
     static std::string TypeName() { return "a list of " + Codec<T>::TypeName(); }
+    static JsonValue Schema() { return detail::ArrayOf(detail::SchemaOf<T>()); }
+    static JsonValue Save(const std::vector<T, A>& value) {
+        JsonValue a = JsonValue::Array();
+        for (const auto& v : value)
+            a.Append(detail::ValueOf<T>(v));
+        return a;
+    }
 };
 
 // An object when keys are strings or enums ({"Enemy_Small": 8}), else a list of
@@ -312,6 +381,50 @@ struct Codec<OrderedMap<K, V>> {
     static std::string TypeName() {
         return "a map of " + Codec<K>::TypeName() + " to " + Codec<V>::TypeName();
     }
+    static JsonValue Schema() {
+        JsonValue s = JsonValue::Object();
+        if constexpr (kObjectForm) {
+            JsonValue types = JsonValue::Array();
+            types.Append("object");
+            types.Append("null");
+            s.Set("type", std::move(types));
+            s.Set("additionalProperties", detail::SchemaOf<V>());
+            if constexpr (std::is_enum_v<K>) s.Set("propertyNames", detail::SchemaOf<K>());
+            return s;
+        } else {
+            JsonValue entry = JsonValue::Object();
+            entry.Set("type", "object");
+            JsonValue members = JsonValue::Object();
+            members.Set("key", detail::SchemaOf<K>());
+            members.Set("value", detail::SchemaOf<V>());
+            entry.Set("properties", std::move(members));
+            JsonValue required = JsonValue::Array();
+            required.Append("key");
+            required.Append("value");
+            entry.Set("required", std::move(required));
+            entry.Set("additionalProperties", false);
+            return detail::ArrayOf(std::move(entry));
+        }
+    }
+    static JsonValue Save(const OrderedMap<K, V>& map) {
+        if constexpr (kObjectForm) {
+            JsonValue o = JsonValue::Object();
+            for (const auto& [k, v] : map) {
+                const JsonValue key = detail::ValueOf<K>(k);
+                o.Set(key.AsString(), detail::ValueOf<V>(v));
+            }
+            return o;
+        } else {
+            JsonValue a = JsonValue::Array();
+            for (const auto& [k, v] : map) {
+                JsonValue e = JsonValue::Object();
+                e.Set("key", detail::ValueOf<K>(k));
+                e.Set("value", detail::ValueOf<V>(v));
+                a.Append(std::move(e));
+            }
+            return a;
+        }
+    }
 };
 
 template <>
@@ -323,6 +436,8 @@ struct Codec<EventList> {
         detail::CopyEventList(dst, src, ctx);
     }
     static std::string TypeName() { return "an event list"; }
+    static JsonValue Schema();
+    static JsonValue Save(const EventList&) { return JsonValue::Array(); }
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/data/ContentLoaderInternal.h"
 #include "platform/data/JsonDocument.h"
 #include "platform/data/LoadContext.h"
+#include "platform/data/Suggest.h"
 #include "platform/object/GameObject.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
@@ -78,7 +79,8 @@ void LoadContext::Impl::LoadFields(const TypeInfo& type, void* object, const Dat
         if (const FieldBase* f = type.FindField(key))
             f->Load(object, value, pub);
         else
-            Error(value, "unknown field " + Quote(key) + " of " + type.Name());
+            Error(value, "unknown field " + Quote(key) + " of " + type.Name() +
+                             DidYouMean(key, FieldNames(type)));
     }
     type.Validate(object, node, pub);
 }
@@ -156,7 +158,8 @@ void LoadContext::Impl::ResolveRequests() {
             objectPath = r.path.substr(0, colon);
             component = TypeRegistry::Find(typeName);
             if (!component || !component->IsComponent()) {
-                Error(r.at, "unknown component type " + Quote(typeName) + " in " + Quote(r.path));
+                Error(r.at, "unknown component type " + Quote(typeName) + " in " + Quote(r.path) +
+                                DidYouMean(typeName, TypeNames(true)));
                 continue;
             }
             if (objectPath.empty()) {

@@ -6,6 +6,7 @@
 #include "platform/data/ContentLoaderInternal.h"
 #include "platform/data/JsonDocument.h"
 #include "platform/data/LoadContext.h"
+#include "platform/data/Suggest.h"
 #include "platform/object/GameObject.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
@@ -104,7 +105,8 @@ void LoadContext::Impl::ReadProperties(const DataNode& node, GameObject& go) {
         if (!n.IsString())
             Expected(n, "a tag name");
         else if (!settings.HasTag(n.AsString()))
-            Error(n, "undeclared tag " + Quote(n.AsString()) + " (declare it in project.json)");
+            Error(n, "undeclared tag " + Quote(n.AsString()) + " (declare it in project.json)" +
+                         DidYouMean(n.AsString(), settings.tags));
         else
             go.tag = n.AsString();
     }
@@ -113,7 +115,8 @@ void LoadContext::Impl::ReadProperties(const DataNode& node, GameObject& go) {
         if (n.IsString()) {
             const int layer = settings.NameToLayer(n.AsString());
             if (layer < 0)
-                Error(n, "unknown layer " + Quote(n.AsString()));
+                Error(n, "unknown layer " + Quote(n.AsString()) +
+                             DidYouMean(n.AsString(), LayerNames(settings)));
             else
                 go.layer = layer;
         } else if (n.IsNumber() && n.GetInt64(index) && index >= 0 &&
@@ -183,7 +186,8 @@ void LoadContext::Impl::ReadComponents(const DataNode& node, GameObject& go) {
         }
         const TypeInfo* type = TypeRegistry::Find(name);
         if (!type) {
-            Error(typeNode, "unknown component type " + Quote(name));
+            Error(typeNode,
+                  "unknown component type " + Quote(name) + DidYouMean(name, TypeNames(true)));
             continue;
         }
         if (!type->IsComponent()) {

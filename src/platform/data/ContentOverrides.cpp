@@ -6,6 +6,7 @@
 #include "platform/data/ContentLoaderInternal.h"
 #include "platform/data/JsonDocument.h"
 #include "platform/data/LoadContext.h"
+#include "platform/data/Suggest.h"
 #include "platform/object/GameObject.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
@@ -57,7 +58,8 @@ void LoadContext::Impl::ReadOverrides(const DataNode& node, GameObject& instance
         const std::string typeName = key.substr(colon + 1);
         const TypeInfo* type = TypeRegistry::Find(typeName);
         if (!type || !type->IsComponent()) {
-            Error(value, "unknown component type " + Quote(typeName));
+            Error(value, "unknown component type " + Quote(typeName) +
+                             DidYouMean(typeName, TypeNames(true)));
             continue;
         }
         Component* component = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/data/ContentLoaderInternal.h"
 #include "platform/data/JsonDocument.h"
 #include "platform/data/LoadContext.h"
+#include "platform/data/Suggest.h"
 #include "platform/object/GameObject.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
@@ -145,7 +146,8 @@ std::shared_ptr<void> LoadSession::State::ReadRecord(const std::string& path,
             const std::string name = typeNode.AsString();
             const TypeInfo* named = TypeRegistry::Find(name);
             if (!named)
-                ctx.Error(typeNode, "unknown record type " + Quote(name));
+                ctx.Error(typeNode, "unknown record type " + Quote(name) +
+                                        DidYouMean(name, TypeNames(false)));
             else if (named->IsComponent())
                 ctx.Error(typeNode, Quote(name) + " is a component type, not a record type");
             else if (expected && named != expected)

@@ -80,6 +80,10 @@ class FieldImpl final : public FieldBase {
         Codec<M>::Copy(SelfOf<T>(dst)->*m_Member, SelfOf<T>(src)->*m_Member, ctx);
     }
     std::string TypeName() const override { return Codec<M>::TypeName(); }
+    JsonValue Schema() const override { return SchemaOf<M>(); }
+    JsonValue Value(const void* object) const override {
+        return ValueOf<M>(SelfOf<T>(object)->*m_Member);
+    }
 
   private:
     M T::*m_Member;

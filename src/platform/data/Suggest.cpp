@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/data/TypeInfo.h"
+#include "platform/scene/ProjectSettings.h"
+
 namespace platform {
 
 namespace {
@@ -53,6 +56,26 @@ std::string ClosestName(std::string_view word, const std::vector<std::string>& c
 std::string DidYouMean(std::string_view word, const std::vector<std::string>& candidates) {
     const std::string best = ClosestName(word, candidates);
     return best.empty() ? std::string() : " (did you mean \"" + best + "\"?)";
+}
+
+std::vector<std::string> TypeNames(bool components) {
+    std::vector<std::string> names;
+    for (const TypeInfo* t : TypeRegistry::All())
+        if (t->IsComponent() == components) names.push_back(t->Name());
+    return names;
+}
+
+std::vector<std::string> FieldNames(const TypeInfo& type) {
+    std::vector<std::string> names;
+    type.ForEachField([&](const FieldBase& f) { names.push_back(f.Name()); });
+    return names;
+}
+
+std::vector<std::string> LayerNames(const ProjectSettings& settings) {
+    std::vector<std::string> names;
+    for (const std::string& l : settings.layers)
+        if (!l.empty()) names.push_back(l);
+    return names;
 }
 
 }  // namespace platform

@@ -8,6 +8,9 @@
 
 namespace platform {
 
+class TypeInfo;
+struct ProjectSettings;
+
 // The candidate closest to `word` by edit distance (insertions, deletions, substitutions and
 // swaps of neighbours, case ignored), when it is close enough to be a likely typo: at most one
 // edit for short words, a third of the word's length for longer ones. Ties go to the earlier
@@ -16,5 +19,11 @@ std::string ClosestName(std::string_view word, const std::vector<std::string>& c
 
 // " (did you mean \"x\"?)" for the closest candidate, or "".
 std::string DidYouMean(std::string_view word, const std::vector<std::string>& candidates);
+
+// Names a mistyped one is compared with: the registered component types or the other types
+// (records and values), sorted; a type's field names, bases first; the project's named layers.
+std::vector<std::string> TypeNames(bool components);
+std::vector<std::string> FieldNames(const TypeInfo& type);
+std::vector<std::string> LayerNames(const ProjectSettings& settings);
 
 }  // namespace platform

@@ -4,9 +4,18 @@
 
 #include <cstdlib>
 
+#include "platform/data/Json.h"
 #include "platform/object/Component.h"
 
 namespace platform {
+
+JsonValue FieldBase::Schema() const {
+    return JsonValue::Object();
+}
+
+JsonValue FieldBase::Value(const void*) const {
+    return JsonValue();
+}
 
 std::string DemangledName(const std::type_info& type) {
     int status = 0;

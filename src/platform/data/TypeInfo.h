@@ -21,6 +21,7 @@ namespace platform {
 
 class Component;
 class DataNode;
+class JsonValue;
 class GameObject;
 class LoadContext;
 class Object;
@@ -49,6 +50,13 @@ class FieldBase {
     virtual void Copy(void* dst, const void* src, const CopyContext& ctx) const = 0;
     // A short description of the expected value ("int", "float", "ref GameObject", ...).
     virtual std::string TypeName() const = 0;
+    // The JSON Schema of the values data may give the field (an empty schema: anything); a
+    // registered struct is {"$ref": "#/$defs/<its name>"}, and a reference to a type names it
+    // under "x-gatehold-references".
+    virtual JsonValue Schema() const;
+    // The field's value in `object` (as Load receives it) written as data writes it, or null
+    // when the field's kind cannot be written.
+    virtual JsonValue Value(const void* object) const;
 
   private:
     std::string m_Name;
@@ -119,6 +127,8 @@ class TypeInfo {
     void ForEachField(const std::function<void(const FieldBase&)>& fn) const;
     const FieldBase* FindField(const std::string& name) const;
     const MethodBase* FindMethod(const std::string& name) const;
+    // The methods this type itself registered (not its bases'), in registration order.
+    const std::vector<std::unique_ptr<MethodBase>>& OwnMethods() const { return m_Methods; }
 
     // Creates a default-constructed instance (components: not yet attached).
     std::unique_ptr<Component> CreateComponent() const;

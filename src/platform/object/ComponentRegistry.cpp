@@ -40,6 +40,7 @@ void ComponentRegistry::Add(Component& c) {
 
 void ComponentRegistry::Remove(Component& c) {
     auto& st = c.engineState();
+    if (st.registryDepth == 0) return;  // never attached: it has no type and no slots
     const TypeInfo* t = &c.GetType();
     for (uint8_t k = 0; k < st.registryDepth; ++k, t = t->Base()) {
         TypeList& list = m_Lists[t->Index()];

@@ -54,6 +54,24 @@ void Rigidbody::DescribeFields(Registrar<Rigidbody>& r) {
     r.Field("constraints", &Rigidbody::m_Constraints);
 }
 
+JsonValue Codec<RigidbodyConstraints>::Schema() {
+    JsonValue names = JsonValue::Array();
+    for (const ConstraintName& c : kConstraintNames)
+        names.Append(c.name);
+    JsonValue name = JsonValue::Object();
+    name.Set("enum", names);
+    JsonValue list = JsonValue::Object();
+    list.Set("type", "array");
+    list.Set("items", name);
+    JsonValue choices = JsonValue::Array();
+    choices.Append(name);
+    choices.Append(std::move(list));
+    JsonValue s = JsonValue::Object();
+    s.Set("anyOf", std::move(choices));
+    s.Set("description", "one constraint name or a list of them");
+    return s;
+}
+
 void Codec<RigidbodyConstraints>::Load(RigidbodyConstraints& value, const DataNode& node,
                                        LoadContext& ctx) {
     std::string names;

@@ -132,6 +132,7 @@ struct Codec<RigidbodyConstraints> {
         dst = src;
     }
     static std::string TypeName() { return "RigidbodyConstraints"; }
+    static JsonValue Schema();
 };
 
 }  // namespace platform

@@ -52,6 +52,9 @@ struct Codec<MaterialSlots> {
     static void Load(MaterialSlots& value, const DataNode& node, LoadContext& ctx);
     static void Copy(MaterialSlots& dst, const MaterialSlots& src, const CopyContext& ctx);
     static std::string TypeName() { return "a list of material paths"; }
+    static JsonValue Schema() {
+        return detail::ArrayOf(detail::PathSchema("a material path", "Material"));
+    }
 };
 
 class Renderer : public Component {

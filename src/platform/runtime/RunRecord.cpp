@@ -51,11 +51,14 @@ RunRecord::RunRecord(const std::string& path) {
 }
 
 RunRecord::~RunRecord() {
+    SettleHaptics(true);
     if (g_Current == this) g_Current = nullptr;
 }
 
 void RunRecord::Line(const std::string& json) {
     if (!m_Error.empty()) return;
+    // A vibration of an earlier frame goes before the lines of this one.
+    if (m_Haptics[0].pending || m_Haptics[1].pending) SettleHaptics(false);
     m_Out << json << '\n';
     if (!m_Out) m_Error = errno != 0 ? std::strerror(errno) : "write failed";
 }
@@ -107,28 +110,62 @@ void RunRecord::WriteSound(const char* event, const std::string& name,
 }
 
 void RunRecord::WriteHaptic(const char* controller, float frequency, float amplitude) {
-    // A curve-shaped rumble sets a new amplitude every frame and a steady one is refreshed now
-    // and then: a line is worth it when a vibration starts, stops, changes frequency, jumps or
-    // turns, and when a ramp has come to rest (seen at the next refresh), not for every step of
-    // a ramp that goes on the same way.
-    Haptic& h = m_Haptics[std::strcmp(controller, "left") == 0 ? 0 : 1];
+    // Only the value a controller holds at the end of a frame counts (a pulse and a rumble may
+    // both set it within one); it is weighed once a later frame begins.
+    const int hand = std::strcmp(controller, "left") == 0 ? 0 : 1;
+    Haptic& h = m_Haptics[hand];
     Engine* e = Engine::TryCurrent();
     const int64_t frame = e ? static_cast<int64_t>(e->time().frameCount) : 0;
-    const int direction = amplitude > h.seen ? 1 : (amplitude < h.seen ? -1 : 0);
-    const bool same = frequency == h.frequency && amplitude == h.amplitude;
-    const bool ramping = direction != 0 && direction == h.direction && frame - h.seenFrame <= 1 &&
-                         amplitude != 0 && h.seen != 0 && frequency == h.frequency;
-    h.direction = direction;
-    h.seen = amplitude;
-    h.seenFrame = frame;
+    SettleHaptics(false);
+    h.pending = true;
+    h.pendingFrequency = frequency;
+    h.pendingAmplitude = amplitude;
+    h.pendingFrame = frame;
+    h.pendingTime = e ? Num(e->time().time) : 0.0f;
+}
+
+void RunRecord::Settle(int hand) {
+    // A curve-shaped rumble sets a new amplitude every frame and a steady one is refreshed now
+    // and then: a line is worth it when a vibration starts, stops, changes frequency, jumps or
+    // turns, and when a ramp has come to rest, not for every step of a ramp that goes on the
+    // same way from frame to frame.
+    Haptic& h = m_Haptics[hand];
+    h.pending = false;
+    const float a = h.pendingAmplitude, f = h.pendingFrequency;
+    const int direction = a > h.last ? 1 : (a < h.last ? -1 : 0);
+    const bool same = f == h.frequency && a == h.amplitude;
+    const bool ramping = direction != 0 && direction == h.direction &&
+                         h.pendingFrame - h.lastFrame == 1 && a != 0 && h.last != 0 &&
+                         f == h.frequency;
+    h.last = a;
+    h.lastFrame = h.pendingFrame;
     if (same || ramping) return;
-    h.frequency = frequency;
-    h.amplitude = amplitude;
-    Json j = Header("haptic");
-    j["controller"] = controller;
-    j["frequency"] = Num(frequency);
-    j["amplitude"] = Num(amplitude);
+    // A line starts a new stretch: a rest (direction 0) ends the ramp before it.
+    h.direction = direction;
+    h.frequency = f;
+    h.amplitude = a;
+    Json j;
+    j["type"] = "haptic";
+    j["t"] = h.pendingTime;
+    j["frame"] = h.pendingFrame;
+    j["controller"] = hand == 0 ? "left" : "right";
+    j["frequency"] = Num(f);
+    j["amplitude"] = Num(a);
     Line(j.dump());
+}
+
+void RunRecord::SettleHaptics(bool all) {
+    if (m_Settling) return;  // the lines it writes come back through Line
+    m_Settling = true;
+    Engine* e = Engine::TryCurrent();
+    const int64_t frame = e ? static_cast<int64_t>(e->time().frameCount) : 0;
+    // The earlier frame first, so lines stay in time order.
+    const bool leftFirst =
+        !m_Haptics[1].pending ||
+        (m_Haptics[0].pending && m_Haptics[0].pendingFrame <= m_Haptics[1].pendingFrame);
+    for (const int hand : {leftFirst ? 0 : 1, leftFirst ? 1 : 0})
+        if (m_Haptics[hand].pending && (all || m_Haptics[hand].pendingFrame != frame)) Settle(hand);
+    m_Settling = false;
 }
 
 void RunRecord::WriteSnapshot(const Engine& engine) {
@@ -149,6 +186,7 @@ void RunRecord::WriteSnapshot(const Engine& engine) {
 }
 
 void RunRecord::WriteEnd(const char* outcome, float score) {
+    SettleHaptics(true);
     Json j = Header("end");
     j["outcome"] = outcome;
     j["score"] = Num(score);

@@ -52,9 +52,11 @@ class RunRecord final : public LogSink {
                   const std::vector<std::string>& output = {});
     void WriteScene(const char* event, const std::string& scene);
     void WriteSound(const char* event, const std::string& name, const std::optional<Vector3>& pos);
-    // `controller` is "left" or "right". Written when its vibration starts, stops, changes
-    // frequency, jumps or turns, or rests after a ramp; the steps of a ramp that goes on the
-    // same way frame after frame, and repeats of the last line's values, are left out.
+    // `controller` is "left" or "right". Only the value it holds at the end of a frame counts,
+    // and a line is written (once a later frame begins, before its lines) when the vibration
+    // starts, stops, changes frequency, jumps or turns, or rests after a ramp; the steps of a
+    // ramp that goes on the same way frame after frame, and repeats of the last line's values,
+    // are left out. Between two lines of a controller its vibration went there step by step.
     void WriteHaptic(const char* controller, float frequency, float amplitude);
     void WriteSnapshot(const Engine& engine);
     // The last line; flushes, so ok() then tells whether the whole record reached the file.
@@ -86,10 +88,17 @@ class RunRecord final : public LogSink {
     std::string m_Snapshot;
     struct Haptic {
         float frequency = 0, amplitude = 0;  // last written
-        float seen = 0;                      // last told, and when
-        int64_t seenFrame = -1;
-        int direction = 0;  // of the last change told: 1 up, -1 down, 0 none
+        float last = 0;                      // the value the last frame ended with, and when
+        int64_t lastFrame = -1;
+        int direction = 0;  // of the stretch the last line began: 1 up, -1 down, 0 none
+        // The latest value told in the frame under way, weighed once a later frame begins.
+        bool pending = false;
+        float pendingFrequency = 0, pendingAmplitude = 0, pendingTime = 0;
+        int64_t pendingFrame = 0;
     };
+    void Settle(int hand);
+    void SettleHaptics(bool all);  // all: the frame under way too
+    bool m_Settling = false;
     Haptic m_Haptics[2];  // left, right
 };
 

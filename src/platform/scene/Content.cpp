@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/data/JsonDocument.h"
+#include "platform/data/Suggest.h"
 
 namespace fs = std::filesystem;
 
@@ -374,7 +375,10 @@ bool Content::Read(const std::string& path, std::string& text, std::string& why)
     }
     std::error_code ec;
     if (!fs::exists(full, ec)) {
-        why = "no such file";
+        // A mistyped name is most likely one of its folder's files.
+        const size_t slash = path.rfind('/');
+        why = "no such file" +
+              DidYouMean(path, List(slash == std::string::npos ? "" : path.substr(0, slash)));
         return false;
     }
     if (!fs::is_regular_file(full, ec)) {

@@ -1,5 +1,6 @@
 #include "platform/scene/LayerMask.h"
 
+#include "platform/data/Suggest.h"
 #include "platform/scene/ProjectSettings.h"
 
 namespace platform {
@@ -18,6 +19,24 @@ int32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) {
     for (std::string_view n : names)
         if (const int layer = s.NameToLayer(n); layer >= 0) mask |= 1u << layer;
     return static_cast<int32_t>(mask);
+}
+
+JsonValue Codec<LayerMask>::Schema() {
+    JsonValue integer = JsonValue::Object();
+    integer.Set("type", "integer");
+    JsonValue names = JsonValue::Object();
+    names.Set("type", "array");
+    JsonValue name = JsonValue::Object();
+    name.Set("type", "string");
+    name.Set("x-gatehold-kind", "layer");
+    names.Set("items", std::move(name));
+    JsonValue choices = JsonValue::Array();
+    choices.Append(std::move(integer));
+    choices.Append(std::move(names));
+    JsonValue s = JsonValue::Object();
+    s.Set("anyOf", std::move(choices));
+    s.Set("description", "a LayerMask: an array of layer names or its integer value");
+    return s;
 }
 
 void Codec<LayerMask>::Load(LayerMask& value, const DataNode& node, LoadContext& ctx) {
@@ -45,7 +64,8 @@ void Codec<LayerMask>::Load(LayerMask& value, const DataNode& node, LoadContext&
         }
         const int layer = ctx.settings().NameToLayer(n.AsString());
         if (layer < 0) {
-            ctx.Error(n, "unknown layer \"" + n.AsString() + "\"");
+            ctx.Error(n, "unknown layer \"" + n.AsString() + "\"" +
+                             DidYouMean(n.AsString(), LayerNames(ctx.settings())));
             ok = false;
             continue;
         }

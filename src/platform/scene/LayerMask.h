@@ -41,6 +41,8 @@ struct Codec<LayerMask> {
     static void Load(LayerMask& value, const DataNode& node, LoadContext& ctx);
     static void Copy(LayerMask& dst, const LayerMask& src, const CopyContext&) { dst = src; }
     static std::string TypeName() { return "LayerMask"; }
+    static JsonValue Schema();
+    static JsonValue Save(const LayerMask& value) { return JsonValue(value.value); }
 };
 
 }  // namespace platform

@@ -597,6 +597,33 @@ bool Store::HasPendingChanges() const {
     return m_ClearAll || !m_Pending.empty();
 }
 
+bool Store::CopySavedTo(const fs::path& file, std::string& error) const {
+    if (!m_Db) {
+        error = "the store has no file";
+        return false;
+    }
+    std::error_code ec;
+    if (fs::exists(file, ec)) {
+        error = Quoted(file) + " exists";
+        return false;
+    }
+    // A copy that holds the log's committed pages too, written in one go.
+    Statement copy;
+    sqlite3* handle = m_Db->handle();
+    if (copy.Prepare(handle, "VACUUM INTO ?1") != SQLITE_OK) {
+        error = sqlite3_errmsg(handle);
+        return false;
+    }
+    const std::string name = file.string();
+    copy.BindText(1, name);
+    if (copy.Run() != SQLITE_DONE) {
+        error = sqlite3_errmsg(handle);
+        fs::remove(file, ec);
+        return false;
+    }
+    return true;
+}
+
 bool Store::Save() {
     if (!HasPendingChanges()) return true;
     if (m_ReadOnly) {

@@ -81,6 +81,9 @@ class Store {
     // stay pending for the next save, an error is logged and false is returned. A read-only store
     // logs its error at the first failed save only.
     bool Save();
+    // Writes the saved state (not pending changes) as a new store file at `file`, which must not
+    // exist; false with the reason in `error` when it cannot. For a store with a file only.
+    bool CopySavedTo(const std::filesystem::path& file, std::string& error) const;
     bool HasPendingChanges() const;
     bool ReadOnly() const { return m_ReadOnly; }
 

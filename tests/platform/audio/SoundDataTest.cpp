@@ -151,7 +151,7 @@ TEST(SoundContentCheckTest, BadSoundFileAndUnknownNamesInScenesAreReported) {
     ContentCheckResult unknown = CheckContent(dir.path().string());
     EXPECT_THAT(Texts(unknown.errors),
                 ElementsAre("prefabs/pickup.json: /components/0/clip: unknown sound \"Hti\" (not "
-                            "in audio/sounds.json)"));
+                            "in audio/sounds.json) (did you mean \"Hit\"?)"));
 }
 
 // --- Sound names in scene data ----------------------------------------------------------------
@@ -214,12 +214,14 @@ const BadField kBadFields[] = {
     {"NotAString", R"({"type": "SoundUser", "hit": 3})",
      "Level: /objects/0/components/0/hit: expected a sound name, got the number 3"},
     {"UnknownName", R"({"type": "SoundUser", "hit": "shot"})",
-     "Level: /objects/0/components/0/hit: unknown sound \"shot\" (not in audio/sounds.json)"},
+     "Level: /objects/0/components/0/hit: unknown sound \"shot\" (not in audio/sounds.json) "
+     "(did you mean \"Shot\"?)"},
     {"UnknownNameInAList", R"({"type": "SoundUser", "volleys": ["Short", "Nope"]})",
      "Level: /objects/0/components/0/volleys/1: unknown sound \"Nope\" (not in "
      "audio/sounds.json)"},
     {"AudioSourceClip", R"({"type": "AudioSource", "clip": "Humm"})",
-     "Level: /objects/0/components/0/clip: unknown sound \"Humm\" (not in audio/sounds.json)"},
+     "Level: /objects/0/components/0/clip: unknown sound \"Humm\" (not in audio/sounds.json) "
+     "(did you mean \"Hum\"?)"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, BadSoundFields, ::testing::ValuesIn(kBadFields),
                          [](const auto& info) { return std::string(info.param.name); });

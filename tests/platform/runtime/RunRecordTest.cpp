@@ -35,6 +35,8 @@ struct HapticCase {
     std::vector<float> told;
     // The frames (0-based, as told) that get a line.
     std::vector<int> written;
+    // Told first within every frame that tells a value (a pulse under a rumble); < 0: none.
+    float before = -1;
 };
 
 void PrintTo(const HapticCase& c, std::ostream* os) {
@@ -52,7 +54,9 @@ TEST_P(HapticLines, FollowChangesNotFrames) {
         for (size_t i = 0; i < told.size(); ++i) {
             Frame();
             frames.push_back(static_cast<int>(engine().time().frameCount));
-            if (told[i] >= 0) record.WriteHaptic("left", told[i] > 0 ? 1.0f : 0.0f, told[i]);
+            if (told[i] < 0) continue;
+            if (GetParam().before >= 0) record.WriteHaptic("left", 1.0f, GetParam().before);
+            record.WriteHaptic("left", told[i] > 0 ? 1.0f : 0.0f, told[i]);
         }
     }
     std::vector<int> written;
@@ -76,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A start that ramps up is one ramp; it turns back, rests, then jumps.
         HapticCase{"TurnAndJump", {0.2f, 0.4f, 0.6f, 0.5f, 0.4f, -1, 0.4f, 0.9f}, {0, 3, 6, 7}},
         // Nothing ever vibrated: stopping it is no line.
-        HapticCase{"StopWhenStill", {0, 0, -1, 0}, {}}),
+        HapticCase{"StopWhenStill", {0, 0, -1, 0}, {}},
+        // Only the value a frame ends with counts, whatever was told before it in the frame.
+        HapticCase{"LastValueOfTheFrame", {0.9f, 0.8f, 0.7f, 0.6f, 0}, {0, 1, 4}, 0.1f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunRecordTest, FloatsAreTheirOwnShortestTextAndEventsKeepTheirFieldOrder) {

@@ -56,7 +56,8 @@ const Broken kBroken[] = {
      "scenes/level.json",
      R"({"objects": [{"name": "Spawner", "components": [{"type": "TestProbe", "cuont": 1,
          "target": "/BASE/PlayerRig/RightHand"}]}]})",
-     {"scenes/level.json: /objects/0/components/0/cuont: unknown field \"cuont\" of TestProbe",
+     {"scenes/level.json: /objects/0/components/0/cuont: unknown field \"cuont\" of TestProbe "
+      "(did you mean \"count\"?)",
       "scenes/level.json: /objects/0/components/0/target: no object \"PlayerRig/RightHand\" in "
       "scene \"BASE\""}},
     {"MalformedTemplateUsedByTheLevel",

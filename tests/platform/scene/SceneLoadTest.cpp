@@ -368,7 +368,8 @@ const BadCase kBadCases[] = {
          {"type": "Unknown"}, {"type": "Transform"}, {"count": 1}]},
         {"name": "B/C", "colour": "red", "layer": "Water", "position": [1, 2]}]})",
      {"scenes/bad.json: /objects/0/components/0/count: expected int, got the string \"three\"",
-      "scenes/bad.json: /objects/0/components/0/lable: unknown field \"lable\" of TestProbe",
+      "scenes/bad.json: /objects/0/components/0/lable: unknown field \"lable\" of TestProbe (did "
+      "you mean \"label\"?)",
       "scenes/bad.json: /objects/0/components/0/speed: expected float, got true",
       "scenes/bad.json: /objects/0/components/1/type: unknown component type \"Unknown\"",
       "scenes/bad.json: /objects/0/components/2/type: every object has its Transform; set "
