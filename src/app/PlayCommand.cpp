@@ -3,12 +3,14 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
 #include "Enemies/EnemySpawner.h"
 #include "Enemies/EnnemyManager.h"
 #include "app/AutoPilot.h"
+#include "app/FrameTimes.h"
 #include "app/IdlePilot.h"
 #include "app/LevelReport.h"
 #include "app/LevelScenes.h"
@@ -36,20 +38,6 @@ namespace {
 void PrintErrors(const platform::LoadErrors& errors, std::ostream& err) {
     for (const auto& e : errors)
         err << e.ToString() << '\n';
-}
-
-struct Percentiles {
-    double p50, p90, p99, max;
-};
-
-Percentiles ComputePercentiles(std::vector<double> samples) {
-    if (samples.empty()) return {0, 0, 0, 0};
-    std::sort(samples.begin(), samples.end());
-    auto at = [&](double q) {
-        const size_t i = static_cast<size_t>(q * static_cast<double>(samples.size() - 1));
-        return samples[i];
-    };
-    return {at(0.5), at(0.9), at(0.99), samples.back()};
 }
 
 }  // namespace
@@ -94,9 +82,9 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         err << "play: no scene named '" << sceneName << "' in the scene table\n";
         return 2;
     }
-    const float seconds = o.seconds > 0     ? o.seconds
-                          : o.level.empty() ? PlayOptions::kSceneSeconds
-                                            : PlayOptions::kLevelSeconds;
+    const double seconds = o.seconds > 0     ? o.seconds
+                           : o.level.empty() ? PlayOptions::kSceneSeconds
+                                             : PlayOptions::kLevelSeconds;
 
     const auto dataDir = platform::Store::ResolveDataDir(o.dataDir);
     auto store = platform::Store::Open(dataDir / platform::Store::kFileName);
@@ -170,19 +158,23 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         if (!failed) load(settings.baseScene, false);
         if (!failed && sceneName != settings.baseScene) load(sceneName, true);
 
-        std::vector<double> frameMicros;
+        app::FrameTimes frameTimes;
         app::LevelReport level;
         bool leftLevel = false;
         if (!failed) {
-            const float end = engine.time().time + seconds;
-            frameMicros.reserve(static_cast<size_t>(seconds / settings.frameTime) + 16);
+            const double end = engine.time().time + seconds;
+            if (o.stats) frameTimes.Reserve(static_cast<size_t>(seconds / settings.frameTime) + 16);
             int64_t frames = 0;
-            while (engine.time().time + 1e-6f < end && !engine.IsQuitting()) {
-                // Only the engine's own work is timed; the clock never reaches the game.
-                const auto t0 = std::chrono::steady_clock::now();
-                engine.Frame();
-                const auto t1 = std::chrono::steady_clock::now();
-                frameMicros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            while (engine.time().time + 1e-6 < end && !engine.IsQuitting()) {
+                if (o.stats) {
+                    // Only the engine's own work is timed; the clock never reaches the game.
+                    const auto t0 = std::chrono::steady_clock::now();
+                    engine.Frame();
+                    const auto t1 = std::chrono::steady_clock::now();
+                    frameTimes.Add(std::chrono::duration<double, std::micro>(t1 - t0).count());
+                } else {
+                    engine.Frame();
+                }
                 ++frames;
                 if (record && o.snapshotEvery > 0 && frames % o.snapshotEvery == 0)
                     record->WriteSnapshot(engine);
@@ -231,7 +223,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             if (level.sawLevel())
                 level.Print(out, outcome, autopilot ? &autopilot->Report() : nullptr);
             if (o.stats) {
-                const Percentiles pc = ComputePercentiles(frameMicros);
+                const app::FrameTimes::Percentiles pc = frameTimes.Compute();
                 char line[160];
                 std::snprintf(line, sizeof line,
                               "  frame time (us): p50 %.1f, p90 %.1f, p99 %.1f, max %.1f\n", pc.p50,
@@ -276,8 +268,18 @@ void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string
         ->check(CLI::Range(0.0f, 1.0f));
     play->add_option("--content", options->content, "Content root (default: the built-in content)");
     play->add_option("--seconds", options->seconds,
-                     "Bound on game time, in seconds (default: 20 for a scene, 1800 for a level)")
-        ->check(CLI::PositiveNumber);
+                     "Bound on game time, in seconds, above 0 and at most 1e7 (default: 20 for a "
+                     "scene, 1800 for a level)")
+        ->check(CLI::Validator(
+            [](const std::string& text) -> std::string {
+                double value = 0;
+                // NaN and infinities pass CLI11's range checks, so the bound is checked here.
+                if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) ||
+                    !(value > 0) || value > PlayOptions::kMaxSeconds)
+                    return "expected a number above 0 and at most 1e7, got " + text;
+                return {};
+            },
+            "(0, 1e7]"));
     play->add_option("--seed", options->seed, "Seed of the global random generator")
         ->capture_default_str();
     play->add_option("--data-dir", options->dataDir, "Folder of the save store");

@@ -21,13 +21,16 @@ class ConsoleLogSink;
 struct PlayOptions {
     static constexpr float kSceneSeconds = 20.0f;    // default bound of a scene run
     static constexpr float kLevelSeconds = 1800.0f;  // default bound of a level run
+    // The largest bound: about 116 days of game time, far past any soak and far below what the
+    // engine's clocks resolve.
+    static constexpr double kMaxSeconds = 1e7;
 
     std::string scene;           // empty: the level's scene, or DEMO
     std::string level;           // a LevelTagID name; empty: no level
     std::string pilot = "idle";  // auto, idle or none
     float skill = 0.8f;
     std::string content;  // empty: the built-in content
-    float seconds = 0;    // 0: the default bound for a scene or a level
+    double seconds = 0;   // 0: the default bound for a scene or a level
     uint32_t seed = 1;
     std::string dataDir;
     std::string record;
