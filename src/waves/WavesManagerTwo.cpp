@@ -181,6 +181,8 @@ Routine WavesManagerTwo::SpawnerSpawnRoutine(std::string spawner, int wave, int 
 }
 
 void WavesManagerTwo::Update() {
+    // Once the level has ended (the gate fell), no wave ends, starts or re-arms the starter.
+    if (m_LevelEnded) return;
     if (WaveIsRunning && _runningSpawners == 0 && !isWaveOver) OnSpawningFinished();
     if (WaveIsRunning && isWaveOver) {
         const EnnemyManager* enemies = EnnemyManager::Instance();

@@ -11,8 +11,9 @@
 //
 // The level's end is taken once. m_LevelEnded is set by whichever outcome comes first, the win
 // (here) or the defeat (the gate): call TryEndLevel() before running an end sequence and run it
-// only when it answers true. Once the level has ended the director begins no new wave and
-// takes no win; its spawning routines run on until the scene goes. The director clears the flag
+// only when it answers true. Once the level has ended the director begins no new wave, ends
+// none (no end sound, no count, no re-armed starter) and takes no win; its spawning routines run
+// on until the scene goes. The director clears the flag
 // when it is created and destroyed; a scene with a gate and no director should clear it with
 // ResetLevelEnded() when the gate is created.
 #pragma once
