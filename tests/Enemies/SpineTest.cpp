@@ -169,9 +169,15 @@ TEST_F(SpineTest, TheLastDeathBringsTheCountToZeroAtOnce) {
     manager->SpawnEnemy(Values(0.2f), "s", 0);
     manager->SpawnEnemy(Values(0.8f), "s", 0);
     auto copy = manager->ActiveEnemies;  // walk a copy: deaths remove entries
-    for (auto& e : copy)
-        manager->RemoveEnemyFromList(e.Get());
+    ASSERT_EQ(copy.size(), 2u);
+    for (auto& e : copy) {
+        Enemies::Base_Enemy* enemy = e.Get();
+        ASSERT_NE(enemy, nullptr);
+        enemy->SetIsToDie(DamageType::Basic);  // the walkers' death: what a lethal hit starts
+    }
+    // In the frame of the lethal hit, long before the death effect returns the bodies.
     EXPECT_EQ(manager->CurrentEnemyAmount(), 0.0f);
+    EXPECT_TRUE(copy[0]->gameObject()->activeSelf());
 }
 
 TEST_F(SpineTest, TheBodyTurnsTowardsItsMotionButNotWhenPushedBackwards) {
