@@ -22,8 +22,8 @@ int Check(const std::string& root, std::ostream& out) {
     platform::ContentCheckResult result = platform::CheckContent(root);
     platform::LoadErrors ignored;
     if (auto content = platform::Content::Open(root, ignored)) {
-        const auto levels = app::FindLevelScenes(root, content->settings());
-        for (platform::LoadError& e : app::CheckWaveSpawners(root, levels))
+        const auto levels = app::FindLevelScenes(*content);
+        for (platform::LoadError& e : app::CheckWaveSpawners(*content, levels))
             if (std::find(result.errors.begin(), result.errors.end(), e) == result.errors.end())
                 result.errors.push_back(std::move(e));
     }

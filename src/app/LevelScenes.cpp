@@ -1,25 +1,20 @@
 #include "app/LevelScenes.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 
 #include "platform/data/JsonDocument.h"
-#include "platform/scene/ProjectSettings.h"
+#include "platform/scene/Content.h"
 
 namespace app {
 
 namespace {
 
-bool ReadDocument(const std::string& root, const std::string& file, platform::JsonDocument& doc) {
-    std::ifstream in(std::filesystem::path(root) / file, std::ios::binary);
-    if (!in) return false;
-    std::stringstream text;
-    text << in.rdbuf();
+bool ReadDocument(const platform::Content& content, const std::string& file,
+                  platform::JsonDocument& doc) {
+    std::string text, why;
+    if (!content.Read(file, text, why)) return false;
     platform::LoadErrors ignored;
-    return doc.Parse(text.str(), file, ignored);
+    return doc.Parse(text, file, ignored);
 }
 
 void Walk(const platform::DataNode& objects, LevelScene& level, bool& hasDirector) {
@@ -44,12 +39,11 @@ void Walk(const platform::DataNode& objects, LevelScene& level, bool& hasDirecto
 
 }  // namespace
 
-std::vector<LevelScene> FindLevelScenes(const std::string& root,
-                                        const platform::ProjectSettings& settings) {
+std::vector<LevelScene> FindLevelScenes(const platform::Content& content) {
     std::vector<LevelScene> levels;
-    for (const auto& [name, file] : settings.scenes) {
+    for (const auto& [name, file] : content.settings().scenes) {
         platform::JsonDocument doc;
-        if (!ReadDocument(root, file, doc)) continue;
+        if (!ReadDocument(content, file, doc)) continue;
         LevelScene level{name, file, "tuto", "", {}};
         bool hasDirector = false;
         Walk(doc.root().Member("objects"), level, hasDirector);
@@ -58,7 +52,7 @@ std::vector<LevelScene> FindLevelScenes(const std::string& root,
     return levels;
 }
 
-platform::LoadErrors CheckWaveSpawners(const std::string& root,
+platform::LoadErrors CheckWaveSpawners(const platform::Content& content,
                                        const std::vector<LevelScene>& levels) {
     platform::LoadErrors errors;
     // Each record once, against every level that plays it, in scene-table order.
@@ -69,7 +63,7 @@ platform::LoadErrors CheckWaveSpawners(const std::string& root,
             records.push_back(l.levelDef);
     for (const std::string& record : records) {
         platform::JsonDocument doc;
-        if (!ReadDocument(root, record, doc)) continue;  // the content check reports it
+        if (!ReadDocument(content, record, doc)) continue;  // the content check reports it
         const platform::DataNode waves = doc.root().Member("m_Waves");
         for (size_t w = 0; w < waves.Size(); ++w) {
             const platform::DataNode spawners = waves[w].Member("m_Spawners");

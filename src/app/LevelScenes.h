@@ -11,7 +11,7 @@
 #include "platform/data/LoadError.h"
 
 namespace platform {
-struct ProjectSettings;
+class Content;
 }
 
 namespace app {
@@ -25,13 +25,14 @@ struct LevelScene {
 };
 
 // Scenes of the scene table with a WavesManagerTwo, in the table's order. Files that cannot be
-// read or parsed are left out (the content check reports them).
-std::vector<LevelScene> FindLevelScenes(const std::string& root,
-                                        const platform::ProjectSettings& settings);
+// read or parsed are left out (the content check reports them). Every file is read through the
+// content root, so a path that leaves it is never opened.
+std::vector<LevelScene> FindLevelScenes(const platform::Content& content);
 
 // One error per wave spawner key that a level playing the record lacks, at the key's JSON
-// pointer in the record file.
-platform::LoadErrors CheckWaveSpawners(const std::string& root,
+// pointer in the record file. A record path the content refuses (outside the root, a link out of
+// it) is not read; the content check reports the path itself.
+platform::LoadErrors CheckWaveSpawners(const platform::Content& content,
                                        const std::vector<LevelScene>& levels);
 
 }  // namespace app

@@ -61,7 +61,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             return 2;
         }
         std::string found;
-        for (const app::LevelScene& l : app::FindLevelScenes(content->root(), settings))
+        for (const app::LevelScene& l : app::FindLevelScenes(*content))
             if (l.levelID == o.level) {
                 found = l.scene;
                 break;
