@@ -458,7 +458,6 @@ std::vector<MenuInfo> Bow::GetMenuInfo() {
     if (!table) return entries;
     if (m_CheckedStorage != ArrowStorage::Generation()) CheckTables();
     entries.reserve(table->m_ProjectilesInfo.size());
-    platform::Ref<Bow> self(this);
     for (int i = 0; i < table->Count(); ++i) {
         const ProjectileInfo& info = *table->At(i);
         MenuInfo entry = MenuInfo::CopyOf(info.m_Info);
@@ -481,7 +480,7 @@ std::vector<MenuInfo> Bow::GetMenuInfo() {
             entry.m_FillValue = 0;
             entry.m_NeedConfirm = false;
         }
-        entry.m_ConfirmDelegate = [self, i] { return self ? self->ChangeProjectile(i) : false; };
+        entry.m_ConfirmDelegate = ConfirmDelegate::Of<&Bow::ChangeProjectile>(this, i);
         entries.push_back(std::move(entry));
     }
     return entries;

@@ -5,16 +5,6 @@
 #include "platform/data/Enum.h"
 #include "platform/data/Reflect.h"
 
-// The menu entry is read from data as part of the projectile table.
-GATEHOLD_REFLECT(MenuInfo) {
-    r.Field("m_Sprite", &MenuInfo::m_Sprite);
-    r.Field("m_Info", &MenuInfo::m_Info);
-    r.Field("m_Color", &MenuInfo::m_Color);
-    r.Field("isValid", &MenuInfo::isValid);
-    r.Field("m_FillValue", &MenuInfo::m_FillValue);
-    r.Field("m_NeedConfirm", &MenuInfo::m_NeedConfirm);
-}
-
 namespace Weapons {
 
 const ProjectileInfo* SpecialWeaponProjectiles::At(int index) const {

@@ -1,5 +1,6 @@
 #include "app/balance/BalanceCommand.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -144,6 +145,15 @@ std::shared_ptr<const platform::Content> OpenContent(const std::string& root, st
     return content;
 }
 
+// The cores this process may run on (taskset, a batch scheduler's allocation), not the machine's.
+int UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 std::string FaultFor(const SweepOptions& o, uint32_t seed) {
     for (const std::string& f : o.faults) {
         const size_t at = f.find('@');
@@ -221,8 +231,7 @@ int Sweep(const SweepOptions& o) {
         jobs.push_back(WorkerPool::Job{static_cast<int>(i), std::move(args)});
     }
 
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int workers = o.jobs > 0 ? o.jobs : cores;
+    const int workers = o.jobs > 0 ? o.jobs : UsableCores();
     WorkerPool pool(self, workers, o.seconds);
     Progress progress(static_cast<int>(runs.size()), o.quiet);
     std::vector<RunStats> results(runs.size());
@@ -373,7 +382,8 @@ void AddBalanceCommand(CLI::App& root, int& exitCode) {
     cmd->add_option("--skills", sweep->skills,
                     "Autopilot skills: a list (0.3,0.5) or A:B:STEP, each in 0..1");
     cmd->add_option("--seeds", sweep->seeds, "Seeds: a list (1,2,7) or A..B");
-    cmd->add_option("--jobs", sweep->jobs, "Worker processes (default: one per core)")
+    cmd->add_option("--jobs", sweep->jobs,
+                    "Worker processes (default: one per core this process may use)")
         ->check(CLI::PositiveNumber);
     cmd->add_option("--out", sweep->out, "Folder of the results")->capture_default_str();
     cmd->add_option("--shard", sweep->shard, "Run only the K-th of N slices of the sweep (K/N)")

@@ -8,6 +8,7 @@ namespace platform {
 
 GATEHOLD_REFLECT(Graphic) {
     r.Field("color", &Graphic::color);
+    r.Field("size", &Graphic::size);
     r.Field("raycastTarget", &Graphic::raycastTarget);
     r.type().SetShownInSnapshots(true);
 }

@@ -1,0 +1,33 @@
+#include "interaction/NavMeshSnap.h"
+
+#include "platform/data/Reflect.h"
+#include "platform/object/Transform.h"
+
+using namespace platform;
+
+GATEHOLD_REFLECT(NavMeshSnap) {
+    r.Field("m_snapRange", &NavMeshSnap::m_snapRange);
+    r.Field("m_SnapLocation", &NavMeshSnap::m_SnapLocation);
+}
+
+void NavMeshSnap::Awake() {
+    m_Snappers.emplace_back(this);
+}
+
+void NavMeshSnap::OnDestroy() {
+    m_Snappers.clear();
+}
+
+Vector3 NavMeshSnap::SnapLocation() const {
+    const Transform* at = m_SnapLocation ? m_SnapLocation.Get() : transform();
+    return at->position();
+}
+
+Vector3 NavMeshSnap::GetSnappedPosition(const Vector3& _basePos) {
+    for (const auto& ref : m_Snappers) {
+        const NavMeshSnap* snap = ref.Get();
+        if (snap && math::Distance(snap->transform()->position(), _basePos) <= snap->m_snapRange)
+            return snap->SnapLocation();
+    }
+    return _basePos;
+}

@@ -1,0 +1,16 @@
+// TeleportationManager: moves the player between teleport points. So far it carries what pointing
+// needs: the node of the teleport point the player stands on, which no search offers.
+#pragma once
+
+#include "platform/object/Component.h"
+#include "platform/object/Object.h"
+
+namespace platform {
+class Transform;
+}
+
+class TeleportationManager : public platform::Component {
+  public:
+    // The teleport point the player stands on, or empty.
+    static inline platform::Ref<platform::Transform> m_CurrentPlayerTransform;
+};
