@@ -367,6 +367,21 @@ TEST_F(BowTest, AnArrowHeldInTheDrawingHandIsNockedItself) {
     EXPECT_FALSE(bow->IsNocking());
 }
 
+TEST_F(BowTest, ACountedKindWithoutACooldownIsNamedOnceAndNeverRecharges) {
+    cooldowns->m_CooldownValues[2] = 0;
+    Weapons::ArrowStorage::UnlockArrow(2);
+    Weapons::ArrowStorage::SetCount(2, 0);
+    RunFor(1.0f);
+    int warnings = 0;
+    for (const auto& e : log().entries)
+        warnings += e.level == platform::LogLevel::Warning &&
+                    e.text ==
+                        "Bow: arrow kind 2 is counted but has no cooldown above 0; it never "
+                        "recharges";
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(Weapons::ArrowStorage::Count(2), 0);
+}
+
 TEST_F(BowTest, MenuEntriesFollowCountsUnlocksAndCooldowns) {
     Frames(2);  // the first stored arrow of each counted kind arrives on the first frame
     Weapons::ArrowStorage::UnlockArrow(kExplosive);
