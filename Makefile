@@ -15,7 +15,7 @@ build-dev: bootstrap
 	cmake --build --preset dev -j $(JOBS)
 
 play: build-release
-	./build/release/gatehold play --level nova --pilot auto --seed 1 --stats
+	./build/release/gatehold play --level nova --pilot auto --seed 1 --stats --data-dir build/play
 
 test: build-dev
 	ctest --preset dev -j $(JOBS)

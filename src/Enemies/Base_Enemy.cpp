@@ -115,6 +115,8 @@ void Base_Enemy::ManagedOnSpawn(const EnemySpawningValues& _spawnValues, EnemySp
 
 void Base_Enemy::ApplySpawnValues(const EnemySpawningValues& values, int waveID) {
     noScore = false;
+    _reachedGate = false;
+    _lastHitSource = {};
     _isToDie = false;
     _isDead = false;
     _HitByPlayer = false;
@@ -137,6 +139,18 @@ void Base_Enemy::ApplySpawnValues(const EnemySpawningValues& values, int waveID)
         if (c) c->SetEnabled(true);
     // A slow of the previous life must not show on this one.
     if (m_SlowFx) m_SlowFx->Stop();
+}
+
+void Base_Enemy::NoteHit(platform::Transform* from, float damage) {
+    if (_reachedGate) {
+        _lastHitSource = {DamageSourceKind::Gate, {}};
+    } else if (const IDamageSource* source =
+                   from ? from->gameObject()->GetComponentInParent<IDamageSource>(true) : nullptr) {
+        _lastHitSource = source->GetDamageSource();
+    } else {
+        _lastHitSource = {};
+    }
+    GameEvents::EnemyHit({gameObject()->GetInstanceID(), EnemyID, _lastHitSource, damage, health});
 }
 
 void Base_Enemy::GetHitByPlayer() {
@@ -163,8 +177,13 @@ void Base_Enemy::SetIsToDie(DamageType _damageType) {
     for (const auto& c : m_colliders)
         if (c) c->SetEnabled(false);
 
+    const bool rewarded = !noScore && _HitByPlayer && _LastHitByPlayer;
+    GameEvents::EnemyKilled(
+        {gameObject()->GetInstanceID(), EnemyID,
+         _reachedGate ? DamageSource{DamageSourceKind::Gate, {}} : _lastHitSource, rewarded,
+         !noScore});
     if (!noScore) {
-        if (_HitByPlayer && _LastHitByPlayer) {
+        if (rewarded) {
             if (EnemyRewards::AddScorePoints) EnemyRewards::AddScorePoints(maxHealth);
             if (EnemyRewards::AddMoney) EnemyRewards::AddMoney(Payout());
         }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Weapons/BonusType.h"
+#include "core/GameEvents.h"
 #include "core/IDamageable.h"
 #include "core/ISlowable.h"
 #include "core/PooledObject.h"
@@ -89,6 +90,12 @@ class Base_Enemy : public platform::Component, public IDamageable, public ISlowa
     void GetHitByNonPlayer() { _LastHitByPlayer = false; }
     void ForceNoScore() { noScore = true; }
 
+    // The gate tells a live enemy that walks into it, before it strikes it down: whatever blow
+    // then kills it, its death is the gate's (it reached the gate).
+    void ReachedGate() { _reachedGate = true; }
+    // What the last blow came from (the gate's once it reached the gate).
+    const DamageSource& LastHitSource() const { return _lastHitSource; }
+
     // Start of the death: agent off, death effect, out of the live list, colliders off,
     // rewards, jump ended on the ground, then OnDeath.
     void SetIsToDie(DamageType _damageType);
@@ -101,6 +108,9 @@ class Base_Enemy : public platform::Component, public IDamageable, public ISlowa
     platform::Transform& TargetTransform() const;
     // The money a death pays and a soul carries: MoneyGiven, or maxHealth when it is 0.
     float Payout() const;
+    // Kinds call this for every blow they take, once health has dropped: it finds what sent the
+    // blow (an IDamageSource on `from` or its parents) and tells the level's listeners.
+    void NoteHit(platform::Transform* from, float damage);
 
     platform::Ref<platform::NavMeshAgent> _agent;
     platform::Ref<BaseAnimatorControls> m_AniCtrl;
@@ -112,6 +122,8 @@ class Base_Enemy : public platform::Component, public IDamageable, public ISlowa
     void UpdateKilledKey();
 
     std::string _killedKey;  // EnemyID + "Killed", composed once
+    DamageSource _lastHitSource;
+    bool _reachedGate = false;
 };
 
 }  // namespace Enemies

@@ -143,6 +143,7 @@ void EnemyDefault::OnDamageTaken(float _damageReceived, platform::Transform* _da
     if (_isToDie) return;
     if (_damageFrom && _damageFrom->gameObject()->CompareTag("NoScore")) noScore = true;
     health -= _damageReceived;
+    NoteHit(_damageFrom, _damageReceived);
 
     if (m_LifeBar && health > 0) {
         m_LifeBar->SetEnabled(true);

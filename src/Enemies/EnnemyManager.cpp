@@ -67,8 +67,10 @@ platform::GameObject* EnnemyManager::SpawnEnemy(const EnemySpawningValues& value
     // 7. One spawn sound per frame, however many enemies a row brings.
     if (!_hasSpawnedEnemyThisFrame) m_OnSpawnSound.Play();
     // 8. The enemy model takes over.
-    if (auto* model = enemy->GetComponent<Enemies::Base_Enemy>())
+    if (auto* model = enemy->GetComponent<Enemies::Base_Enemy>()) {
         model->ManagedOnSpawn(values, sp, waveID);
+        GameEvents::EnemySpawned({enemy->GetInstanceID(), model->EnemyID, spawner});
+    }
     // 9.
     _hasSpawnedEnemyThisFrame = true;
     return enemy;

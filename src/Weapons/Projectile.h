@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/DamageType.h"
+#include "core/GameEvents.h"
 #include "core/PooledObject.h"
 #include "platform/math/Math.h"
 #include "platform/object/Component.h"
@@ -35,7 +36,7 @@ class StickyObject;
 template <class T>
 struct BurstHit;
 
-class Projectile : public platform::Component {
+class Projectile : public platform::Component, public IDamageSource {
   public:
     // Hit tests and area searches count trigger colliders: enemy bodies are triggers (they push
     // neither each other nor the gate's volume). Trigger volumes that must not stop a projectile
@@ -70,6 +71,13 @@ class Projectile : public platform::Component {
     bool m_FiredByPlayer = false;
     platform::Ref<platform::GameObject> m_FireByObject;
     platform::Ref<DynamicPooledObject> m_dynamicPoolObject;
+
+    // The player's when it fired it, named by the projectile's type ("Projectile" for a plain
+    // arrow, "ExplosiveArrow", ...).
+    DamageSource GetDamageSource() const override {
+        return {m_FiredByPlayer ? DamageSourceKind::Player : DamageSourceKind::Unknown,
+                GetType().Name()};
+    }
 
     // The five virtual operations, in slot order.
     virtual void Reset();

@@ -7,7 +7,7 @@
 #include "Enemies/EnnemyManager.h"
 #include "Weapons/Bow.h"
 #include "Weapons/Projectile.h"
-#include "platform/data/TypeInfo.h"
+#include "platform/object/ComponentRegistry.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/Collider.h"
@@ -79,7 +79,6 @@ bool ColliderCentre(const GameObject& object, Vector3& out) {
 }  // namespace
 
 AutoPilotView::AutoPilotView() {
-    m_SoulRefs.reserve(256);
     m_Enemies.reserve(512);
     m_Souls.reserve(256);
 }
@@ -113,7 +112,7 @@ float AutoPilotView::grabRadius(int hand) const {
 }
 
 void AutoPilotView::Refresh() {
-    Scan();
+    Find();
     m_Gravity = platform::Physics::gravity();
     ReadRig();
     ReadBow();
@@ -122,111 +121,63 @@ void AutoPilotView::Refresh() {
     ReadSouls();
 }
 
-void AutoPilotView::Scan() {
-    platform::Engine* engine = platform::Engine::TryCurrent();
-    if (!engine) return;
-    const auto& scenes = engine->LoadedScenes();
-    // Once the fixed things are known the walk only looks for new souls: their pool makes its
-    // copies when the level starts and rarely grows, and a soul is out of reach for its first
-    // second anyway.
-    const bool settled = m_Hands[0] && m_Hands[1] && m_Grabbers[0] && m_Grabbers[1] && m_BowRef &&
-                         m_StarterRef && m_GateRef;
-    for (size_t budget = settled ? kScanPerFrameSettled : kScanPerFrame;
-         budget > 0 && !scenes.empty();) {
-        if (m_ScanScene >= scenes.size()) m_ScanScene = 0;
-        const platform::Scene* scene = scenes[m_ScanScene];
-        if (scene != m_ScanScenePtr) {
-            m_ScanScenePtr = scene;
-            m_ScanObject = 0;
-        }
-        const auto& objects = scene->objects();
-        if (m_ScanObject >= objects.size()) {
-            // Next scene (the same one again when it is alone).
-            m_ScanScene = (m_ScanScene + 1) % scenes.size();
-            m_ScanScenePtr = nullptr;
-            if (objects.empty()) --budget;
-            continue;
-        }
-        GameObject& object = *objects[m_ScanObject++];
-        if (!object.IsDestroyRequested()) Visit(object);
-        --budget;
-    }
-    // Souls whose pool went with its scene.
-    std::erase_if(m_SoulRefs, [](const platform::Ref<Enemy_Soul>& s) { return !s; });
-}
-
 namespace {
-
-enum class Seen : int { Driver, Grabber, Bow, Starter, Gate, Soul, None };
-
-// What a component is among the kinds the view looks for: its registered type and bases are
-// compared by pointer, once up the chain. A failed dynamic_cast costs string compares of type
-// names, far too much for a walk that runs every frame.
-Seen Classify(const platform::TypeInfo& type) {
-    static const platform::TypeInfo* const kinds[] = {
-        &platform::TypeOf<xr::TrackedPoseDriver>(), &platform::TypeOf<xr::Grabber>(),
-        &platform::TypeOf<Weapons::Bow>(),          &platform::TypeOf<WaveStarter>(),
-        &platform::TypeOf<DoorManager>(),           &platform::TypeOf<Enemy_Soul>(),
-    };
-    for (const platform::TypeInfo* t = &type; t; t = t->Base())
-        for (int k = 0; k < static_cast<int>(Seen::None); ++k)
-            if (t == kinds[k]) return static_cast<Seen>(k);
-    return Seen::None;
-}
 
 int HandOf(xr::Controller c) {
     return c == xr::Controller::Left ? 0 : c == xr::Controller::Right ? 1 : -1;
 }
 
+// Walks the usable components of T's registry list, in creation order, until `fn` says enough.
+template <class T, class Fn>
+void ForEachSeen(platform::ComponentRegistry& registry, Fn&& fn) {
+    const std::vector<platform::Component*>& items = registry.Of<T>().items;
+    for (size_t i = 0, n = items.size(); i < n; ++i)
+        if (platform::Component* c = items[i];
+            c && platform::ComponentRegistry::Usable(*c, true) && !fn(*static_cast<T*>(c)))
+            return;
+}
+
 }  // namespace
 
-void AutoPilotView::Visit(GameObject& object) {
-    for (const auto& c : object.components()) {
-        platform::Component* comp = c.get();
-        if (comp->IsDestroyRequested()) continue;
-        switch (Classify(comp->GetType())) {
-            case Seen::Driver: {
-                const auto* driver = static_cast<xr::TrackedPoseDriver*>(comp);
-                const int hand = driver->node == xr::TrackedNode::LeftHand    ? 0
-                                 : driver->node == xr::TrackedNode::RightHand ? 1
-                                                                              : -1;
-                if (hand >= 0 && !m_Hands[hand]) m_Hands[hand] = object.transform();
-                if (!m_Rig && object.transform()->parent()) m_Rig = object.transform()->parent();
-                break;
-            }
-            case Seen::Grabber: {
-                auto* grabber = static_cast<xr::Grabber*>(comp);
-                const int hand = HandOf(grabber->controller);
-                if (hand >= 0 && !m_Grabbers[hand]) m_Grabbers[hand] = grabber;
-                break;
-            }
-            case Seen::Bow:
-                if (!m_BowRef) {
-                    auto* bow = static_cast<Weapons::Bow*>(comp);
-                    m_BowRef = bow;
-                    // The part the hand takes may be the bow's object or one above it.
-                    xr::Grabbable* grab = bow->GetComponent<xr::Grabbable>();
-                    m_BowGrab = grab ? grab : bow->GetComponentInParent<xr::Grabbable>(true);
-                }
-                break;
-            case Seen::Starter:
-                if (!m_StarterRef) m_StarterRef = static_cast<WaveStarter*>(comp);
-                break;
-            case Seen::Gate:
-                if (!m_GateRef) m_GateRef = static_cast<DoorManager*>(comp);
-                break;
-            case Seen::Soul: {
-                auto* soul = static_cast<Enemy_Soul*>(comp);
-                const bool known = std::any_of(m_SoulRefs.begin(), m_SoulRefs.end(),
-                                               [&](const auto& r) { return r.Get() == soul; });
-                if (!known && m_SoulRefs.size() < m_SoulRefs.capacity())
-                    m_SoulRefs.emplace_back(soul);
-                break;
-            }
-            case Seen::None:
-                break;
-        }
-    }
+void AutoPilotView::Find() {
+    platform::Engine* engine = platform::Engine::TryCurrent();
+    if (!engine) return;
+    platform::ComponentRegistry& registry = engine->components();
+    // The fixed things are found once and kept in Refs; only what is missing is looked for.
+    if (!m_Hands[0] || !m_Hands[1])
+        ForEachSeen<xr::TrackedPoseDriver>(registry, [&](xr::TrackedPoseDriver& driver) {
+            const int hand = driver.node == xr::TrackedNode::LeftHand    ? 0
+                             : driver.node == xr::TrackedNode::RightHand ? 1
+                                                                         : -1;
+            Transform* t = driver.transform();
+            if (hand >= 0 && !m_Hands[hand]) m_Hands[hand] = t;
+            if (!m_Rig && t->parent()) m_Rig = t->parent();
+            return !(m_Hands[0] && m_Hands[1]);
+        });
+    if (!m_Grabbers[0] || !m_Grabbers[1])
+        ForEachSeen<xr::Grabber>(registry, [&](xr::Grabber& grabber) {
+            const int hand = HandOf(grabber.controller);
+            if (hand >= 0 && !m_Grabbers[hand]) m_Grabbers[hand] = &grabber;
+            return !(m_Grabbers[0] && m_Grabbers[1]);
+        });
+    if (!m_BowRef)
+        ForEachSeen<Weapons::Bow>(registry, [&](Weapons::Bow& bow) {
+            m_BowRef = &bow;
+            // The part the hand takes may be the bow's object or one above it.
+            xr::Grabbable* grab = bow.GetComponent<xr::Grabbable>();
+            m_BowGrab = grab ? grab : bow.GetComponentInParent<xr::Grabbable>(true);
+            return false;
+        });
+    if (!m_StarterRef)
+        ForEachSeen<WaveStarter>(registry, [&](WaveStarter& starter) {
+            m_StarterRef = &starter;
+            return false;
+        });
+    if (!m_GateRef)
+        ForEachSeen<DoorManager>(registry, [&](DoorManager& gate) {
+            m_GateRef = &gate;
+            return false;
+        });
 }
 
 void AutoPilotView::ReadRig() {
@@ -340,17 +291,19 @@ void AutoPilotView::ReadEnemies() {
 
 void AutoPilotView::ReadSouls() {
     m_Souls.clear();
-    for (const auto& ref : m_SoulRefs) {
-        const Enemy_Soul* s = ref.Get();
-        if (!s || !s->m_CanBeHit || !s->gameObject()->activeInHierarchy()) continue;
+    platform::Engine* engine = platform::Engine::TryCurrent();
+    if (!engine) return;
+    ForEachSeen<Enemy_Soul>(engine->components(), [&](const Enemy_Soul& s) {
+        if (!s.m_CanBeHit || !s.gameObject()->activeInHierarchy()) return true;
         PilotTarget t;
         t.kind = PilotTarget::Kind::Soul;
-        t.key = s;
+        t.key = &s;
         // A shot soul turns its collider off at once and pops a moment later.
-        if (!ColliderCentre(*s->gameObject(), t.point)) continue;
+        if (!ColliderCentre(*s.gameObject(), t.point)) return true;
         t.gateDistance = GateDistance(t.point);
         if (m_Souls.size() < m_Souls.capacity()) m_Souls.push_back(t);
-    }
+        return true;
+    });
 }
 
 }  // namespace app

@@ -4,9 +4,10 @@
 // is armed, the gate, the live enemies and the souls that can be shot. Nothing in the game is
 // called or changed.
 //
-// Finding things walks the loaded scenes a slice of objects per frame (the cost stays flat and
-// small), keeping what it found in Refs; the live enemies come from the enemy manager's list.
-// All storage is reserved up front: a refresh allocates nothing in a running level.
+// The rig, hands, bow, starter and gate are looked up in the engine's component registry until
+// found, and kept in Refs; the live enemies come from the enemy manager's list and the souls
+// from the registry's. All storage is reserved up front: a refresh allocates nothing in a
+// running level.
 #pragma once
 
 #include <cstddef>
@@ -74,10 +75,6 @@ struct PilotBowView {
 
 class AutoPilotView {
   public:
-    // Objects walked per frame while the rig, bow, starter or gate is still unknown, and after.
-    static constexpr size_t kScanPerFrame = 24;
-    static constexpr size_t kScanPerFrameSettled = 2;
-
     AutoPilotView();
     ~AutoPilotView();
 
@@ -106,8 +103,7 @@ class AutoPilotView {
     platform::Vector3 gravity() const { return m_Gravity; }
 
   private:
-    void Scan();
-    void Visit(platform::GameObject& object);
+    void Find();
     void ReadRig();
     void ReadBow();
     void ReadStarter();
@@ -115,7 +111,7 @@ class AutoPilotView {
     void ReadSouls();
     float GateDistance(const platform::Vector3& p) const;
 
-    // Found by the scan.
+    // Found in the registry.
     platform::Ref<platform::Transform> m_Rig;
     platform::Ref<platform::Transform> m_Hands[2];
     platform::Ref<platform::xr::Grabber> m_Grabbers[2];
@@ -123,12 +119,6 @@ class AutoPilotView {
     platform::Ref<platform::xr::Grabbable> m_BowGrab;
     platform::Ref<WaveStarter> m_StarterRef;
     platform::Ref<DoorManager> m_GateRef;
-    std::vector<platform::Ref<Enemy_Soul>> m_SoulRefs;
-
-    // The scan's place: scene by index in load order, object by index in the scene.
-    size_t m_ScanScene = 0;
-    size_t m_ScanObject = 0;
-    const platform::Scene* m_ScanScenePtr = nullptr;
 
     // Read each frame.
     PilotBowView m_Bow;

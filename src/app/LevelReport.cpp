@@ -1,152 +1,146 @@
 #include "app/LevelReport.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <string>
+#include <string_view>
+#include <vector>
 
-#include "Enemies/Base_Enemy.h"
-#include "Enemies/EnnemyManager.h"
 #include "app/AutoPilot.h"
-#include "core/GameplayStatistics.h"
-#include "core/StatisticsKeys.h"
+#include "app/RunStatistics.h"
 #include "platform/math/Math.h"
-#include "platform/scene/FindObjects.h"
-#include "scoring/ScoringManager.h"
-#include "scoring/Wallet.h"
-#include "waves/DoorManager.h"
-#include "waves/WavesManagerTwo.h"
 
 namespace app {
 
 namespace {
 
+using platform::format::F2;
+using platform::format::General;
+
+std::string Signed(float v) {
+    return (v < 0 ? "-" : "+") + General(v < 0 ? -v : v);
+}
+
+// "6 (player 4, door 2)": the kills and, when there are any, their non-zero parts.
+std::string Killed(const EnemyTally& t) {
+    const int killed = t.killedByPlayer + t.killedByTowers + t.killedByDoor + t.killedOther;
+    std::string s = std::to_string(killed);
+    if (killed == 0) return s;
+    std::string parts;
+    auto part = [&](const char* name, int n) {
+        if (n == 0) return;
+        parts += (parts.empty() ? "" : ", ") + std::string(name) + " " + std::to_string(n);
+    };
+    part("player", t.killedByPlayer);
+    part("towers", t.killedByTowers);
+    part("door", t.killedByDoor);
+    part("other", t.killedOther);
+    return s + " (" + parts + ")";
+}
+
+std::string Leaks(const std::vector<SpawnerTally>& spawners) {
+    std::string s;
+    for (const SpawnerTally& sp : spawners)
+        if (sp.reachedGate > 0)
+            s += (s.empty() ? "" : ", ") + sp.spawner + " " + std::to_string(sp.reachedGate);
+    return s;
+}
+
+std::string WeaponName(const WeaponKills& k) {
+    switch (k.by) {
+        case DamageSourceKind::Player:
+            return k.weapon.empty() ? "player" : k.weapon;
+        case DamageSourceKind::Tower:
+            return "tower " + k.weapon;
+        case DamageSourceKind::Door:
+            return "door";
+        case DamageSourceKind::Gate:
+            return "gate";
+        case DamageSourceKind::Unknown:
+            break;
+    }
+    return k.weapon.empty() ? "unknown" : "unknown " + k.weapon;
+}
+
+void PrintWave(std::ostream& out, const WaveStats& w, double now) {
+    out << "  wave " << (w.index + 1) << " at " << F2(static_cast<float>(w.startTime)) << " s for "
+        << F2(static_cast<float>(w.Duration(now))) << " s: spawned " << w.enemies.spawned
+        << ", killed " << Killed(w.enemies) << ", reached the gate " << w.enemies.reachedGate;
+    if (w.enemies.alive > 0) out << ", alive " << w.enemies.alive;
+    out << ", gate " << General(std::max(w.gateStrength, 0.0f)) << '/' << General(w.gateMax)
+        << ", score " << Signed(w.score) << " = " << General(w.scoreTotal) << ", money "
+        << Signed(w.moneyEarned) << " -" << General(w.moneySpent) << " = " << General(w.moneyTotal)
+        << (w.cleared ? "" : " (not cleared)") << '\n';
+    const std::string leaks = Leaks(w.spawners);
+    if (!leaks.empty()) out << "    leaks: " << leaks << '\n';
+}
+
+bool StartsWith(std::string_view s, std::string_view head) {
+    return s.substr(0, head.size()) == head;
+}
+
 bool EndsWith(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-// Kills the player made: the kill counters count only enemies whose death pays.
-int PlayerKills() {
-    int total = 0;
-    for (std::string_view name : kStatisticsKeyNames)
-        if (EndsWith(name, "Killed")) total += GameplayStatistics::GetIntValue(name);
-    return total;
-}
-
-int Stat(StatisticsKeys key) {
-    return GameplayStatistics::GetIntValue(StatisticsKeyName(key));
-}
-
 }  // namespace
 
-LevelReport::LevelReport() {
-    m_Waves.reserve(64);
-    m_Alive.reserve(256);
-    m_Scratch.reserve(256);
+std::string DescribeSavedFlag(const std::string& key, bool value) {
+    constexpr std::string_view kLock = "Locked_";
+    constexpr std::string_view kEndless = "_EndlessUnlocked";
+    if (!value && StartsWith(key, kLock) && key.size() > kLock.size())
+        return "unlocked " + key.substr(kLock.size());
+    if (value && EndsWith(key, kEndless)) return "endless unlocked";
+    return key + " " + (value ? "set" : "cleared");
 }
 
-LevelReport::Wave* LevelReport::Open() {
-    return m_OpenWave >= 0 ? &m_Waves[static_cast<size_t>(m_OpenWave)] : nullptr;
-}
+void PrintLevelReport(std::ostream& out, const RunStatistics& s, const char* outcome,
+                      const AutoPilotReport* pilot) {
+    for (const WaveStats& w : s.waves)
+        PrintWave(out, w, s.time);
+    out << "outcome " << outcome;
+    if (s.end != RunStatistics::End::None)
+        out << " at " << F2(static_cast<float>(s.endTime)) << " s";
+    out << ", score " << General(s.score) << '\n';
 
-void LevelReport::TrackSpawns() {
-    EnnemyManager* enemies = EnnemyManager::Instance();
-    m_Scratch.clear();
-    if (enemies)
-        for (const auto& ref : enemies->ActiveEnemies)
-            if (const Enemies::Base_Enemy* e = ref.Get()) m_Scratch.push_back(e);
-    // A pooled enemy leaves the live list when it dies, long before its copy can come back, so
-    // one that was not alive last frame is a new spawn.
-    int fresh = 0;
-    for (const Enemies::Base_Enemy* e : m_Scratch)
-        if (std::find(m_Alive.begin(), m_Alive.end(), e) == m_Alive.end()) ++fresh;
-    std::swap(m_Alive, m_Scratch);
-    if (fresh == 0) return;
-    if (Wave* w = Open())
-        w->spawned += fresh;
-    else if (!m_Waves.empty())
-        m_Waves.back().spawned += fresh;  // a late spawn of a wave already cleared
-}
-
-void LevelReport::Observe() {
-    WavesManagerTwo* director = WavesManagerTwo::m_Instance;
-    if (!m_Door) m_Door = platform::FindFirstObjectOfType<DoorManager>();
-    DoorManager* door = m_Door.Get();
-    if (!director && !door) {
-        m_Alive.clear();
-        return;  // no level loaded (before it, or after it was left)
-    }
-    m_SawLevel = true;
-
-    // Figures that die with the level scene are copied while it is alive.
-    if (GameplayStatistics::Instance()) {
-        m_Kills = PlayerKills();
-        m_Shots = Stat(StatisticsKeys::ArrowsShot);
-        m_Hits = Stat(StatisticsKeys::EnemysHit);
-        m_SpecialShots = Stat(StatisticsKeys::SpecialArrowShot);
-        m_SoulsShot = Stat(StatisticsKeys::SoulsShot);
-    }
-    if (ScoringManager::Instance()) m_Score = ScoringManager::GetCurretnScore();
-    if (Wallet::Instance()) m_Money = Wallet::GetMoneyAmount();
-    if (door) {
-        m_Gate = door->m_Health;
-        m_GateMax = door->m_Maxhealth;
-        // Each arrival costs a tenth of the full strength, so the loss counts them.
-        const float step = door->m_Maxhealth / 10.0f;
-        if (step > 0)
-            m_Arrivals = static_cast<int>(std::lround((door->m_Maxhealth - door->m_Health) / step));
-        if (door->m_EndTriggered && m_Outcome == Outcome::None) m_Outcome = Outcome::Lost;
-    }
-    if (director && WavesManagerTwo::m_LevelEnded && m_Outcome == Outcome::None &&
-        !(door && door->m_EndTriggered))
-        m_Outcome = Outcome::Won;
-
-    const bool started = WavesManagerTwo::m_IsWaveStarted;
-    if (started && !m_WasStarted && director && m_OpenWave < 0) {
-        Wave w;
-        w.index = director->m_CurrentWaveID;
-        m_Waves.push_back(w);
-        m_OpenWave = static_cast<int>(m_Waves.size()) - 1;
-        m_KillsAtOpen = m_Kills;
-        m_ArrivalsAtOpen = m_Arrivals;
-    }
-    TrackSpawns();
-    if (Wave* w = Open()) {
-        w->killed = m_Kills - m_KillsAtOpen;
-        w->reached = m_Arrivals - m_ArrivalsAtOpen;
-        w->gateStrength = m_Gate;
-        w->gateMax = m_GateMax;
-        w->score = m_Score;
-        w->money = m_Money;
-        if (!started && m_WasStarted) {
-            w->ended = true;
-            m_OpenWave = -1;
-        }
-    }
-    m_WasStarted = started;
-}
-
-void LevelReport::Print(std::ostream& out, const char* outcome,
-                        const AutoPilotReport* pilot) const {
-    for (const Wave& w : m_Waves) {
-        out << "  wave " << (w.index + 1) << ": spawned " << w.spawned << ", killed " << w.killed
-            << ", reached the gate " << w.reached << ", gate "
-            << platform::format::General(std::max(w.gateStrength, 0.0f)) << '/'
-            << platform::format::General(w.gateMax) << ", score "
-            << platform::format::General(w.score) << ", money "
-            << platform::format::General(w.money) << (w.ended ? "" : " (not cleared)") << '\n';
-    }
-    out << "outcome " << outcome << ", score " << platform::format::General(m_Score) << '\n';
-    out << "  shots " << m_Shots << ", hits " << m_Hits << ", precision ";
-    if (m_Shots > 0)
-        out << platform::format::F2(static_cast<float>(m_Hits) / static_cast<float>(m_Shots) *
-                                    100.0f)
-            << '%';
+    out << "  projectiles launched " << s.projectilesLaunched << ", hits on enemies " << s.enemyHits
+        << ", precision ";
+    if (const auto p = s.Precision())
+        out << F2(*p) << '%';
     else
         out << "n/a";
-    out << ", souls shot " << m_SoulsShot << '\n';
+    out << ", souls shot " << s.soulsShot << '\n';
+
+    if (!s.kills.empty()) {
+        out << "  kills:";
+        const char* sep = " ";
+        for (const WeaponKills& k : s.kills) {
+            out << sep << WeaponName(k) << ' ' << k.kills;
+            sep = ", ";
+        }
+        out << '\n';
+    }
+    const std::string leaks = Leaks(s.spawners);
+    if (!leaks.empty()) out << "  leaks: " << leaks << '\n';
+
+    std::vector<std::string> saved;
+    if (!s.highScoreTable.empty())
+        saved.push_back(s.highScoreRank > 0
+                            ? "new high score, rank " + std::to_string(s.highScoreRank)
+                            : "no high score");
+    for (const std::string& key : s.flagsReset)
+        saved.push_back(DescribeSavedFlag(key, false));
+    for (const std::string& key : s.flagsSet)
+        saved.push_back(DescribeSavedFlag(key, true));
+    if (!saved.empty()) {
+        out << "  saved:";
+        const char* sep = " ";
+        for (const std::string& line : saved) {
+            out << sep << line;
+            sep = "; ";
+        }
+        out << '\n';
+    }
     if (pilot)
-        out << "  autopilot: " << pilot->shots << " shots, " << pilot->starterShots
+        out << "  autopilot: " << pilot->shots << " bow releases, " << pilot->starterShots
             << " at the wave starter, " << pilot->soulShots << " at souls\n";
 }
 

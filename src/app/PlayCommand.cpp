@@ -1,20 +1,30 @@
 #include "app/PlayCommand.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <memory>
 
 #include "Enemies/EnemySpawner.h"
 #include "Enemies/EnnemyManager.h"
 #include "app/AutoPilot.h"
+#include "app/CliSupport.h"
 #include "app/FrameTimes.h"
 #include "app/IdlePilot.h"
 #include "app/LevelReport.h"
 #include "app/LevelScenes.h"
+#include "app/RecordEvents.h"
+#include "app/RunReport.h"
 #include "app/SpineDemo.h"
+#include "core/Constant.h"
 #include "core/ObjectPool.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/data/Enum.h"
@@ -27,83 +37,259 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/Store.h"
+#include "platform/store/StoreLock.h"
 #include "platform/xr/XrInput.h"
 #include "waves/LevelTagID.h"
+#include "waves/WavesManagerTwo.h"
 
 using platform::Engine;
 using platform::Scene;
 
 namespace {
 
+// Game seconds a level gets, once it has ended, to leave for its next scene (the win waits 6 s,
+// the defeat 5 s, then the switch fades for a second or two).
+constexpr float kLeaveGrace = 30.0f;
+constexpr int kInterruptedExit = 130;
+
+volatile std::sig_atomic_t g_StopRequested = 0;
+extern "C" void RequestStop(int) {
+    g_StopRequested = 1;
+}
+
+// SIGINT and SIGTERM only ask the run to stop after the frame under way, for as long as it runs.
+class StopSignals {
+  public:
+    StopSignals() {
+        g_StopRequested = 0;
+        struct sigaction action {};
+        action.sa_handler = RequestStop;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &m_Int);
+        sigaction(SIGTERM, &action, &m_Term);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &m_Int, nullptr);
+        sigaction(SIGTERM, &m_Term, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+    bool requested() const { return g_StopRequested != 0; }
+
+  private:
+    struct sigaction m_Int {};
+    struct sigaction m_Term {};
+};
+
+// A line on standard error that shows how a long run goes, rewritten in place; only shown once
+// the run has taken a couple of seconds, and wiped at the end.
+class ProgressLine {
+  public:
+    explicit ProgressLine(bool enabled)
+        : m_Enabled(enabled), m_Start(Clock::now()), m_Last(m_Start) {}
+    ~ProgressLine() { Clear(); }
+    void Update(float gameTime, int wave, int64_t frames) {
+        if (!m_Enabled || (frames & 31) != 0) return;
+        const auto now = Clock::now();
+        if (now - m_Start < std::chrono::seconds(2) ||
+            now - m_Last < std::chrono::milliseconds(250))
+            return;
+        const double seconds = std::chrono::duration<double>(now - m_Last).count();
+        const double rate = static_cast<double>(frames - m_LastFrames) / seconds;
+        m_Last = now;
+        m_LastFrames = frames;
+        char line[128];
+        if (wave > 0)
+            std::snprintf(line, sizeof line,
+                          "\r  %.1f s of game time, wave %d, %.0f frames/s\033[K",
+                          static_cast<double>(gameTime), wave, rate);
+        else
+            std::snprintf(line, sizeof line, "\r  %.1f s of game time, %.0f frames/s\033[K",
+                          static_cast<double>(gameTime), rate);
+        std::fputs(line, stderr);
+        std::fflush(stderr);
+        m_Shown = true;
+    }
+    void Clear() {
+        if (!m_Shown) return;
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+        m_Shown = false;
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    bool m_Enabled;
+    bool m_Shown = false;
+    Clock::time_point m_Start, m_Last;
+    int64_t m_LastFrames = 0;
+};
+
 void PrintErrors(const platform::LoadErrors& errors, std::ostream& err) {
     for (const auto& e : errors)
         err << e.ToString() << '\n';
 }
 
+// The store's endless-mode choice, set for one run by --mode and put back as it was afterwards.
+class ModeOverride {
+  public:
+    ModeOverride(platform::Store& store, const std::string& mode) : m_Store(store) {
+        const char* key = Constant::SAVESYSTEMKEY_ENDLESSMODEACTIVE;
+        if (mode.empty()) return;
+        m_Active = true;
+        m_Had = store.GetType(key) == platform::Store::Type::Int;
+        m_Previous = store.GetInt(key);
+        store.SetInt(key, mode == "endless" ? 1 : 0);
+    }
+    ~ModeOverride() {
+        if (!m_Active) return;
+        const char* key = Constant::SAVESYSTEMKEY_ENDLESSMODEACTIVE;
+        if (m_Had)
+            m_Store.SetInt(key, m_Previous);
+        else
+            m_Store.DeleteKey(key);
+        m_Store.Save();
+    }
+    ModeOverride(const ModeOverride&) = delete;
+    ModeOverride& operator=(const ModeOverride&) = delete;
+
+  private:
+    platform::Store& m_Store;
+    bool m_Active = false;
+    bool m_Had = false;
+    int32_t m_Previous = 0;
+};
+
+bool EndlessIn(const platform::Store& store) {
+    const char* key = Constant::SAVESYSTEMKEY_ENDLESSMODEACTIVE;
+    return store.GetType(key) == platform::Store::Type::Int && store.GetInt(key) == 1;
+}
+
+std::string WriteError() {
+    return errno != 0 ? std::strerror(errno) : "write failed";
+}
+
 }  // namespace
 
+std::vector<std::string> TakeOutputOptions(std::vector<std::string>& args) {
+    // Options that take a value, then flags.
+    static const std::vector<std::string> valued = {"--record", "--report-json", "--expect"};
+    static const std::vector<std::string> flags = {"--quiet", "--stats"};
+    std::vector<std::string> run, output;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const std::string name = a.substr(0, a.find('='));
+        const bool isValued = std::find(valued.begin(), valued.end(), name) != valued.end();
+        if (isValued) {
+            output.push_back(a);
+            if (a.find('=') == std::string::npos && i + 1 < args.size())
+                output.push_back(args[++i]);
+        } else if (std::find(flags.begin(), flags.end(), a) != flags.end()) {
+            output.push_back(a);
+        } else {
+            run.push_back(a);
+        }
+    }
+    args = std::move(run);
+    return output;
+}
+
 int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ostream& out,
-            std::ostream& err, PlayResult* result) {
+            std::ostream& err, PlayResult* summaryOut) {
+    PlayResult local;
+    PlayResult& run = summaryOut ? *summaryOut : local;
+    run = PlayResult{};
+    auto fail = [&](const std::string& line, int code) {
+        err << line << '\n';
+        run.errors.push_back(line);
+        return code;
+    };
+
     platform::LoadErrors errors;
-    auto content =
-        platform::Content::Open(o.content.empty() ? GATEHOLD_CONTENT_DIR : o.content, errors);
+    run.content = o.content.empty() ? GATEHOLD_CONTENT_DIR : o.content;
+    auto content = platform::Content::Open(run.content, errors);
     if (!content) {
         PrintErrors(errors, err);
+        for (const auto& e : errors)
+            run.errors.push_back(e.ToString());
         return 1;
     }
     const platform::ProjectSettings& settings = content->settings();
     std::string sceneName = o.scene;
     if (!o.level.empty()) {
         LevelTagID tag{};
-        if (!platform::EnumParse(o.level, tag)) {
-            err << "play: no level tag '" << o.level
-                << "' (levels: tuto, nova, new_era, one, dante)\n";
-            return 2;
-        }
+        if (!platform::EnumParse(o.level, tag))
+            return fail("play: no level tag '" + o.level +
+                            "' (levels: tuto, nova, new_era, one, dante)" +
+                            app::DidYouMean(o.level, {"tuto", "nova", "new_era", "one", "dante"}),
+                        2);
         std::string found;
         for (const app::LevelScene& l : app::FindLevelScenes(*content))
             if (l.levelID == o.level) {
                 found = l.scene;
                 break;
             }
-        if (found.empty()) {
-            err << "play: no scene of the scene table is the level '" << o.level << "'\n";
-            return 2;
-        }
-        if (!sceneName.empty() && sceneName != found) {
-            err << "play: --level " << o.level << " is the scene " << found << ", not " << sceneName
-                << "\n";
-            return 2;
-        }
+        if (found.empty())
+            return fail("play: no scene of the scene table is the level '" + o.level + "'", 2);
+        if (!sceneName.empty() && sceneName != found)
+            return fail(
+                "play: --level " + o.level + " is the scene " + found + ", not " + sceneName, 2);
         sceneName = found;
     }
     if (sceneName.empty()) sceneName = "DEMO";
     if (!settings.scenes.ContainsKey(sceneName)) {
-        err << "play: no scene named '" << sceneName << "' in the scene table\n";
-        return 2;
+        std::vector<std::string> names;
+        for (const auto& [name, file] : settings.scenes)
+            names.push_back(name);
+        return fail("play: no scene named '" + sceneName + "' in the scene table" +
+                        app::DidYouMean(sceneName, names),
+                    2);
     }
     const double seconds = o.seconds > 0     ? o.seconds
                            : o.level.empty() ? PlayOptions::kSceneSeconds
                                              : PlayOptions::kLevelSeconds;
+    run.level = o.level;
+    run.scene = sceneName;
+    run.pilot = o.pilot;
+    run.skill = o.skill;
+    run.seed = o.seed;
+    run.secondsBound = seconds;
 
-    const auto dataDir = platform::Store::ResolveDataDir(o.dataDir);
-    auto store = platform::Store::Open(dataDir / platform::Store::kFileName);
-    if (!store) {
-        err << "play: cannot open the save store in " << dataDir.string() << '\n';
-        return 1;
+    // The store: a throw-away one, or the data dir's, held by this run alone.
+    std::unique_ptr<platform::StoreLock> lock;
+    std::unique_ptr<platform::Store> store;
+    if (o.freshStore) {
+        store = platform::Store::OpenInMemory();
+        run.store = "(in memory)";
+    } else {
+        const auto file = platform::Store::ResolveDataDir(o.dataDir) / platform::Store::kFileName;
+        run.store = file.string();
+        std::string why;
+        lock = platform::StoreLock::Acquire(file, why);
+        if (!lock) return fail("play: cannot use the store " + file.string() + ": " + why, 1);
+        store = platform::Store::Open(file);
+        if (!store) return fail("play: cannot open the store " + file.string(), 1);
     }
     platform::Store::SetCurrent(store.get());
+    struct StoreReset {
+        ~StoreReset() { platform::Store::SetCurrent(nullptr); }
+    } storeReset;
+    ModeOverride mode(*store, o.mode);
+    run.mode = EndlessIn(*store) ? "endless" : "normal";
 
     std::unique_ptr<platform::RunRecord> record;
     if (!o.record.empty()) {
         record = std::make_unique<platform::RunRecord>(o.record);
-        if (!record->ok()) {
-            err << "play: cannot write the run record " << o.record << '\n';
-            platform::Store::SetCurrent(nullptr);
-            return 1;
-        }
+        if (!record->ok())
+            return fail("play: cannot write the run record " + o.record + ": " + record->error(),
+                        1);
         platform::RunRecord::SetCurrent(record.get());
         platform::Log::AddSink(record.get());
+    }
+
+    if (!o.quiet) {
+        app::PrintRunHeader(out, run);
+        out.flush();
     }
 
     int code = 0;
@@ -114,13 +300,23 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         autopilot = app::MakeAutoPilot(app::AutoPilotOptions{o.skill, o.seed});
     else if (o.pilot == "idle")
         idle = std::make_unique<app::IdlePilot>();
-    const char* outcome = "timeout";
-    int64_t finalScore = 0;
+    app::RunStatisticsCollector collector;
+    collector.Attach();
+    std::unique_ptr<app::RecordEvents> recordEvents;
+    if (record) {
+        recordEvents = std::make_unique<app::RecordEvents>(*record);
+        recordEvents->Attach();
+    }
+    StopSignals signals;
     {
         Engine engine(settings.ToEngineSettings());
         engine.random().Seed(o.seed);
         engine.AddQuitHook([&] { store->Save(); });
-        if (record) record->WriteRun(o.seed, settings.version, args);
+        if (record) {
+            std::vector<std::string> runArgs = args;
+            const std::vector<std::string> output = TakeOutputOptions(runArgs);
+            record->WriteRun(o.seed, settings.version, runArgs, output);
+        }
 
         bool failed = false;
         platform::SceneManager& scenes = platform::SceneManager::Get();
@@ -159,9 +355,10 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         if (!failed && sceneName != settings.baseScene) load(sceneName, true);
 
         app::FrameTimes frameTimes;
-        app::LevelReport level;
-        bool leftLevel = false;
+        bool leftLevel = false, interrupted = false, stuck = false;
+        const app::RunStatistics& stats = collector.stats();
         if (!failed) {
+            ProgressLine progress(o.progress);
             const double end = engine.time().time + seconds;
             if (o.stats) frameTimes.Reserve(static_cast<size_t>(seconds / settings.frameTime) + 16);
             int64_t frames = 0;
@@ -178,22 +375,48 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 ++frames;
                 if (record && o.snapshotEvery > 0 && frames % o.snapshotEvery == 0)
                     record->WriteSnapshot(engine);
-                level.Observe();
+                collector.Observe(engine.time().time);
                 if (idle) idle->Step(engine.time().time);
+                progress.Update(engine.time().time,
+                                stats.waves.empty() ? 0 : stats.waves.back().index + 1, frames);
+                if (signals.requested()) {
+                    interrupted = true;
+                    break;
+                }
+                if (record && !record->ok()) break;
+                if (stats.end == app::RunStatistics::End::None) continue;
                 // The level is left once its end sequence switched the world scene away from it.
-                if (level.outcome() != app::LevelReport::Outcome::None &&
-                    !scenes.GetSceneByName(sceneName)) {
+                if (!scenes.GetSceneByName(sceneName)) {
                     const Scene* active = scenes.activeScene();
                     if (active && active != scenes.baseScene()) {
                         leftLevel = true;
                         break;
                     }
                 }
+                if (engine.time().time > stats.endTime + kLeaveGrace) {
+                    stuck = true;
+                    break;
+                }
             }
         }
-        if (leftLevel) outcome = level.outcome() == app::LevelReport::Outcome::Won ? "won" : "lost";
-        if (level.sawLevel())
-            finalScore = static_cast<int64_t>(platform::math::RoundHalfEven(level.score()));
+        (void)leftLevel;
+        run.frames = engine.time().frameCount;
+        run.gameTime = engine.time().time;
+        if (interrupted)
+            run.outcome = "quit";
+        else if (stats.end == app::RunStatistics::End::Won)
+            run.outcome = "won";
+        else if (stats.end == app::RunStatistics::End::Lost)
+            run.outcome = "lost";
+        else
+            run.outcome = failed ? "quit" : "timeout";
+        if (stuck)
+            fail("play: the level was " + run.outcome + " at " +
+                     platform::format::F2(static_cast<float>(stats.endTime)) +
+                     " s, but its end sequence did not leave it within " +
+                     platform::format::General(kLeaveGrace) + " s",
+                 1);
+        if (autopilot) run.autopilot = autopilot->Report();
 
         if (failed) {
             code = 1;
@@ -220,8 +443,9 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                     if (auto* demo = go->GetComponent<SpineDemo>())
                         out << "  spine: " << demo->spawned() << " spawned, " << demo->reachedEnd()
                             << " reached the end of the network\n";
-            if (level.sawLevel())
-                level.Print(out, outcome, autopilot ? &autopilot->Report() : nullptr);
+            if (stats.level)
+                app::PrintLevelReport(out, stats, run.outcome.c_str(),
+                                      run.autopilot ? &*run.autopilot : nullptr);
             if (o.stats) {
                 const app::FrameTimes::Percentiles pc = frameTimes.Compute();
                 char line[160];
@@ -231,23 +455,35 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 out << line;
             }
         }
-        if (result) {
-            result->outcome = failed ? "quit" : outcome;
-            result->frames = engine.time().frameCount;
-            result->gameTime = engine.time().time;
-            result->level = level;
-            if (autopilot) result->pilot = autopilot->Report();
-        }
+        if (interrupted) code = kInterruptedExit;
+        if (stuck) code = 1;
         if (autopilot) platform::xr::XrInput::Get().SetSource(nullptr);
         engine.Quit();
+        collector.Detach();
+        if (recordEvents) recordEvents->Detach();
         if (record) {
             // The end line is the last: what the teardown stops or logs is no part of the run.
             platform::Log::RemoveSink(record.get());
             platform::RunRecord::SetCurrent(nullptr);
-            record->WriteEnd(failed ? "quit" : outcome, finalScore);
+            record->WriteEnd(run.outcome.c_str(), stats.score);
         }
     }
-    platform::Store::SetCurrent(nullptr);
+    run.stats = collector.stats();
+
+    if (record && !record->ok())
+        code = fail("play: cannot write the run record " + o.record + ": " + record->error(), 1);
+    if (!o.reportJson.empty()) {
+        errno = 0;
+        std::ofstream json(o.reportJson, std::ios::out | std::ios::trunc);
+        if (json) json << app::RunReportJson(run).Dump() << '\n';
+        json.flush();
+        if (!json)
+            code = fail("play: cannot write the report " + o.reportJson + ": " + WriteError(), 1);
+    }
+    if (code == 0 && !o.expect.empty() && o.expect != run.outcome)
+        code = fail("play: expected the outcome " + o.expect + ", got " + run.outcome, 1);
+    out.flush();
+    if (!out) code = fail("play: cannot write the report to standard output: " + WriteError(), 1);
     return code;
 }
 
@@ -262,37 +498,50 @@ void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string
     play->add_option("--pilot", options->pilot,
                      "Who plays: auto (the autopilot), idle (only starts each wave), none")
         ->capture_default_str()
-        ->check(CLI::IsMember({"auto", "idle", "none"}));
-    play->add_option("--skill", options->skill, "Skill of the autopilot, 0 to 1")
-        ->capture_default_str()
-        ->check(CLI::Range(0.0f, 1.0f));
+        ->check(app::OneOf({"auto", "idle", "none"}));
+    CLI::Option* skill =
+        play->add_option("--skill", options->skill, "Skill of the autopilot, from 0 to 1")
+            ->capture_default_str()
+            ->check(app::Decimal(0, false, 1));
+    play->add_option("--mode", options->mode,
+                     "Game mode: normal or endless (default: the store's choice, normal)")
+        ->check(app::OneOf({"normal", "endless"}));
     play->add_option("--content", options->content, "Content root (default: the built-in content)");
     play->add_option("--seconds", options->seconds,
-                     "Bound on game time, in seconds, above 0 and at most 1e7 (default: 20 for a "
-                     "scene, 1800 for a level)")
-        ->check(CLI::Validator(
-            [](const std::string& text) -> std::string {
-                double value = 0;
-                // NaN and infinities pass CLI11's range checks, so the bound is checked here.
-                if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) ||
-                    !(value > 0) || value > PlayOptions::kMaxSeconds)
-                    return "expected a number above 0 and at most 1e7, got " + text;
-                return {};
-            },
-            "(0, 1e7]"));
+                     "Bound on game time, in seconds (default: 20 for a scene, 1800 for a level)")
+        ->check(app::Decimal(0, true, PlayOptions::kMaxSeconds));
     play->add_option("--seed", options->seed, "Seed of the global random generator")
-        ->capture_default_str();
-    play->add_option("--data-dir", options->dataDir, "Folder of the save store");
-    play->add_option("--record", options->record, "Write the run record (JSON Lines) to FILE");
-    play->add_option("--snapshot-every", options->snapshotEvery,
-                     "Frames between snapshots in the run record")
         ->capture_default_str()
-        ->check(CLI::NonNegativeNumber);
-    play->add_flag("--stats", options->stats,
-                   "Print percentiles of the engine's per-frame work (p50, p90, p99, max)");
-    play->add_flag("--quiet", options->quiet, "Print nothing but errors");
-    play->callback([options, &exitCode, args, &console] {
+        ->check(app::WholeNumber(0, 4294967295LL));
+    CLI::Option* dataDir =
+        play->add_option("--data-dir", options->dataDir, "Folder of the save store");
+    play->add_flag("--fresh-store", options->freshStore,
+                   "Play on a store in memory: nothing is read from or kept in the save store")
+        ->excludes(dataDir);
+    CLI::Option* record =
+        play->add_option("--record", options->record, "Write the run record (JSON Lines) to FILE");
+    CLI::Option* every = play->add_option("--snapshot-every", options->snapshotEvery,
+                                          "Frames between snapshots in the run record")
+                             ->capture_default_str()
+                             ->check(app::WholeNumber(0, 1000000));
+    play->add_option("--report-json", options->reportJson, "Write the report as JSON to FILE");
+    play->add_option("--expect", options->expect,
+                     "Exit 1 unless the outcome is this one: won, lost or timeout")
+        ->check(app::OneOf({"won", "lost", "timeout"}));
+    CLI::Option* stats =
+        play->add_flag("--stats", options->stats,
+                       "Print percentiles of the engine's per-frame work (p50, p90, p99, max)");
+    CLI::Option* quiet = play->add_flag("--quiet", options->quiet, "Print nothing but errors");
+    play->callback([options, &exitCode, args, &console, skill, record, every, stats, quiet] {
+        // Options that would do nothing in this run are worth a word.
+        if (skill->count() > 0 && options->pilot != "auto")
+            std::cerr << "play: warning: --skill does nothing without --pilot auto\n";
+        if (every->count() > 0 && record->count() == 0)
+            std::cerr << "play: warning: --snapshot-every does nothing without --record\n";
+        if (stats->count() > 0 && quiet->count() > 0)
+            std::cerr << "play: warning: --stats does nothing with --quiet\n";
         if (options->quiet) console.SetMinLevel(platform::LogLevel::Error);
+        options->progress = !options->quiet && ::isatty(STDERR_FILENO) == 1;
         exitCode = RunPlay(*options, args, std::cout, std::cerr);
     });
 }

@@ -1,15 +1,18 @@
 // `gatehold play`: loads the base scene and a world scene (a level by its tag, or any scene by
 // name), runs headless frames with a pilot playing, and reports. A level run ends when the
-// level's end sequence has left it (the scene change happened) or at the game-time bound.
+// level's end sequence has left it (the scene change happened), at the game-time bound, or when
+// the process is asked to stop (SIGINT, SIGTERM: the frame under way finishes, the partial report
+// is printed, the record ends with "quit", the store is saved and the exit code is 130).
 #pragma once
 
 #include <cstdint>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/AutoPilot.h"
-#include "app/LevelReport.h"
+#include "app/RunStatistics.h"
 
 namespace CLI {
 class App;
@@ -29,30 +32,52 @@ struct PlayOptions {
     std::string level;           // a LevelTagID name; empty: no level
     std::string pilot = "idle";  // auto, idle or none
     float skill = 0.8f;
+    std::string mode;     // normal or endless; empty: as the store says ("EndlessActive")
     std::string content;  // empty: the built-in content
     double seconds = 0;   // 0: the default bound for a scene or a level
     uint32_t seed = 1;
     std::string dataDir;
+    bool freshStore = false;  // a store in memory: nothing read, nothing kept
     std::string record;
     int snapshotEvery = 9;
+    std::string reportJson;
+    std::string expect;  // won, lost or timeout; empty: any outcome is fine
     bool stats = false;
     bool quiet = false;
+    bool progress = false;  // a progress line on standard error
 };
 
-// What a run leaves for a caller that runs it in-process (the balance worker): the level's own
-// statistics, read from the game while it ran, never from the printed report.
+// What a run was and what came of it: the report, --report-json and the balancing sweep read it.
 struct PlayResult {
-    std::string outcome = "timeout";  // won, lost, timeout, quit
+    // The run's settings as it resolved them.
+    std::string level;  // "" for a scene that is not a level
+    std::string scene;
+    std::string pilot;
+    float skill = 0;
+    uint32_t seed = 0;
+    std::string mode;     // normal or endless
+    std::string content;  // the content root
+    std::string store;    // the store file, or "(in memory)"
+    float secondsBound = 0;
+
+    std::string outcome;  // won, lost, timeout or quit
     int64_t frames = 0;
-    double gameTime = 0;  // s
-    app::LevelReport level;
-    app::AutoPilotReport pilot;
+    double gameTime = 0;
+    app::RunStatistics stats;
+    std::optional<app::AutoPilotReport> autopilot;
+    std::vector<std::string> errors;  // what went wrong, one line each, as printed
 };
 
-// Runs one headless session and returns the exit code (0: the run ended normally). `result`,
-// when given, receives the run's statistics.
+// Runs one headless session and returns the exit code: 0 when it ended normally (and as
+// expected), 1 when it failed, 2 on bad usage, 130 when it was interrupted. `summary`, when
+// given, receives what the run was and what came of it.
 int RunPlay(const PlayOptions& options, const std::vector<std::string>& args, std::ostream& out,
-            std::ostream& err, PlayResult* result = nullptr);
+            std::ostream& err, PlayResult* summary = nullptr);
+
+// The options of a command line that only decide what is written where (the record's own path,
+// --report-json, --quiet, --stats, --expect), taken out of `args` in their order; `args` keeps
+// those that make the run.
+std::vector<std::string> TakeOutputOptions(std::vector<std::string>& args);
 
 // `args` is the whole command line (written to the run record).
 void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string>& args,

@@ -1,11 +1,14 @@
 // gatehold: runs the game headless, validates content and edits the save store.
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/CheckCommand.h"
+#include "app/CliSupport.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/balance/BalanceCommand.h"
@@ -17,6 +20,16 @@ std::string BuiltInVersion() {
     platform::LoadErrors errors;
     auto content = platform::Content::Open(GATEHOLD_CONTENT_DIR, errors);
     return content ? content->settings().version : std::string("unknown");
+}
+
+// What was printed must have reached standard output: a full disk is a failure, not a success.
+int CheckedOutput(int code) {
+    errno = 0;
+    std::cout.flush();
+    if (std::cout) return code;
+    std::cerr << "gatehold: cannot write to standard output: "
+              << (errno != 0 ? std::strerror(errno) : "write failed") << '\n';
+    return code == 0 ? 1 : code;
 }
 }  // namespace
 
@@ -38,14 +51,17 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        const int code = app.exit(e);
         platform::Log::RemoveSink(&console);
-        // Help and version are successes; every other parse failure is bad usage.
-        return code == 0 ? 0 : 2;
+        // Help and version are successes.
+        if (e.get_exit_code() == 0) {
+            app.exit(e);
+            return CheckedOutput(0);
+        }
+        // Every other parse failure is bad usage, told in one line.
+        std::cerr << app::UsageErrorLine(app, e, args) << '\n';
+        return 2;
     }
-    if (app.get_subcommands().empty()) {
-        std::cout << app.help();
-    }
+    if (app.get_subcommands().empty()) std::cout << app.help();
     platform::Log::RemoveSink(&console);
-    return exitCode;
+    return CheckedOutput(exitCode);
 }

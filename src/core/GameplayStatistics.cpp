@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/Constant.h"
+#include "core/GameEvents.h"
 #include "core/HighScore.h"
 #include "core/SaveSystem.h"
 #include "core/StatisticsKeys.h"
@@ -181,8 +182,8 @@ void GameplayStatistics::SaveData(bool incrementGames) {
     const std::string sceneName = ActiveSceneName();
     const std::string key = HighScore::Key(sceneName, mode);
     // A won level's wave director has already counted this prisoner, a lost level's gate has not.
-    OneScore entry{LeaderboardName(store->GetInt(Constant::PLAYERPREFKEY_PRISONNERCOUNTER)),
-                   ScoreNow()};
+    const float score = ScoreNow();
+    OneScore entry{LeaderboardName(store->GetInt(Constant::PLAYERPREFKEY_PRISONNERCOUNTER)), score};
     std::optional<HighScore> table;
     if (store->HasKey(key)) {
         // A damaged table must not cost the level's statistics: warn and start a new one.
@@ -192,11 +193,13 @@ void GameplayStatistics::SaveData(bool incrementGames) {
             Debug::LogWarning("The high scores under " + key + " are unreadable (" + why +
                               "); a new table starts");
     }
+    int rank = 1;
     if (table)
-        table->Insert(std::move(entry));
+        rank = table->Insert(std::move(entry));
     else
         table = HighScore::StartingWith(std::move(entry));
     store->SetString(key, table->ToJson());
+    GameEvents::LevelSaved({key, score, rank});
 
     store->SetString(Constant::PLAYERPREFKEY_LASTGAMEMODE, GamePlayModeName(mode));
     store->SetString(Constant::PLAYERPREFKEY_LASTMAP, sceneName);

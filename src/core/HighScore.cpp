@@ -65,13 +65,19 @@ std::string HighScore::ToJson() const {
     return root.Dump();
 }
 
-void HighScore::Insert(OneScore entry) {
+int HighScore::Insert(OneScore entry) {
     if (HighsScores.size() < kEntries) HighsScores.resize(kEntries);
-    HighsScores.push_back(std::move(entry));
     // NaN ranks last so the order stays strict and the sort well-defined.
     auto rank = [](float s) { return std::isnan(s) ? -std::numeric_limits<float>::infinity() : s; };
+    // The sort is stable and the entry goes in last: it lands behind every entry not below it.
+    const float mine = rank(entry.score);
+    const auto place = static_cast<size_t>(
+        std::count_if(HighsScores.begin(), HighsScores.end(),
+                      [&](const OneScore& s) { return rank(s.score) >= mine; }));
+    HighsScores.push_back(std::move(entry));
     std::stable_sort(
         HighsScores.begin(), HighsScores.end(),
         [&](const OneScore& a, const OneScore& b) { return rank(a.score) > rank(b.score); });
     HighsScores.pop_back();
+    return place < HighsScores.size() ? static_cast<int>(place) + 1 : 0;
 }

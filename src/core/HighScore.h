@@ -47,5 +47,6 @@ struct HighScore {
     // Pads a table shorter than ten with default entries, adds `entry`, sorts best first and
     // drops the last entry, so a full table keeps its length. Among equal scores the entries
     // already there stay ahead of the new one: a result equal to the bottom entry is dropped.
-    void Insert(OneScore entry);
+    // Answers the entry's 1-based place, or 0 when it was dropped.
+    int Insert(OneScore entry);
 };

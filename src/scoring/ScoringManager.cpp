@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/GameEvents.h"
 #include "core/GameplayStatistics.h"
 #include "core/GlobalAudio.h"
 #include "core/TextFeedback.h"
@@ -65,8 +66,10 @@ void ScoringManager::AddScorePoints(float _scorePoint) {
     ScoringManager* s = Instance();
     if (!s) return;
     if (_scorePoint > 0) {
-        s->m_currentScore += s->ComboFactor(s->m_CurrentComboMultiplier) * _scorePoint;
+        const float gained = s->ComboFactor(s->m_CurrentComboMultiplier) * _scorePoint;
+        s->m_currentScore += gained;
         if (UIUpdater* ui = s->m_UI.Get()) ui->UpdateScore(s->m_currentScore);
+        GameEvents::ScoreChanged(s->m_currentScore, gained);
     }
     // Link to the ultimate manager: skipped while the scene has none.
     if (!UltChargeLink::AddUltCharge) return;

@@ -1,5 +1,6 @@
 #include "scoring/Wallet.h"
 
+#include "core/GameEvents.h"
 #include "platform/data/Reflect.h"
 #include "scoring/UIUpdater.h"
 
@@ -21,7 +22,7 @@ bool Wallet::SpendMoney(float _amountToSpend) {
     if (!CanSpend(_amountToSpend)) return false;
     Wallet* w = Instance();
     w->p_Money -= _amountToSpend;
-    w->Refresh();
+    w->Refresh(-_amountToSpend);
     return true;
 }
 
@@ -33,15 +34,17 @@ float Wallet::GetMoneyAmount() {
 void Wallet::AddMoneyDebug(float _addedMoney) {
     if (!(_addedMoney > 0)) return;
     p_Money += _addedMoney;
-    Refresh();
+    Refresh(_addedMoney);
 }
 
 void Wallet::SetMoneyDebug(float _setMoney) {
     if (!(_setMoney > 0)) return;
+    const float before = p_Money;
     p_Money = _setMoney;
-    Refresh();
+    Refresh(_setMoney - before);
 }
 
-void Wallet::Refresh() {
+void Wallet::Refresh(float change) {
     if (UIUpdater* ui = m_UI.Get()) ui->UpdateMoney(p_Money);
+    GameEvents::MoneyChanged(p_Money, change);
 }

@@ -29,5 +29,6 @@ class Wallet : public Singleton<Wallet> {
     void SetMoneyDebug(float _setMoney);
 
   private:
-    void Refresh();
+    // Shows the amount and tells the level's listeners how it changed.
+    void Refresh(float change);
 };

@@ -65,6 +65,7 @@ void DoorManager::Start() {
 
 void DoorManager::OnTriggerEnter(platform::Collider& other) {
     auto* enemy = other.GetComponentInParent<Enemies::Base_Enemy>();
+    if (enemy && enemy->health > 0) enemy->ReachedGate();
     // An enemy with several colliders costs strength once: its later colliders find it dead.
     if (m_LifeBar && enemy && enemy->health > 0) {
         if (auto* gory = other.GetComponentInParent<Enemies::GoryManager>())
@@ -88,8 +89,10 @@ platform::Material* DoorManager::BarMaterial() const {
 
 void DoorManager::TakeDamage(float) {
     m_Health -= m_Maxhealth / 10;
+    GameEvents::GateDamaged(m_Health, m_Maxhealth);
     if (m_Health > 0) return;
     if (!m_FirstDoorBroke) {
+        GameEvents::DoorBroken();
         Invoke(1.0f, [this] {
             for (auto& go : m_ToDesactivate)
                 if (go) go->SetActive(false);
@@ -138,6 +141,7 @@ void DoorManager::Defeat() {
     // A level already won is never also lost.
     if (!WavesManagerTwo::TryEndLevel()) return;
     m_EndTriggered = true;
+    GameEvents::LevelEnded(false);
     Invoke(m_MissionFailedUIDelay, [] {
         if (UIPlayers* ui = UIPlayers::Instance()) ui->PlaySystem(2);
     });

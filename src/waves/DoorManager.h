@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SceneManagement/SceneDefinition.h"
+#include "core/GameEvents.h"
 #include "core/IDamageable.h"
 #include "core/PooledObject.h"
 #include "platform/audio/SoundEffect.h"
@@ -26,7 +27,7 @@ class Renderer;
 class Transform;
 }  // namespace platform
 
-class DoorManager : public platform::Component {
+class DoorManager : public platform::Component, public IDamageSource {
   public:
     platform::Ref<platform::Renderer> m_LifeBar;  // none: the gate takes no damage
     float m_Maxhealth = 20;
@@ -58,6 +59,8 @@ class DoorManager : public platform::Component {
     void Awake() override;
     void Start() override;
     void OnTriggerEnter(platform::Collider& other) override;
+    // Its blows are the door's explosion; enemies that walked in count as the gate's anyway.
+    DamageSource GetDamageSource() const override { return {DamageSourceKind::Door, {}}; }
 
     // A tenth of m_Maxhealth, whatever _damage says.
     void TakeDamage(float _damage);

@@ -4,6 +4,7 @@
 #include "Enemies/EnnemyManager.h"
 #include "SceneManagement/MainSceneManager.h"
 #include "core/Constant.h"
+#include "core/GameEvents.h"
 #include "core/GameplayStatistics.h"
 #include "core/GlobalAudio.h"
 #include "core/SaveSystem.h"
@@ -117,6 +118,7 @@ void WavesManagerTwo::BeginCurrentWave() {
 
 Routine WavesManagerTwo::Countdown(int ticks) {
     m_IsWaveStarted = true;
+    GameEvents::WaveBegin(m_CurrentWaveID, m_IsEndless);
     for (int i = 0; i < ticks; ++i) {
         m_SoundWaveCountDown.Play();
         co_await WaitForSeconds(1.0f);
@@ -213,6 +215,7 @@ void WavesManagerTwo::OnWaveTrulyEnded() {
     m_IsWaveStarted = false;
     WaveIsRunning = false;
     m_OnWaveEnd.Invoke();
+    GameEvents::WaveEnd(m_CurrentWaveID);
     ++m_CurrentWaveID;
     if (WaveStarter* starter = m_Starter.Get()) starter->SetLockMeshActive(true);
     m_SoundEndWave.Play();
@@ -223,7 +226,18 @@ void WavesManagerTwo::OnWaveTrulyEnded() {
     }
 }
 
+namespace {
+// Writes a flag of the level's end and tells the listeners when its value changed.
+void SaveFlag(const std::string& key, bool value) {
+    const Store* store = Store::Current();
+    const bool changed = store && (!store->HasKey(key) || SaveSystem::RequestBoolean(key) != value);
+    SaveSystem::SetBoolean(key, value);
+    if (changed) GameEvents::FlagSaved(key, value);
+}
+}  // namespace
+
 void WavesManagerTwo::OnLevelWon() {
+    GameEvents::LevelEnded(true);
     if (UIPlayers* jingles = UIPlayers::Instance()) jingles->PlaySystem(1);
     if (Store* store = Store::Current()) {
         const char* key = Constant::PLAYERPREFKEY_PRISONNERCOUNTER;
@@ -231,10 +245,10 @@ void WavesManagerTwo::OnLevelWon() {
     }
     std::string endlessKey(LevelTagName(m_LevelID));
     endlessKey += Constant::SAVESYSTEMKEY_ENDLESSUNLOCK;
-    SaveSystem::SetBoolean(endlessKey, true);
+    SaveFlag(endlessKey, true);
     if (GameplayStatistics* stats = GameplayStatistics::Instance()) stats->SaveData(false);
     m_OnPlayerWin.Invoke();
-    if (!LevelToUnlock.empty()) SaveSystem::SetBoolean(LevelToUnlock, false);
+    if (!LevelToUnlock.empty()) SaveFlag(LevelToUnlock, false);
     SaveSystem::ApplyChanges();
     Invoke(kSceneChangeDelay, [this] {
         // A level run on its own (tests, tools) has no scene switcher: it stays where it is.

@@ -87,7 +87,7 @@ class BowWorld : public WorldTest {
         // What the controller input sets when the left hand takes the bow.
         ControllerInput::m_ArrowController = Controller::Right;
         platform::LoadErrors errors;
-        engine().System<platform::AudioSystem>().LoadRegistryFromText(
+        engine().Service<platform::AudioSystem>().LoadRegistryFromText(
             R"({"Load": {"length": 0.3}, "Shot": {"length": 0.5}, "Charging": {"length": 1},
                 "Charged": {"length": 0.5}, "ChargedIdle": {"length": 2, "loop": true},
                 "ShotCharged": {"length": 0.5}, "Equip": {"length": 0.3},

@@ -481,7 +481,7 @@ TEST_F(BowContentTest, TheRigsBowIsWithinReachOfTheBowHandAndSharesTheLevelsTabl
     ASSERT_TRUE(content);
     auto& scenes = platform::SceneManager::Get();
     scenes.UseContent(content);
-    engine().System<platform::AudioSystem>().LoadRegistry(*content, errors);
+    engine().Service<platform::AudioSystem>().LoadRegistry(*content, errors);
     ASSERT_NE(scenes.LoadSceneNow("BASE", &errors), nullptr);
     ASSERT_NE(scenes.LoadSceneNow("NOVA_01", &errors), nullptr);
     EXPECT_TRUE(errors.empty()) << errors.size();

@@ -48,7 +48,7 @@ TEST(AutoPilotPlayTest, WinsNovaAtTheDefaultSkillAndTheSameSeedReplaysTheSameRec
     EXPECT_NE(first.out.find("outcome won"), std::string::npos) << first.out;
     // It fought with the bow: every wave was cleared by its arrows, none reached the gate
     // unopposed.
-    EXPECT_EQ(first.out.find("shots 0,"), std::string::npos) << first.out;
+    EXPECT_EQ(first.out.find("projectiles launched 0,"), std::string::npos) << first.out;
     EXPECT_EQ(first.out.find("killed 0,"), std::string::npos) << first.out;
     EXPECT_NE(rec1.find("\"outcome\":\"won\""), std::string::npos);
     EXPECT_EQ(second.out, first.out);

@@ -117,6 +117,10 @@ TEST(BalanceTest, ACrashingAndAHangingWorkerFailTheirRunsAndTheSweepGoesOn) {
     EXPECT_EQ(rows[4].rfind("3,nova,0.5,4,timeout,,", 0), 0u) << rows[4];
     const std::string summary = ReadText(out / "summary.json");
     EXPECT_NE(summary.find("\"failed\": 2"), std::string::npos) << summary;
+    EXPECT_NE(
+        summary.find("\"seed\": 3,\n      \"failure\": \"hung (killed after 10 s of wall time)\""),
+        std::string::npos)
+        << summary;
     EXPECT_NE(r.out.find("nova      0.50     4     0     2"), std::string::npos) << r.out;
     EXPECT_FALSE(HasTemporaries(out));
 }

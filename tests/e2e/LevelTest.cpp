@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,18 +42,30 @@ std::map<std::string, std::string> Prefs(const std::filesystem::path& dataDir) {
 }
 
 struct WaveLine {
-    int wave, spawned, killed, reached, gate, gateMax;
+    int wave, spawned, killed, byPlayer, reached, gate, gateMax;
 };
 
+// The report's wave lines: "  wave 2 at 30.29 s for 22.83 s: spawned 11, killed 7 (door 7),
+// reached the gate 4, gate 0/20, ...".
 std::vector<WaveLine> WaveLines(const std::string& out) {
+    static const std::regex line(
+        R"(  wave (\d+) at [\d.]+ s for [\d.]+ s: spawned (\d+), killed (\d+)( \(([^)]*)\))?, )"
+        R"(reached the gate (\d+)(, alive \d+)?, gate (-?\d+)/(\d+))");
     std::vector<WaveLine> lines;
-    for (size_t at = out.find("  wave "); at != std::string::npos;
-         at = out.find("  wave ", at + 1)) {
+    for (const std::string& text : gatehold::test::SplitLines(out)) {
+        std::smatch m;
+        if (!std::regex_search(text, m, line)) continue;
         WaveLine w{};
-        if (std::sscanf(out.c_str() + at,
-                        "  wave %d: spawned %d, killed %d, reached the gate %d, gate %d/%d",
-                        &w.wave, &w.spawned, &w.killed, &w.reached, &w.gate, &w.gateMax) == 6)
-            lines.push_back(w);
+        w.wave = std::stoi(m[1]);
+        w.spawned = std::stoi(m[2]);
+        w.killed = std::stoi(m[3]);
+        const std::string parts = m[5];
+        const size_t player = parts.find("player ");
+        w.byPlayer = player == std::string::npos ? 0 : std::stoi(parts.substr(player + 7));
+        w.reached = std::stoi(m[6]);
+        w.gate = std::stoi(m[8]);
+        w.gateMax = std::stoi(m[9]);
+        lines.push_back(w);
     }
     return lines;
 }
@@ -72,8 +85,10 @@ TEST(LevelTest, TheIdlePilotLosesNovaAndTheDefeatIsSavedOnce) {
         RunProcess(GateholdBinary(), {"play", "--level", "nova", "--pilot", "idle", "--seed", "1",
                                       "--data-dir", data.string(), "--record", record.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("outcome lost, score 0\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("shots 0, hits 0, precision n/a, souls shot 0"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("\noutcome lost at [0-9.]+ s, score 0\n")))
+        << r.out;
+    EXPECT_NE(r.out.find("projectiles launched 0, hits on enemies 0, precision n/a, souls shot 0"),
+              std::string::npos);
 
     // Nobody fights: every enemy either reaches the gate or dies in the door's explosion; the
     // tenth arrival breaks the door and the eleventh loses.
@@ -82,9 +97,9 @@ TEST(LevelTest, TheIdlePilotLosesNovaAndTheDefeatIsSavedOnce) {
     int reached = 0;
     for (size_t i = 0; i < waves.size(); ++i) {
         EXPECT_EQ(waves[i].wave, static_cast<int>(i) + 1);
-        EXPECT_EQ(waves[i].killed, 0);
+        EXPECT_EQ(waves[i].byPlayer, 0);
         EXPECT_GT(waves[i].spawned, 0);
-        EXPECT_LE(waves[i].reached, waves[i].spawned);
+        EXPECT_LE(waves[i].reached + waves[i].killed, waves[i].spawned);
         EXPECT_EQ(waves[i].gateMax, 20);
         reached += waves[i].reached;
     }
@@ -96,7 +111,7 @@ TEST(LevelTest, TheIdlePilotLosesNovaAndTheDefeatIsSavedOnce) {
     const std::string rec = ReadText(record);
     const std::string end = LastLine(rec);
     EXPECT_EQ(end.rfind("{\"type\":\"end\"", 0), 0u) << end;
-    EXPECT_NE(end.find("\"outcome\":\"lost\",\"score\":0}"), std::string::npos) << end;
+    EXPECT_NE(end.find("\"outcome\":\"lost\",\"score\":0.0}"), std::string::npos) << end;
     EXPECT_NE(rec.find("\"event\":\"active\",\"scene\":\"HUB_01\""), std::string::npos)
         << "the defeat left for the hub";
     EXPECT_EQ(Count(rec, "\"text\":\"Saving Stats\""), 1u);
@@ -127,7 +142,7 @@ TEST(LevelTest, WithNobodyPlayingNoWaveStartsAndTheRunTimesOut) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.find("  wave "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("outcome timeout, score 0\n"), std::string::npos) << r.out;
-    EXPECT_NE(LastLine(ReadText(record)).find("\"outcome\":\"timeout\",\"score\":0}"),
+    EXPECT_NE(LastLine(ReadText(record)).find("\"outcome\":\"timeout\",\"score\":0.0}"),
               std::string::npos);
     EXPECT_EQ(Prefs(dir.path() / "data").count("PrisonerNB"), 0u);
 }
@@ -204,7 +219,8 @@ TEST(LevelTest, BadWaveDataIsReportedAtItsPointerAndTheLevelStillRunsToItsWin) {
     ASSERT_EQ(waves.size(), 1u) << r.out;
     EXPECT_EQ(waves[0].spawned, 2);
     EXPECT_EQ(waves[0].reached, 2);
-    EXPECT_NE(r.out.find("outcome won, score 0\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("\noutcome won at [0-9.]+ s, score 0\n")))
+        << r.out;
     const std::string rec = ReadText(record);
     for (const std::string& text : {
              std::string("Wave 0 names spawner \\\"north\\\", which this level lacks; its rows "

@@ -33,7 +33,7 @@ class RigContentTest : public XrTest {
         ASSERT_TRUE(content);
         auto& scenes = SceneManager::Get();
         scenes.UseContent(content);
-        engine().System<AudioSystem>().LoadRegistry(*content, errors);
+        engine().Service<AudioSystem>().LoadRegistry(*content, errors);
         base = scenes.LoadSceneNow("BASE", &errors);
         ASSERT_NE(base, nullptr);
         ASSERT_NE(scenes.LoadSceneNow("NOVA_01", &errors), nullptr);

@@ -29,7 +29,7 @@ class ShippedRigTest : public XrTest {
         auto content = platform::Content::Open(GATEHOLD_CONTENT_DIR, errors);
         ASSERT_TRUE(content);
         platform::SceneManager::Get().UseContent(content);
-        engine().System<platform::AudioSystem>().LoadRegistry(*content, errors);
+        engine().Service<platform::AudioSystem>().LoadRegistry(*content, errors);
         base = platform::SceneManager::Get().LoadSceneNow("BASE", &errors);
         ASSERT_NE(base, nullptr) << (errors.empty() ? "" : errors.front().ToString());
         rig = base->FindByPath("PlayerRig")->transform();

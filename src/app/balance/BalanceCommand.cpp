@@ -243,6 +243,8 @@ int Sweep(const SweepOptions& o) {
         jobs,
         [&](const WorkerPool::Result& res) {
             const RunSpec& spec = runs[static_cast<size_t>(res.id)];
+            fs::remove_all(scratch / ("run-" + std::to_string(spec.index)), ec);
+            if (g_Stop) return;  // killed by the interruption: no result, and none is written
             std::optional<RunStats> stats;
             std::string why;
             if (res.end == WorkerPool::Result::End::Exited && res.code == 0) {
@@ -259,7 +261,6 @@ int Sweep(const SweepOptions& o) {
             }
             stats->spec = spec;
             stats->wallSeconds = res.wallSeconds;
-            fs::remove_all(scratch / ("run-" + std::to_string(spec.index)), ec);
             progress.Done(stats->outcome == "won", stats->failed());
             results[static_cast<size_t>(res.id)] = std::move(*stats);
         },

@@ -63,6 +63,9 @@ a run that timed out counts as not won.</p>
 <table id="hardest"></table>
 <h2>Summary</h2>
 <table id="summary"></table>
+<h2>Failed runs</h2>
+<p class="note" id="no-failures">None: every run completed.</p>
+<table id="failures"></table>
 <script>
 (function () {
   const data = JSON.parse(document.getElementById('sweep-data').textContent);
@@ -201,6 +204,12 @@ a run that timed out counts as not won.</p>
                           pct(g.win_interval[0]) + ' .. ' + pct(g.win_interval[1]),
                           num(g.score.median) + ' [' + num(g.score.q1) + ', ' + num(g.score.q3) + ']',
                           num(g.gate_end.median) + ' [' + num(g.gate_end.q1) + ', ' + num(g.gate_end.q3) + ']']));
+  if (data.failed_runs.length) {
+    document.getElementById('no-failures').textContent =
+      'Runs that crashed, hung or could not run; a seed replays one with gatehold play.';
+    table('failures', ['run', 'level', 'skill', 'seed', 'why'],
+      data.failed_runs.map(f => [f.run, f.level, f.skill, f.seed, f.failure]));
+  }
   document.body.dataset.plots = String(charts.length);
 })();
 </script>

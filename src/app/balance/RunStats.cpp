@@ -71,38 +71,45 @@ RunStats RunStats::FromPlay(const RunSpec& spec, const PlayResult& play) {
     r.spec = spec;
     r.outcome = play.outcome == "quit" ? "failed" : play.outcome;
     if (r.failed()) r.failure = "the level did not run";
-    const LevelReport& level = play.level;
-    r.score = level.score();
-    r.shots = level.shots();
-    r.hits = level.hits();
-    r.specialShots = level.specialShots();
-    r.soulsShot = level.soulsShot();
+    const RunStatistics& level = play.stats;
+    r.score = level.score;
+    r.shots = level.projectilesLaunched;
+    r.hits = level.enemyHits;
+    r.specialShots = level.specialArrowsShot;
+    r.soulsShot = level.soulsShot;
     r.gameTime = static_cast<float>(play.gameTime);
     r.frames = play.frames;
-    float money = 0;
-    for (const LevelReport::Wave& w : level.waves()) {
+    r.gateMax = level.gateMax;
+    for (const app::WaveStats& w : level.waves) {
         WaveStats s;
         s.wave = w.index + 1;
-        s.spawned = w.spawned;
-        s.killed = w.killed;
-        s.reached = w.reached;
+        s.spawned = w.enemies.spawned;
+        s.killed = w.enemies.killedByPlayer;
+        s.reached = w.enemies.reachedGate;
         s.gate = std::max(w.gateStrength, 0.0f);
-        s.score = w.score;
-        // The wallet's change over the wave; nothing spends yet, so this is what was earned.
-        s.earned = std::max(w.money - money, 0.0f);
-        s.spent = std::max(money - w.money, 0.0f);
-        money = w.money;
-        r.gateMax = std::max(r.gateMax, w.gateMax);
-        r.kills += w.killed;
-        r.moneyEarned += s.earned;
-        r.moneySpent += s.spent;
+        s.score = w.scoreTotal;
+        s.earned = w.moneyEarned;
+        s.spent = w.moneySpent;
         r.waves.push_back(s);
     }
-    // Only the bow kills today; towers, guns and the ultimate have none to count.
-    r.killsBow = r.kills;
+    r.kills = level.enemies.killedByPlayer;
+    r.moneyEarned = level.moneyEarned;
+    r.moneySpent = level.moneySpent;
+    // Kills are told by weapon: the plain arrow is the bow's, every other weapon of the player's
+    // is a special arrow until guns and the ultimate bring kills of their own.
+    r.killsBow = 0;
+    r.killsSpecial = 0;
     r.killsTower = 0;
     r.killsGun = 0;
     r.killsUltimate = 0;
+    for (const app::WeaponKills& k : level.kills) {
+        if (k.by == DamageSourceKind::Tower) *r.killsTower += k.kills;
+        if (k.by != DamageSourceKind::Player) continue;
+        if (k.weapon == "Projectile")
+            *r.killsBow += k.kills;
+        else
+            *r.killsSpecial += k.kills;
+    }
     return r;
 }
 

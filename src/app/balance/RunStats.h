@@ -2,10 +2,9 @@
 // process (PlayResult), sent to the sweep as one JSON line, and written as a row of runs.csv and
 // a line of runs.jsonl.
 //
-// The columns are a stable format: a figure the game cannot tell yet (kills by special arrows
-// until kills are attributed to arrow kinds) is an empty cell / null, never a made-up 0, so a
-// later build fills the column without changing the format. New figures are new columns at the
-// end. Wall time and the worker's error output differ between machines and runs, so they appear
+// The columns are a stable format: a figure the game cannot tell yet is an empty cell / null,
+// never a made-up 0, so a later build fills the column without changing the format. New figures
+// are new columns at the end. Wall time and the worker's error output differ between machines and runs, so they appear
 // only in runs.jsonl; runs.csv is the same bytes for the same sweep on any machine and any
 // number of workers.
 #pragma once

@@ -91,6 +91,7 @@ Summary Summary::Of(const std::vector<RunStats>& all) {
         if (r.failed()) {
             ++group.failed;
             ++s.failed;
+            s.failures.push_back(Failure{r.spec, r.failure});
             continue;
         }
         members[g].push_back(&r);
@@ -210,6 +211,18 @@ JsonValue Summary::ToJson(const JsonValue& sweep) const {
         gs.Append(std::move(o));
     }
     j.Set("groups", std::move(gs));
+    JsonValue failedRuns = JsonValue::Array();
+    for (const Failure& failure : failures) {
+        const RunSpec& r = failure.run;
+        JsonValue f = JsonValue::Object();
+        f.Set("run", int32_t{r.index});
+        f.Set("level", r.level);
+        f.Set("skill", r.skill);
+        f.Set("seed", static_cast<int64_t>(r.seed));
+        f.Set("failure", failure.why);
+        failedRuns.Append(std::move(f));
+    }
+    j.Set("failed_runs", std::move(failedRuns));
     return j;
 }
 

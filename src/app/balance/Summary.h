@@ -55,6 +55,11 @@ class Summary {
 
     std::vector<Group> groups;  // in sweep order of (level, skill)
     int runs = 0, failed = 0;
+    struct Failure {
+        RunSpec run;
+        std::string why;
+    };
+    std::vector<Failure> failures;  // in sweep order
 
     platform::JsonValue ToJson(const platform::JsonValue& sweep) const;
     void PrintTable(std::ostream& out) const;

@@ -165,7 +165,7 @@ void Animator::Rebind() {
 
 void Animator::Warn(int32_t hash, int kind, std::string_view name, const std::string& what) const {
     if (Engine* e = Engine::TryCurrent())
-        if (!e->System<AnimatorSystem>().FirstWarning(m_OwnParameters ? nullptr : m_Bound, hash,
+        if (!e->Service<AnimatorSystem>().FirstWarning(m_OwnParameters ? nullptr : m_Bound, hash,
                                                       kind))
             return;
     // Built by appending: GCC 12 misreads `"literal" + std::string&&` at -O3 (-Wrestrict).

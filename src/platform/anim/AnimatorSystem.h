@@ -18,10 +18,10 @@ namespace platform {
 
 class Animator;
 
-class AnimatorSystem final : public System {
+class AnimatorSystem final : public Service {
   public:
-    static constexpr Stage kStage = Stage::Animators;
-    static AnimatorSystem& Get() { return Engine::Current().System<AnimatorSystem>(); }
+    static constexpr ServiceId kId = ServiceId::Animators;
+    static AnimatorSystem& Get() { return Engine::Current().Service<AnimatorSystem>(); }
 
     void Run() override;
     size_t count() const { return m_Animators.size() - m_Holes; }

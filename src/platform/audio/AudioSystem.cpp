@@ -14,8 +14,6 @@ namespace platform {
 
 namespace {
 
-AudioSystem* g_Current = nullptr;
-Engine* g_CurrentEngine = nullptr;
 // Serials are unique across engines, so a handle kept from an earlier engine never names an
 // instance of a later one.
 uint32_t g_NextSerial = 1;
@@ -42,8 +40,6 @@ const char* AudioEventName(AudioLogEntry::Event event) {
 }
 
 AudioSystem::AudioSystem() {
-    g_Current = this;
-    g_CurrentEngine = Engine::TryCurrent();
     m_Pool.reserve(64);
     m_Free.reserve(64);
     m_Active.reserve(64);
@@ -51,23 +47,14 @@ AudioSystem::AudioSystem() {
 
 // Instances still alive here were played after the last scene unloaded (or with no scene at
 // all); they go without notification, since nothing may run while the engine is going away.
-AudioSystem::~AudioSystem() {
-    if (g_Current == this) {
-        g_Current = nullptr;
-        g_CurrentEngine = nullptr;
-    }
-}
+AudioSystem::~AudioSystem() = default;
 
 AudioSystem* AudioSystem::Current() {
-    Engine* engine = Engine::TryCurrent();
-    if (!engine) return nullptr;
-    if (g_Current && g_CurrentEngine == engine) return g_Current;
-    return engine->FindSystem<AudioSystem>();
+    return CurrentService<AudioSystem>();
 }
 
 AudioSystem& AudioSystem::Get() {
-    if (AudioSystem* a = Current()) return *a;
-    return Engine::Current().System<AudioSystem>();
+    return Engine::Current().Service<AudioSystem>();
 }
 
 bool AudioSystem::LoadRegistry(const Content& content, LoadErrors& errors) {

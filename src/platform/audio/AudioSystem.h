@@ -78,9 +78,9 @@ struct SoundInstance {
     std::function<void()> onFinished;
 };
 
-class AudioSystem final : public System {
+class AudioSystem final : public Service {
   public:
-    static constexpr Stage kStage = Stage::Navigation;
+    static constexpr ServiceId kId = ServiceId::Audio;
     static constexpr float kMinPitch = 0.01f;
 
     AudioSystem();

@@ -275,8 +275,16 @@ bool RegisterType(std::string_view spelled, void (*describe)(Registrar<T>&)) {
                               : "two types are registered as \"" + type.Name() + "\"");
     Registrar<T> r(type);
     describe(r);
-    if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<T, Component>)
+    if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<T, Component>) {
         if (!r.HasBase()) type.SetBase(&TypeOf<Component>());
+        size_t depth = 0;
+        for (const TypeInfo* t = &type; t; t = t->Base())
+            ++depth;
+        if (depth > Component::EngineState::kRegistryDepth)
+            RegistrationError(type.Name() + ": more than " +
+                              std::to_string(Component::EngineState::kRegistryDepth) +
+                              " types deep (Component included)");
+    }
     TypeRegistry::Register(type);
     return true;
 }

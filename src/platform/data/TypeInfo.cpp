@@ -15,12 +15,20 @@ std::string DemangledName(const std::type_info& type) {
     std::free(s);
     // Drop namespaces: data names types by their class name.
     const auto colon = out.rfind("::");
-    if (colon != std::string::npos && out.find('<') == std::string::npos) out = out.substr(colon + 2);
+    if (colon != std::string::npos && out.find('<') == std::string::npos)
+        out = out.substr(colon + 2);
     return out;
 }
 
+namespace {
+uint32_t g_TypeCount = 0;
+}  // namespace
+
 TypeInfo::TypeInfo(const std::type_info& cppType, bool isComponent)
-    : m_CppType(&cppType), m_IsComponent(isComponent), m_Name(DemangledName(cppType)) {}
+    : m_CppType(&cppType),
+      m_Index(g_TypeCount++),
+      m_IsComponent(isComponent),
+      m_Name(DemangledName(cppType)) {}
 
 bool TypeInfo::IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->m_Base)
@@ -30,7 +38,8 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
 
 void TypeInfo::ForEachField(const std::function<void(const FieldBase&)>& fn) const {
     if (m_Base) m_Base->ForEachField(fn);
-    for (auto& f : m_Fields) fn(*f);
+    for (auto& f : m_Fields)
+        fn(*f);
 }
 
 const FieldBase* TypeInfo::FindField(const std::string& name) const {
@@ -51,13 +60,17 @@ std::unique_ptr<Component> TypeInfo::CreateComponent() const {
     return m_ComponentFactory ? m_ComponentFactory() : nullptr;
 }
 
-void* TypeInfo::CreateStruct() const { return m_StructCreate ? m_StructCreate() : nullptr; }
+void* TypeInfo::CreateStruct() const {
+    return m_StructCreate ? m_StructCreate() : nullptr;
+}
 
 void TypeInfo::DestroyStruct(void* object) const {
     if (m_StructDestroy && object) m_StructDestroy(object);
 }
 
-void TypeInfo::AddField(std::unique_ptr<FieldBase> field) { m_Fields.push_back(std::move(field)); }
+void TypeInfo::AddField(std::unique_ptr<FieldBase> field) {
+    m_Fields.push_back(std::move(field));
+}
 void TypeInfo::AddMethod(std::unique_ptr<MethodBase> method) {
     m_Methods.push_back(std::move(method));
 }
@@ -70,7 +83,9 @@ std::map<std::string, TypeInfo*>& Map() {
 }
 }  // namespace
 
-void Register(TypeInfo& type) { Map()[type.Name()] = &type; }
+void Register(TypeInfo& type) {
+    Map()[type.Name()] = &type;
+}
 
 const TypeInfo* Find(const std::string& name) {
     auto it = Map().find(name);
@@ -79,7 +94,8 @@ const TypeInfo* Find(const std::string& name) {
 
 std::vector<const TypeInfo*> All() {
     std::vector<const TypeInfo*> out;
-    for (auto& [name, t] : Map()) out.push_back(t);
+    for (auto& [name, t] : Map())
+        out.push_back(t);
     return out;
 }
 }  // namespace TypeRegistry

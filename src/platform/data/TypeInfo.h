@@ -101,6 +101,9 @@ class TypeInfo {
     TypeInfo(const std::type_info& cppType, bool isComponent);
 
     const std::string& Name() const { return m_Name; }
+    // Dense and unique in the process, in the order the types were first used; engines index
+    // their per-type tables with it.
+    uint32_t Index() const { return m_Index; }
     bool IsComponent() const { return m_IsComponent; }
     const std::type_info& CppType() const { return *m_CppType; }
     const TypeInfo* Base() const { return m_Base; }
@@ -147,6 +150,7 @@ class TypeInfo {
 
   private:
     const std::type_info* m_CppType;
+    uint32_t m_Index;
     bool m_IsComponent;
     std::string m_Name;
     const TypeInfo* m_Base = nullptr;

@@ -7,8 +7,7 @@
 namespace platform::NavMesh {
 
 bool SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDistance, int areaMask) {
-    Engine* engine = Engine::TryCurrent();
-    if (NavigationWorld* world = engine ? engine->FindSystem<NavigationWorld>() : nullptr)
+    if (NavigationWorld* world = CurrentService<NavigationWorld>())
         return world->SamplePosition(point, hit, maxDistance, areaMask);
     hit = NavMeshHit{};
     hit.position = point;
@@ -17,8 +16,7 @@ bool SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDistance, in
 }
 
 bool CalculatePath(const Vector3& source, const Vector3& target, int areaMask, NavMeshPath& path) {
-    Engine* engine = Engine::TryCurrent();
-    if (NavigationWorld* world = engine ? engine->FindSystem<NavigationWorld>() : nullptr)
+    if (NavigationWorld* world = CurrentService<NavigationWorld>())
         return world->CalculatePath(source, target, areaMask, path);
     path.ClearCorners();
     return false;

@@ -35,9 +35,9 @@ struct NavBuildSettings {
     float minRegionArea = 2.0f;  // square metres: smaller isolated patches are dropped
 };
 
-class NavigationWorld final : public System {
+class NavigationWorld final : public Service {
   public:
-    static constexpr Stage kStage = Stage::Navigation;
+    static constexpr ServiceId kId = ServiceId::Navigation;
     // Half extents of the box searched for the nearest walkable point when an agent is placed,
     // warped or given a destination, and by NavMesh::CalculatePath.
     static constexpr Vector3 kQueryExtents{2.0f, 2.0f, 2.0f};
@@ -46,7 +46,7 @@ class NavigationWorld final : public System {
     ~NavigationWorld() override;
 
     // The service of the current engine, created on first use.
-    static NavigationWorld& Current() { return Engine::Current().System<NavigationWorld>(); }
+    static NavigationWorld& Current() { return Engine::Current().Service<NavigationWorld>(); }
 
     // Used by the next Build or Rebuild.
     void SetBuildSettings(const NavBuildSettings& settings);

@@ -1,5 +1,6 @@
 #include "platform/object/Component.h"
 
+#include "platform/object/ComponentRegistry.h"
 #include "platform/object/GameObject.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
@@ -14,6 +15,7 @@ void Component::AttachInternal(GameObject* owner, const TypeInfo* type) {
     m_GameObject = owner;
     m_Transform = owner ? owner->transform() : nullptr;
     m_Type = type;
+    if (Engine* e = Engine::TryCurrent(); e && owner && type) e->components().Add(*this);
 }
 
 std::string Component::GetName() const {

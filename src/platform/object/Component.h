@@ -92,6 +92,10 @@ class Component : public Object {
         bool phasePending[3] = {false, false, false};
         int routines = 0;  // routines and delayed calls this component owns
         int invokes = 0;
+        // Its place in the registry's list of each of its types (exact type first).
+        static constexpr size_t kRegistryDepth = 6;
+        uint32_t registrySlots[kRegistryDepth] = {};
+        uint8_t registryDepth = 0;  // 0: not listed
     };
     EngineState& engineState() { return m_State; }
     const EngineState& engineStateView() const { return m_State; }
@@ -132,6 +136,8 @@ TypeInfo& TypeOf() {
         constexpr bool isComponent = std::is_base_of_v<Component, T>;
         auto* t = new TypeInfo(typeid(T), isComponent);
         if constexpr (isComponent) {
+            // Until a registration names another base.
+            if constexpr (!std::is_same_v<T, Component>) t->SetBase(&TypeOf<Component>());
             t->SetPhases(detail::PhasesOf<T>());
             if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
                 t->SetComponentFactory([] { return std::unique_ptr<Component>(new T()); });

@@ -43,9 +43,9 @@ class Collider;
 class Rigidbody;
 enum class ForceMode;
 
-class PhysicsWorld final : public System {
+class PhysicsWorld final : public Service {
   public:
-    static constexpr Stage kStage = Stage::Physics;
+    static constexpr ServiceId kId = ServiceId::Physics;
 
     PhysicsWorld();
     ~PhysicsWorld() override;

@@ -21,12 +21,11 @@ PresentationSystem::PresentationSystem()
 }
 
 PresentationSystem* PresentationSystem::Current() {
-    Engine* engine = Engine::TryCurrent();
-    return engine ? engine->FindSystem<PresentationSystem>() : nullptr;
+    return CurrentService<PresentationSystem>();
 }
 
 PresentationSystem& PresentationSystem::Get() {
-    return Engine::Current().System<PresentationSystem>();
+    return Engine::Current().Service<PresentationSystem>();
 }
 
 template <class T>

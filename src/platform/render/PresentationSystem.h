@@ -22,9 +22,9 @@ class ParticleSystem;
 class TrailRenderer;
 class VideoPlayer;
 
-class PresentationSystem final : public System {
+class PresentationSystem final : public Service {
   public:
-    static constexpr Stage kStage = Stage::Animators;
+    static constexpr ServiceId kId = ServiceId::Presentation;
 
     PresentationSystem();
     // The current engine's: Current() only when it exists, Get() creates it.

@@ -1,26 +1,35 @@
 // The engine: scenes, the frame loop, time, routines and delayed calls, and the services the
 // frame drives.
 //
-// One call Engine::Frame(dt) runs, in this order:
-//   1. scene operations that completed (load-completion callbacks, active scene), pending Starts;
-//   2. input systems (the headset state for this frame);
-//   3. fixed steps paid from accumulated scaled time (at most maxFixedSteps per frame): each runs
-//      FixedUpdate of all components, then the physics systems, then routines waiting for it;
-//   4. Update of all components;
-//   5. timed routines whose wait is over, then delayed calls whose time has come;
-//   6. tweens, then animators, then navigation agents;
-//   7. LateUpdate of all components;
-//   8. routines waiting for the end of the frame;
-//   9. deferred destruction.
+// One call Engine::Frame(dt) runs these steps (FrameStep), in this order:
+//   1. Starts: scene operations that completed (load-completion callbacks, active scene), then
+//      pending Starts;
+//   2. Input: the input service (the headset state for this frame);
+//   3. FixedSteps: fixed steps paid from accumulated scaled time (at most maxFixedSteps per
+//      frame): each runs FixedUpdate of all components, then the physics service, then routines
+//      waiting for it;
+//   4. Update: Update of all components;
+//   5. Routines: timed routines whose wait is over, then delayed calls whose time has come;
+//   6. Animation: tweens, animators, presentation (particles, trails, videos), navigation
+//      agents, then audio;
+//   7. LateUpdate: LateUpdate of all components;
+//   8. EndOfFrame: routines waiting for the end of the frame;
+//   9. Destruction: deferred destruction.
 // Starts come first so a component sees a complete scene before any of its updates; fixed steps
 // come before Update so Update reads this frame's physics; routines run after Update so they see
 // what the frame's logic decided; tweens and agents move things before LateUpdate so cameras and
-// followers read final poses.
+// followers read final poses; audio comes last among the services, so a sound attached to a node
+// reads the pose the node has for this frame.
+//
+// Services have fixed places (ServiceId, kServiceSteps): the step a service runs at, and within
+// a step the order of ServiceId, whichever service was created first. Each sits in its own slot
+// of the engine: Service<T>() and FindService<T>() read one array entry.
 //
 // One Engine exists at a time (Engine::Current()). Nothing may delete the engine from inside a
-// frame. Systems are created on first use with System<T>() and live as long as the engine.
+// frame. Services are created on first use with Service<T>() and live as long as the engine.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -34,20 +43,62 @@
 namespace platform {
 
 class Component;
+class ComponentRegistry;
 class GameObject;
 class Object;
 class Scene;
 struct RoutineState;
 
-// Where a system runs in the frame.
-enum class Stage { Input, Physics, Tweens, Animators, Navigation, Count };
+// The steps of a frame, in the order they run (None: outside a frame).
+enum class FrameStep : uint8_t {
+    None,
+    Starts,
+    Input,
+    FixedSteps,
+    Update,
+    Routines,
+    Animation,
+    LateUpdate,
+    EndOfFrame,
+    Destruction,
+};
+inline constexpr size_t kFrameStepCount = 10;
+const char* FrameStepName(FrameStep step);
 
-class System {
+// Every engine service, in the order services of one step run.
+enum class ServiceId : uint8_t {
+    Scenes,
+    Input,
+    Physics,
+    Tweens,
+    Animators,
+    Presentation,
+    Navigation,
+    Audio,
+};
+inline constexpr size_t kServiceCount = 8;
+// The step each service runs at (None: it never runs by itself).
+inline constexpr FrameStep kServiceSteps[kServiceCount] = {
+    FrameStep::None,      FrameStep::Input,     FrameStep::FixedSteps, FrameStep::Animation,
+    FrameStep::Animation, FrameStep::Animation, FrameStep::Animation,  FrameStep::Animation,
+};
+const char* ServiceName(ServiceId id);
+
+// An engine service. Each type names its place: `static constexpr ServiceId kId`.
+class Service {
   public:
-    virtual ~System() = default;
-    virtual void Run() = 0;
+    virtual ~Service() = default;
+    // Its work at its step of the frame (a fixed step's work for the physics service).
+    virtual void Run() {}
     // Called just before the objects of an unloading scene are destroyed.
     virtual void OnSceneUnloading(Scene&) {}
+};
+
+// Wall-clock microseconds of one frame's work, by step and by service, for --stats. The engine
+// fills them only while a caller has set them; nothing in the game ever reads a clock.
+struct FrameTimings {
+    double steps[kFrameStepCount] = {};
+    double services[kServiceCount] = {};
 };
 
 struct EngineSettings {
@@ -78,19 +129,23 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Current();
-    static Engine* TryCurrent();
+    static Engine& Current() { return *s_Current; }
+    static Engine* TryCurrent() { return s_Current; }
 
     const EngineSettings& settings() const { return m_Settings; }
     EngineSettings& mutableSettings() { return m_Settings; }
     TimeState& time() { return m_Time; }
+    // Live components by type (see ComponentRegistry.h).
+    ComponentRegistry& components() { return *m_Components; }
     RandomGenerator& random() { return m_Random; }
 
     // Runs one frame of `dt` real seconds (the settings' frame time when omitted).
     void Frame(float dt);
     void Frame() { Frame(m_Settings.frameTime); }
-    // Which step of the frame is running (0 outside a frame).
-    int CurrentStep() const { return m_Step; }
+    // Which step of the frame is running (None outside a frame).
+    FrameStep CurrentStep() const { return m_Step; }
+    // Fills `timings` during each frame from now on (nullptr: stop).
+    void SetTimings(FrameTimings* timings) { m_Timings = timings; }
 
     // Scenes. The first world scene created becomes the base scene and the active scene.
     Scene& CreateScene(const std::string& name);
@@ -107,32 +162,22 @@ class Engine {
     void QueueSceneOperation(std::function<void()> fn);
     void ResetTimeSinceLevelLoad() { m_Time.timeSinceLevelLoad = 0; }
 
-    // Systems.
+    // Services: the engine's one T, created on first use, or nullptr when it was never made.
     template <class T>
-    T& System() {
-        for (auto& s : m_Systems)
-            if (auto* t = dynamic_cast<T*>(s.system.get())) return *t;
-        auto owned = std::make_unique<T>();
-        T& ref = *owned;
-        m_Systems.push_back({T::kStage, std::move(owned)});
-        return ref;
+    T& Service() {
+        std::unique_ptr<platform::Service>& slot = m_Services[static_cast<size_t>(T::kId)];
+        if (!slot) slot = std::make_unique<T>();
+        return static_cast<T&>(*slot);
     }
     template <class T>
-    T* FindSystem() const {
-        for (auto& s : m_Systems)
-            if (auto* t = dynamic_cast<T*>(s.system.get())) return t;
-        return nullptr;
+    T* FindService() const {
+        return static_cast<T*>(m_Services[static_cast<size_t>(T::kId)].get());
     }
 
     // Application quit: OnApplicationQuit on every component, then the quit hooks (store save).
     void Quit();
     bool IsQuitting() const { return m_Quitting; }
     void AddQuitHook(std::function<void()> fn) { m_QuitHooks.push_back(std::move(fn)); }
-
-    // Grows, process-wide, whenever objects become active in the hierarchy or a component joins
-    // an active object: a search for active components that found nothing finds nothing until
-    // it changes, so lookups of an absent manager need not walk the scenes again.
-    static uint64_t PopulationStamp() { return s_PopulationStamp; }
 
     // Lifecycle, called by GameObject and the loaders.
     void OnObjectCreated(GameObject& root);  // Awake + OnEnable of an active new hierarchy
@@ -169,20 +214,17 @@ class Engine {
     uint64_t StartChildRoutine(RoutineState& parent, Routine::Handle child, bool& completed);
 
   private:
-    static inline uint64_t s_PopulationStamp = 0;
+    static inline Engine* s_Current = nullptr;
     friend struct RoutineOps;
     struct PhaseList;
     struct Scheduler;
     struct Invokes;
-    struct SystemEntry {
-        Stage stage;
-        std::unique_ptr<platform::System> system;
-    };
 
     void RunStarts();
     void RunPhase(int phase);
-    void RunSystems(Stage stage);
-    void ResumeRoutines(int step);
+    void BeginStep(FrameStep step);
+    void RunServices(FrameStep step);
+    void ResumeRoutines(FrameStep step);
     void RunInvokes();
     void RunDeferredDestruction();
     void Awaken(GameObject& root);
@@ -193,10 +235,13 @@ class Engine {
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
 
+    std::unique_ptr<ComponentRegistry> m_Components;  // first: it outlives every component
     EngineSettings m_Settings;
     TimeState m_Time;
     RandomGenerator m_Random;
-    int m_Step = 0;
+    FrameStep m_Step = FrameStep::None;
+    FrameTimings* m_Timings = nullptr;
+    int64_t m_StepStart = 0;  // steady-clock nanoseconds, while timings are taken
     bool m_Quitting = false;
 
     std::vector<std::unique_ptr<Scene>> m_Scenes;
@@ -220,11 +265,18 @@ class Engine {
     std::unique_ptr<Scheduler> m_Scheduler;
     std::unique_ptr<Invokes> m_Invokes;
     RoutineState* m_RunningRoutine = nullptr;
-    std::vector<SystemEntry> m_Systems;
+    std::array<std::unique_ptr<platform::Service>, kServiceCount> m_Services;
     std::vector<std::function<void()>> m_QuitHooks;
     std::deque<std::vector<Component*>> m_AwakenScratch;  // deque: nesting keeps references valid
     size_t m_AwakenDepth = 0;
 };
+
+// The current engine's service T, or nullptr when there is no engine or it never made one.
+template <class T>
+T* CurrentService() {
+    Engine* engine = Engine::TryCurrent();
+    return engine ? engine->FindService<T>() : nullptr;
+}
 
 }  // namespace platform
 

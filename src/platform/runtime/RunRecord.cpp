@@ -1,8 +1,9 @@
 #include "platform/runtime/RunRecord.h"
 
-#include <nlohmann/json.hpp>
-
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/object/GameObject.h"
@@ -13,22 +14,28 @@ namespace platform {
 namespace {
 RunRecord* g_Current = nullptr;
 
-using Json = nlohmann::ordered_json;
+// Numbers are floats, so a value prints as the float's shortest text ("-7.979047"); widened to
+// a double it would print as "-7.9790469999999996".
+using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
+                                  std::int64_t, std::uint64_t, float>;
 
-// A float as the double that prints as the float's shortest text ("0.0138889", not
-// "0.013888888992369175"), so records stay short and readable.
-double Num(float v) { return std::isfinite(v) ? std::stod(format::General(v)) : 0.0; }
+// JSON has no NaN or infinity.
+float Num(float v) {
+    return std::isfinite(v) ? v : 0.0f;
+}
 
 Json Header(const char* type) {
     Json j;
     j["type"] = type;
     Engine* e = Engine::TryCurrent();
-    j["t"] = e ? Num(e->time().time) : 0.0;
+    j["t"] = e ? Num(e->time().time) : 0.0f;
     j["frame"] = e ? e->time().frameCount : 0;
     return j;
 }
 
-Json Vec(const Vector3& v) { return Json::array({Num(v.x), Num(v.y), Num(v.z)}); }
+Json Vec(const Vector3& v) {
+    return Json::array({Num(v.x), Num(v.y), Num(v.z)});
+}
 
 bool Shown(const GameObject& go) {
     if (go.tag != "Untagged") return true;
@@ -38,25 +45,55 @@ bool Shown(const GameObject& go) {
 }
 }  // namespace
 
-RunRecord* RunRecord::Current() { return g_Current; }
-void RunRecord::SetCurrent(RunRecord* record) { g_Current = record; }
+RunRecord* RunRecord::Current() {
+    return g_Current;
+}
+void RunRecord::SetCurrent(RunRecord* record) {
+    g_Current = record;
+}
 
-RunRecord::RunRecord(const std::string& path) : m_Out(path, std::ios::out | std::ios::trunc) {}
+RunRecord::RunRecord(const std::string& path) {
+    errno = 0;
+    m_Out.open(path, std::ios::out | std::ios::trunc);
+    if (!m_Out) m_Error = errno != 0 ? std::strerror(errno) : "cannot open the file";
+}
 
 RunRecord::~RunRecord() {
     if (g_Current == this) g_Current = nullptr;
 }
 
 void RunRecord::Line(const std::string& json) {
+    if (!m_Error.empty()) return;
     m_Out << json << '\n';
+    if (!m_Out) m_Error = errno != 0 ? std::strerror(errno) : "write failed";
 }
 
 void RunRecord::WriteRun(uint32_t seed, const std::string& version,
-                         const std::vector<std::string>& args) {
+                         const std::vector<std::string>& args,
+                         const std::vector<std::string>& output) {
     Json j = Header("run");
     j["seed"] = seed;
     j["version"] = version;
     j["args"] = args;
+    j["output"] = output;
+    Line(j.dump());
+}
+
+void RunRecord::WriteEvent(const char* type, std::initializer_list<Field> fields) {
+    Json j = Header(type);
+    for (const Field& f : fields) {
+        Json& v = j[f.name];
+        if (const auto* i = std::get_if<int64_t>(&f.value))
+            v = *i;
+        else if (const auto* x = std::get_if<float>(&f.value))
+            v = Num(*x);
+        else if (const auto* text = std::get_if<std::string_view>(&f.value))
+            v = std::string(*text);
+        else if (const auto* b = std::get_if<bool>(&f.value))
+            v = *b;
+        else
+            v = nullptr;
+    }
     Line(j.dump());
 }
 
@@ -77,6 +114,23 @@ void RunRecord::WriteSound(const char* event, const std::string& name,
 }
 
 void RunRecord::WriteHaptic(const char* controller, float frequency, float amplitude) {
+    // A curve-shaped rumble sets a new amplitude every frame and a steady one is refreshed now
+    // and then: a line is worth it when a vibration starts, stops, changes frequency, jumps or
+    // turns, and when a ramp has come to rest (seen at the next refresh), not for every step of
+    // a ramp that goes on the same way.
+    Haptic& h = m_Haptics[std::strcmp(controller, "left") == 0 ? 0 : 1];
+    Engine* e = Engine::TryCurrent();
+    const int64_t frame = e ? static_cast<int64_t>(e->time().frameCount) : 0;
+    const int direction = amplitude > h.seen ? 1 : (amplitude < h.seen ? -1 : 0);
+    const bool same = frequency == h.frequency && amplitude == h.amplitude;
+    const bool ramping = direction != 0 && direction == h.direction && frame - h.seenFrame <= 1 &&
+                         amplitude != 0 && h.seen != 0 && frequency == h.frequency;
+    h.direction = direction;
+    h.seen = amplitude;
+    h.seenFrame = frame;
+    if (same || ramping) return;
+    h.frequency = frequency;
+    h.amplitude = amplitude;
     Json j = Header("haptic");
     j["controller"] = controller;
     j["frequency"] = Num(frequency);
@@ -104,12 +158,14 @@ void RunRecord::WriteSnapshot(const Engine& engine) {
     Line(j.dump());
 }
 
-void RunRecord::WriteEnd(const char* outcome, int64_t score) {
+void RunRecord::WriteEnd(const char* outcome, float score) {
     Json j = Header("end");
     j["outcome"] = outcome;
-    j["score"] = score;
+    j["score"] = Num(score);
     Line(j.dump());
+    if (!m_Error.empty()) return;
     m_Out.flush();
+    if (!m_Out) m_Error = errno != 0 ? std::strerror(errno) : "write failed";
 }
 
 void RunRecord::Write(const LogEntry& entry) {

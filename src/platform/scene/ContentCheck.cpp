@@ -34,10 +34,10 @@ ContentCheckResult CheckContent(const std::string& root) {
         return result;
     }
     Engine engine(content->settings().ToEngineSettings());
-    SceneManager& manager = engine.System<SceneManager>();
+    SceneManager& manager = engine.Service<SceneManager>();
     manager.UseContent(content);
     // Sounds first, so data naming a sound the registry lacks is reported.
-    engine.System<AudioSystem>().LoadRegistry(*content, result.errors);
+    engine.Service<AudioSystem>().LoadRegistry(*content, result.errors);
     LoadEnvironment env;
     env.content = content.get();
     env.templates = &manager.templates();

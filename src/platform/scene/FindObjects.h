@@ -1,16 +1,16 @@
-// Finding components of a type across the loaded scenes, in a fixed order: the base scene
-// first, then the other scenes in load order, objects in creation order within a scene and
-// components in the order they were added. Templates are never found, nor objects being
-// destroyed. Without includeInactive only objects active in the hierarchy count.
-//
-// These walk every object: call them when something starts and keep the result in a Ref.
+// Finding components of a type in the loaded world scenes, in creation order, from the engine's
+// registry (ComponentRegistry.h): a component type reads its own list (components of derived
+// types included); an interface (a type that is not a component) tests every component.
+// Templates are never found, nor objects being destroyed. Without includeInactive only objects
+// active in the hierarchy count.
 #pragma once
 
+#include <type_traits>
 #include <vector>
 
+#include "platform/object/ComponentRegistry.h"
 #include "platform/object/GameObject.h"
 #include "platform/runtime/Engine.h"
-#include "platform/scene/Scene.h"
 
 namespace platform {
 
@@ -18,14 +18,15 @@ template <class T>
 T* FindFirstObjectOfType(bool includeInactive = false) {
     Engine* engine = Engine::TryCurrent();
     if (!engine) return nullptr;
-    for (Scene* scene : engine->LoadedScenes())
-        for (const auto& object : scene->objects()) {
-            if (object->IsDestroyRequested()) continue;
-            if (!includeInactive && !object->activeInHierarchy()) continue;
-            for (const auto& c : object->components())
-                if (T* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested()) return t;
-        }
-    return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>) {
+        return engine->components().First<T>(includeInactive);
+    } else {
+        const std::vector<Component*>& all = engine->components().Of<Component>().items;
+        for (size_t i = 0, n = all.size(); i < n; ++i)
+            if (Component* c = all[i]; c && ComponentRegistry::Usable(*c, includeInactive))
+                if (T* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
 }
 
 template <class T>
@@ -33,14 +34,14 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
     Engine* engine = Engine::TryCurrent();
     if (!engine) return out;
-    for (Scene* scene : engine->LoadedScenes())
-        for (const auto& object : scene->objects()) {
-            if (object->IsDestroyRequested()) continue;
-            if (!includeInactive && !object->activeInHierarchy()) continue;
-            for (const auto& c : object->components())
-                if (T* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested())
-                    out.push_back(t);
-        }
+    if constexpr (std::is_base_of_v<Component, T>) {
+        engine->components().Collect(out, includeInactive);
+    } else {
+        const std::vector<Component*>& all = engine->components().Of<Component>().items;
+        for (size_t i = 0, n = all.size(); i < n; ++i)
+            if (Component* c = all[i]; c && ComponentRegistry::Usable(*c, includeInactive))
+                if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
     return out;
 }
 

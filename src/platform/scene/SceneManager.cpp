@@ -23,8 +23,7 @@ const ProjectSettings& DefaultSettings() {
 }  // namespace
 
 const ProjectSettings& CurrentProjectSettings() {
-    if (Engine* e = Engine::TryCurrent())
-        if (auto* manager = e->FindSystem<SceneManager>()) return manager->settings();
+    if (const SceneManager* manager = CurrentService<SceneManager>()) return manager->settings();
     return DefaultSettings();
 }
 
@@ -49,7 +48,7 @@ void SceneOperation::OnCompleted(Callback fn) {
 }
 
 SceneManager& SceneManager::Get() {
-    return Engine::Current().System<SceneManager>();
+    return Engine::Current().Service<SceneManager>();
 }
 
 Engine& SceneManager::engine() const {

@@ -67,15 +67,14 @@ class SceneOperation {
     std::vector<Callback> m_Callbacks;
 };
 
-class SceneManager final : public System {
+class SceneManager final : public Service {
   public:
-    // Runs no frame stage of its own: its work comes through Engine::QueueSceneOperation.
-    static constexpr Stage kStage = Stage::Count;
+    // Runs at no step of its own: its work comes through Engine::QueueSceneOperation.
+    static constexpr ServiceId kId = ServiceId::Scenes;
 
     // The scene manager of the current engine.
     static SceneManager& Get();
 
-    void Run() override {}
     void OnSceneUnloading(Scene& scene) override;
 
     // The content scenes, templates and records are loaded from. Without one, only text loads

@@ -1,6 +1,6 @@
 // TweenManager: the engine system that owns and updates every tween and sequence.
 //
-// It runs at frame step 6 (Stage::Tweens), after routines and delayed calls and before
+// It runs at frame step 6 (FrameStep::Animation), first of its services, after routines and delayed calls and before
 // animators and LateUpdate. Each update advances every playing top-level tween by the frame's
 // scaled deltaTime (or unscaledDeltaTime for tweens set to real time), in creation order.
 // Tweens created during the update (from callbacks) are updated from the next frame; tweens
@@ -12,7 +12,7 @@
 // Records are pooled and vectors reserved: updating running tweens never allocates; creating a
 // tween allocates only when the pool or a slot's vectors grow, and for callbacks too large for
 // std::function's small buffer. Game code uses the functions of Tweens.h; the manager is found with
-// Engine::Current().System<TweenManager>().
+// Engine::Current().Service<TweenManager>().
 #pragma once
 
 #include <cstdint>
@@ -31,9 +31,9 @@ class Scene;
 struct TweenRecord;
 enum class TweenKind : uint8_t;
 
-class TweenManager final : public System {
+class TweenManager final : public Service {
   public:
-    static constexpr Stage kStage = Stage::Tweens;
+    static constexpr ServiceId kId = ServiceId::Tweens;
 
     TweenManager();
     ~TweenManager() override;

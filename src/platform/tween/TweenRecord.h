@@ -155,4 +155,14 @@ struct TweenRecord {
     }
 };
 
+// Calls a callback slot. The function is moved out for the call, so the callback may kill,
+// complete or reconfigure its own tween (even replace this very callback) without destroying
+// the code that is running.
+inline void CallTweenCallback(std::function<void()>& slot) {
+    if (!slot) return;
+    std::function<void()> fn = std::move(slot);
+    fn();
+    if (!slot) slot = std::move(fn);
+}
+
 }  // namespace platform

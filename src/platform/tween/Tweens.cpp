@@ -12,7 +12,7 @@ namespace platform::tween {
 namespace {
 
 TweenManager& Manager() {
-    return Engine::Current().System<TweenManager>();
+    return Engine::Current().Service<TweenManager>();
 }
 
 TweenRecord& TransformTween(TweenKind kind, Transform& transform, float duration, TweenId& id) {

@@ -13,8 +13,6 @@ namespace platform::xr {
 
 namespace {
 
-XrInput* g_Current = nullptr;
-Engine* g_CurrentEngine = nullptr;
 // Real time is a sum of float frame times: a vibration within this of its time-out has timed out.
 constexpr double kTimeEpsilon = 1e-6;
 
@@ -61,8 +59,6 @@ void RemoveRef(std::vector<Ref<T>>& list, const T& item) {
 }  // namespace
 
 XrInput::XrInput() {
-    g_Current = this;
-    g_CurrentEngine = Engine::TryCurrent();
     m_Drivers.reserve(8);
     m_Grabbers.reserve(4);
     m_GrabberWalk.reserve(4);
@@ -70,23 +66,14 @@ XrInput::XrInput() {
     m_Listeners.reserve(8);
 }
 
-XrInput::~XrInput() {
-    if (g_Current == this) {
-        g_Current = nullptr;
-        g_CurrentEngine = nullptr;
-    }
-}
+XrInput::~XrInput() = default;
 
 XrInput* XrInput::Current() {
-    Engine* engine = Engine::TryCurrent();
-    if (!engine) return nullptr;
-    if (g_Current && g_CurrentEngine == engine) return g_Current;
-    return engine->FindSystem<XrInput>();
+    return CurrentService<XrInput>();
 }
 
 XrInput& XrInput::Get() {
-    if (XrInput* x = Current()) return *x;
-    return Engine::Current().System<XrInput>();
+    return Engine::Current().Service<XrInput>();
 }
 
 void XrInput::Run() {

@@ -2,7 +2,7 @@
 // current input source to write it, answers button and axis queries, moves tracked nodes, runs
 // the grabbers, fires the focus and presence events and keeps the controllers' vibration.
 //
-// When. Run() is frame step 2 (Stage::Input), every frame, also at time scale 0: the source
+// When. Run() is frame step 2 (FrameStep::Input), every frame, also at time scale 0: the source
 // writes, trigger buttons are derived from their axes, edges are taken against the previous
 // frame, TrackedPoseDrivers write their nodes, events fire, grabbers grab and let go, and
 // vibrations that nobody refreshed time out. Queries answer for the whole frame, so GetDown is
@@ -57,9 +57,9 @@ struct Vibration {
 
 enum class FoveationLevel : int32_t { Off, Low, Medium, High };
 
-class XrInput final : public System {
+class XrInput final : public Service {
   public:
-    static constexpr Stage kStage = Stage::Input;
+    static constexpr ServiceId kId = ServiceId::Input;
     static constexpr double kVibrationTimeout = 2.0;
     static constexpr float kTriggerPress = 0.55f;
     static constexpr float kTriggerRelease = 0.35f;

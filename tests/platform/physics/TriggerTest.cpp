@@ -26,7 +26,7 @@ class Recorder : public Component {
             std::lround(const_cast<Engine&>(e).time().fixedTime / e.settings().fixedDeltaTime);
         lines->push_back(gameObject()->name + " " + kind + " " + other.gameObject()->name + " @" +
                          std::to_string(step));
-        EXPECT_EQ(e.CurrentStep(), 3) << "trigger callbacks run inside the fixed step";
+        EXPECT_EQ(e.CurrentStep(), FrameStep::FixedSteps) << "trigger callbacks run inside the fixed step";
     }
 };
 

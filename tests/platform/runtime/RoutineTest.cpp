@@ -17,7 +17,7 @@ class RoutineTest : public gatehold::test::WorldTest {
     int64_t frame() { return engine().time().frameCount; }
 };
 
-Routine WaitThenMark(Engine& e, float seconds, int64_t& resumedFrame, int& resumedStep) {
+Routine WaitThenMark(Engine& e, float seconds, int64_t& resumedFrame, FrameStep& resumedStep) {
     co_await WaitForSeconds(seconds);
     resumedFrame = e.time().frameCount;
     resumedStep = e.CurrentStep();
@@ -39,19 +39,19 @@ TEST_F(RoutineTest, ZeroOrNegativeWaitResumesNextFrameNeverTheSameFrame) {
     for (float s : {0.0f, -1.0f}) {
         Frame();
         int64_t resumed = -1;
-        int step = 0;
+        FrameStep step = FrameStep::None;
         const int64_t started = frame();
         host->StartCoroutine(WaitThenMark(engine(), s, resumed, step));
         EXPECT_EQ(resumed, -1);
         Frame();
         EXPECT_EQ(resumed, started + 1) << "wait " << s;
-        EXPECT_EQ(step, 5) << "timed routines resume after Update";
+        EXPECT_EQ(step, FrameStep::Routines) << "timed routines resume after Update";
     }
 }
 
 TEST_F(RoutineTest, SecondsWaitResumesOnTheFrameWhereGameTimeReachesIt) {
     int64_t resumed = -1;
-    int step = 0;
+    FrameStep step = FrameStep::None;
     host->StartCoroutine(WaitThenMark(engine(), 0.1f, resumed, step));
     // At 1/72 s per frame, 0.1 s is reached in frame 8 (8/72 = 0.111 >= 0.1; 7/72 = 0.097).
     Frames(7);
@@ -62,8 +62,8 @@ TEST_F(RoutineTest, SecondsWaitResumesOnTheFrameWhereGameTimeReachesIt) {
 
 TEST_F(RoutineTest, EndOfFrameResumesAtStepEightOfThisFrameThenOncePerFrame) {
     std::vector<int64_t> frames;
-    std::vector<int> steps;
-    host->StartCoroutine([](Engine& e, std::vector<int64_t>& f, std::vector<int>& s) -> Routine {
+    std::vector<FrameStep> steps;
+    host->StartCoroutine([](Engine& e, std::vector<int64_t>& f, std::vector<FrameStep>& s) -> Routine {
         for (int i = 0; i < 3; ++i) {
             co_await WaitForEndOfFrame();
             f.push_back(e.time().frameCount);
@@ -72,13 +72,13 @@ TEST_F(RoutineTest, EndOfFrameResumesAtStepEightOfThisFrameThenOncePerFrame) {
     }(engine(), frames, steps));
     Frames(3);
     EXPECT_EQ(frames, (std::vector<int64_t>{1, 2, 3}));
-    EXPECT_EQ(steps, (std::vector<int>{8, 8, 8}));
+    EXPECT_EQ(steps, std::vector<FrameStep>(3, FrameStep::EndOfFrame));
 }
 
 TEST_F(RoutineTest, RealtimeWaitRunsUnderTimeScaleZeroWhileGameTimeWaitStandsStill) {
     Time::SetTimeScale(0);
     int64_t gameResumed = -1, realResumed = -1;
-    int step = 0;
+    FrameStep step = FrameStep::None;
     host->StartCoroutine(WaitThenMark(engine(), 0.05f, gameResumed, step));
     host->StartCoroutine([](Engine& e, int64_t& out) -> Routine {
         co_await WaitForSecondsRealtime(0.05f);

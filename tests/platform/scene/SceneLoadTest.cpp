@@ -349,7 +349,7 @@ TEST_F(SceneLoadTest, ATemplateFieldMayNameItsOwnFile) {
     EXPECT_EQ(live->spawn->GetComponent<Probe>()->spawn.get(), live->spawn.get());
 }
 
-TEST_F(SceneLoadTest, FirstObjectOfTypeGoesBaseFirstThenLoadOrderThenCreationOrder) {
+TEST_F(SceneLoadTest, FirstObjectOfTypeIsTheFirstCreatedOfTheLoadedScenes) {
     files.Scene("Level", R"({"objects": [
         {"name": "Off", "active": false, "components": [{"type": "TestMarker", "mark": 1}]},
         {"name": "On", "components": [{"type": "TestMarker", "mark": 2}]}]})");
@@ -363,9 +363,15 @@ TEST_F(SceneLoadTest, FirstObjectOfTypeGoesBaseFirstThenLoadOrderThenCreationOrd
     manager().UnloadSceneNow("Later");
     EXPECT_EQ(FindFirstObjectOfType<Marker>()->mark, 2);
     EXPECT_EQ(FindFirstObjectOfType<Marker>(true)->mark, 1);
+    // Created last, in the base scene: still after the level's.
     GameObject* base = Create("InBase");
     base->AddComponent<Marker>()->mark = 9;
-    EXPECT_EQ(FindFirstObjectOfType<Marker>()->mark, 9);
+    EXPECT_EQ(FindFirstObjectOfType<Marker>()->mark, 2);
+    EXPECT_EQ(FindFirstObjectOfType<IMarked>()->Mark(), 2);
+    std::vector<int> marks;
+    for (const Marker* m : FindObjectsOfType<Marker>(true))
+        marks.push_back(m->mark);
+    EXPECT_EQ(marks, (std::vector<int>{1, 2, 9}));
 }
 
 // ---------------------------------------------------------------------------------------------

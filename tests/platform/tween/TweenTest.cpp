@@ -382,7 +382,7 @@ TEST_F(TweenTest, AHandleReadsInactiveOnceItsTweenDiedEvenWhenTheSlotIsReused) {
     old.Kill();
     old.Complete();
     EXPECT_TRUE(fresh.IsActive()) << "a stale handle must not reach the new tween";
-    EXPECT_EQ(engine().System<TweenManager>().PoolSize(), 1u);
+    EXPECT_EQ(engine().Service<TweenManager>().PoolSize(), 1u);
 }
 
 TEST_F(TweenTest, ZeroDurationTweensCompleteOnTheirFirstUpdate) {

@@ -272,7 +272,7 @@ TEST_F(XrTest, FocusAndPresenceEventsFireInTheInputStepOnChangesOnly) {
     auto listen = [&](XrEvent e, const char* name) {
         xr().AddListener(e, [&, name] {
             heard.push_back(std::string(name) + "@" + std::to_string(engine().time().frameCount) +
-                            " step " + std::to_string(engine().CurrentStep()));
+                            " step " + platform::FrameStepName(engine().CurrentStep()));
         });
     };
     listen(XrEvent::InputFocusLost, "focus lost");
@@ -285,8 +285,8 @@ TEST_F(XrTest, FocusAndPresenceEventsFireInTheInputStepOnChangesOnly) {
         .SetPresent(When::Frame(5), true)
         .SetFocus(When::Frame(5), true);
     Frames(7);
-    EXPECT_THAT(heard, ElementsAre("focus lost@3 step 2", "removed@3 step 2",
-                                   "focus acquired@6 step 2", "mounted@6 step 2"));
+    EXPECT_THAT(heard, ElementsAre("focus lost@3 step input", "removed@3 step input",
+                                   "focus acquired@6 step input", "mounted@6 step input"));
 }
 
 TEST_F(XrTest, ListenersMayAddAndRemoveListenersWhileHearing) {
@@ -367,27 +367,26 @@ TEST_F(XrTest, TheHapticLogIsBoundedAndKeepsTheNewest) {
     EXPECT_FLOAT_EQ(xr().Haptics().back().amplitude, 0.6f);
 }
 
-TEST_F(XrTest, EveryCommandAndTimeOutIsAHapticLineOfTheRunRecord) {
+TEST_F(XrTest, AVibrationAndItsTimeOutAreHapticLinesOfTheRunRecord) {
     const auto path = tempDir() / "run.jsonl";
     {
         RunRecord record(path.string());
         RunRecord::SetCurrent(&record);
         Frame();
         xr().SetControllerVibration(1, 0.25f, Controller::Right);
-        xr().SetControllerVibration(0, 0, Controller::Left);
+        xr().SetControllerVibration(0, 0, Controller::Left);  // still already: no line
         xr().SetControllerVibration(1, 1, Controller::Both);  // ignored
         Frames(144);
         RunRecord::SetCurrent(nullptr);
     }
     const std::vector<std::string> lines =
         gatehold::test::SplitLines(gatehold::test::ReadText(path));
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_THAT(lines[0], HasSubstr(R"("type":"haptic")"));
     EXPECT_THAT(lines[0], HasSubstr(R"("frame":1)"));
     EXPECT_THAT(lines[0], HasSubstr(R"("controller":"right","frequency":1.0,"amplitude":0.25})"));
-    EXPECT_THAT(lines[1], HasSubstr(R"("controller":"left","frequency":0.0,"amplitude":0.0})"));
-    EXPECT_THAT(lines[2], HasSubstr(R"("frame":145)"));
-    EXPECT_THAT(lines[2], HasSubstr(R"("controller":"right","frequency":0.0,"amplitude":0.0})"));
+    EXPECT_THAT(lines[1], HasSubstr(R"("frame":145)"));
+    EXPECT_THAT(lines[1], HasSubstr(R"("controller":"right","frequency":0.0,"amplitude":0.0})"));
 }
 
 }  // namespace

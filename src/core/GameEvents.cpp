@@ -1,0 +1,37 @@
+#include "core/GameEvents.h"
+
+#include <algorithm>
+
+std::string_view DamageSourceName(DamageSourceKind kind) {
+    switch (kind) {
+        case DamageSourceKind::Player:
+            return "player";
+        case DamageSourceKind::Tower:
+            return "tower";
+        case DamageSourceKind::Door:
+            return "door";
+        case DamageSourceKind::Gate:
+            return "gate";
+        case DamageSourceKind::Unknown:
+            break;
+    }
+    return "unknown";
+}
+
+bool GameEvents::AddListener(GameEventListener* listener) {
+    if (!listener) return false;
+    if (std::find(s_Listeners.begin(), s_Listeners.end(), listener) != s_Listeners.end())
+        return true;
+    for (GameEventListener*& slot : s_Listeners)
+        if (!slot) {
+            slot = listener;
+            return true;
+        }
+    return false;
+}
+
+void GameEvents::RemoveListener(GameEventListener* listener) {
+    // The slot empties in place, so a listener removed while others are told stays skipped.
+    for (GameEventListener*& slot : s_Listeners)
+        if (slot == listener) slot = nullptr;
+}
