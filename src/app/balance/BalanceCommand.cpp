@@ -51,7 +51,7 @@ struct MergeOptions {
 };
 
 struct WorkerOptions {
-    std::string level, content, dataDir, fault;
+    std::string level, content, fault;
     float skill = 0.8f, gameSeconds = 0;
     uint32_t seed = 1;
     int index = 0;
@@ -207,22 +207,14 @@ int Sweep(const SweepOptions& o) {
     if (self.empty()) return fail("cannot find this program's own path", 1);
 
     const std::vector<RunSpec> runs = plan.Runs(shard);
-    std::error_code ec;
-    std::string scratchTemplate =
-        (fs::temp_directory_path(ec) / "gatehold-balance-XXXXXX").string();
-    if (!::mkdtemp(scratchTemplate.data())) return fail("cannot make a scratch folder", 1);
-    const fs::path scratch = scratchTemplate;
-
     std::vector<WorkerPool::Job> jobs;
     for (size_t i = 0; i < runs.size(); ++i) {
         const RunSpec& r = runs[i];
-        std::vector<std::string> args = {
-            "balance",    "worker",
-            "--level",    r.level,
-            "--skill",    platform::format::General(r.skill),
-            "--seed",     std::to_string(r.seed),
-            "--index",    std::to_string(r.index),
-            "--data-dir", (scratch / ("run-" + std::to_string(r.index))).string()};
+        std::vector<std::string> args = {"balance", "worker",
+                                         "--level", r.level,
+                                         "--skill", platform::format::General(r.skill),
+                                         "--seed",  std::to_string(r.seed),
+                                         "--index", std::to_string(r.index)};
         if (!o.content.empty()) args.insert(args.end(), {"--content", o.content});
         if (o.gameSeconds > 0)
             args.insert(args.end(), {"--game-seconds", platform::format::General(o.gameSeconds)});
@@ -243,7 +235,6 @@ int Sweep(const SweepOptions& o) {
         jobs,
         [&](const WorkerPool::Result& res) {
             const RunSpec& spec = runs[static_cast<size_t>(res.id)];
-            fs::remove_all(scratch / ("run-" + std::to_string(spec.index)), ec);
             if (g_Stop) return;  // killed by the interruption: no result, and none is written
             std::optional<RunStats> stats;
             std::string why;
@@ -268,7 +259,6 @@ int Sweep(const SweepOptions& o) {
     progress.Finish();
     std::signal(SIGINT, oldInt);
     std::signal(SIGTERM, oldTerm);
-    fs::remove_all(scratch, ec);
     if (g_Stop) return fail("interrupted; no results written", 130);
 
     if (!SweepFiles::Write(out, plan, shard, results, error)) return fail(error, 1);
@@ -358,7 +348,8 @@ int Worker(const WorkerOptions& o) {
     play.seed = o.seed;
     play.content = o.content;
     play.seconds = o.gameSeconds;
-    play.dataDir = o.dataDir;
+    // A store of its own in memory: runs never share progress, scores or locks.
+    play.freshStore = true;
     play.quiet = true;
     PlayResult result;
     std::ostringstream ignored;
@@ -420,7 +411,6 @@ void AddBalanceCommand(CLI::App& root, int& exitCode) {
     workerCmd->add_option("--index", worker->index);
     workerCmd->add_option("--content", worker->content);
     workerCmd->add_option("--game-seconds", worker->gameSeconds);
-    workerCmd->add_option("--data-dir", worker->dataDir)->required();
     workerCmd->add_option("--fault", worker->fault);
     workerCmd->callback([worker, &exitCode] { exitCode = Worker(*worker); });
 

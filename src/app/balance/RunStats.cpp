@@ -95,20 +95,26 @@ RunStats RunStats::FromPlay(const RunSpec& spec, const PlayResult& play) {
     r.kills = level.enemies.killedByPlayer;
     r.moneyEarned = level.moneyEarned;
     r.moneySpent = level.moneySpent;
-    // Kills are told by weapon: the plain arrow is the bow's, every other weapon of the player's
-    // is a special arrow until guns and the ultimate bring kills of their own.
     r.killsBow = 0;
     r.killsSpecial = 0;
     r.killsTower = 0;
-    r.killsGun = 0;
-    r.killsUltimate = 0;
+    int otherPlayerKills = 0;
     for (const app::WeaponKills& k : level.kills) {
-        if (k.by == DamageSourceKind::Tower) *r.killsTower += k.kills;
-        if (k.by != DamageSourceKind::Player) continue;
-        if (k.weapon == "Projectile")
-            *r.killsBow += k.kills;
-        else
-            *r.killsSpecial += k.kills;
+        r.killsByWeapon.push_back({std::string(DamageSourceName(k.by)), k.weapon, k.kills});
+        if (k.by == DamageSourceKind::Tower) {
+            *r.killsTower += k.kills;
+        } else if (k.by == DamageSourceKind::Player) {
+            if (k.weapon == "Projectile")
+                *r.killsBow += k.kills;
+            else if (k.weapon.size() > 5 && k.weapon.ends_with("Arrow"))
+                *r.killsSpecial += k.kills;
+            else
+                otherPlayerKills += k.kills;
+        }
+    }
+    if (otherPlayerKills == 0) {
+        r.killsGun = 0;
+        r.killsUltimate = 0;
     }
     return r;
 }
@@ -159,6 +165,15 @@ JsonValue RunStats::ToJson(bool withMachineFields) const {
         ws.Append(std::move(o));
     }
     j.Set("waves", std::move(ws));
+    JsonValue kw = JsonValue::Array();
+    for (const WeaponKills& k : killsByWeapon) {
+        JsonValue o = JsonValue::Object();
+        o.Set("by", k.by);
+        o.Set("weapon", k.weapon.empty() ? JsonValue() : JsonValue(k.weapon));
+        o.Set("kills", int32_t{k.kills});
+        kw.Append(std::move(o));
+    }
+    j.Set("kills_by_weapon", std::move(kw));
     if (withMachineFields) {
         j.Set("wall_s", wallSeconds);
         j.Set("error", errorTail.empty() ? JsonValue() : JsonValue(errorTail));
@@ -200,6 +215,14 @@ std::optional<RunStats> RunStats::FromJson(const JsonValue& j, std::string& erro
         r.waves.push_back(WaveStats{IntOf(w, "wave"), IntOf(w, "spawned"), IntOf(w, "killed"),
                                     IntOf(w, "reached"), FloatOf(w, "gate"), FloatOf(w, "score"),
                                     FloatOf(w, "earned"), FloatOf(w, "spent")});
+    if (const JsonValue* kw = j.Find("kills_by_weapon"))
+        for (const JsonValue& k : kw->items()) {
+            const JsonValue* by = k.Find("by");
+            const JsonValue* weapon = k.Find("weapon");
+            r.killsByWeapon.push_back({by ? by->AsString() : std::string(),
+                                       weapon ? weapon->AsString() : std::string(),
+                                       IntOf(k, "kills")});
+        }
     if (const JsonValue* v = j.Find("wall_s")) r.wallSeconds = v->AsNumber();
     if (const JsonValue* v = j.Find("error")) r.errorTail = v->AsString();
     return r;

@@ -4,9 +4,15 @@
 //
 // The columns are a stable format: a figure the game cannot tell yet is an empty cell / null,
 // never a made-up 0, so a later build fills the column without changing the format. New figures
-// are new columns at the end. Wall time and the worker's error output differ between machines and runs, so they appear
-// only in runs.jsonl; runs.csv is the same bytes for the same sweep on any machine and any
-// number of workers.
+// are new columns at the end. Wall time and the worker's error output differ between machines
+// and runs, so they appear only in runs.jsonl; runs.csv is the same bytes for the same sweep on
+// any machine and any number of workers.
+//
+// Kills by weapon come from the run statistics' kills by source and weapon name: the player's
+// plain arrow ("Projectile") is the bow, the player's other "...Arrow" kinds are special arrows,
+// a tower's are towers'. While every kill of the player's is one of those, guns and the ultimate
+// have none; a player kill by any other weapon makes them unknown (empty) until that weapon is
+// named here. runs.jsonl keeps every weapon's count as the statistics name it.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +47,12 @@ struct RunStats {
     int shots = 0, hits = 0, specialShots = 0, soulsShot = 0;
     int kills = 0;  // by the player, all weapons
     std::optional<int> killsBow, killsSpecial, killsTower, killsGun, killsUltimate;
+    struct WeaponKills {
+        std::string by;      // the source: player, tower, door, gate, unknown
+        std::string weapon;  // its name, "" when the source has none
+        int kills = 0;
+    };
+    std::vector<WeaponKills> killsByWeapon;  // in order of first kill
     float moneyEarned = 0, moneySpent = 0;
     float gameTime = 0;  // s
     int64_t frames = 0;
