@@ -95,13 +95,15 @@ TEST_F(DirectorTest, OneWaveRunsCountdownSpawningClearingAndBackToIdle) {
     EXPECT_FLOAT_EQ(portal->GetFloat("_Off"), 1);
 
     Hit();
+    const float hitAt = Now();
     EXPECT_TRUE(WavesManagerTwo::m_IsWaveStarted);
     EXPECT_FALSE(WavesManagerTwo::WaveIsRunning);
     EXPECT_EQ(Logged("Begin Wave !"), 1);
     RunFor(0.1f + kTol);
     EXPECT_FALSE(starter->gameObject()->activeSelf());
 
-    EXPECT_NEAR(0.1f + TimeUntil([] { return WavesManagerTwo::WaveIsRunning; }), 3.0f, kTol);
+    ASSERT_TRUE(RunUntil([] { return WavesManagerTwo::WaveIsRunning; }, 5));
+    EXPECT_NEAR(Now() - hitAt, 3.0f, kTol);
     EXPECT_EQ(Spawns("a"), 0);  // the routine's wait of 0 still yields to the next frame
     Frame();
     EXPECT_EQ(Spawns("a"), 1);
