@@ -11,6 +11,7 @@
 #include <set>
 
 #include "platform/data/JsonDocument.h"
+#include "platform/math/Math.h"
 
 namespace fs = std::filesystem;
 
@@ -204,12 +205,16 @@ class SettingsReader {
         if (!s.HasTag("Untagged")) s.tags.insert(s.tags.begin(), "Untagged");
     }
 
-    bool ReadPositive(const DataNode& n, float& out) {
-        if (!n.IsNumber() || !(n.AsDouble() > 0) || !std::isfinite(n.AsDouble())) {
-            Expected(n, "a number above 0");
+    // A number from `lo` to `hi` (above `lo` when `loOpen`).
+    bool ReadNumber(const DataNode& n, double lo, bool loOpen, double hi, float& out) {
+        const double v = n.AsDouble();
+        if (!n.IsNumber() || !(loOpen ? v > lo : v >= lo) || !(v <= hi)) {
+            Expected(n, std::string("a number ") + (loOpen ? "above " : "from ") +
+                            format::General(lo) + (loOpen ? " and up to " : " to ") +
+                            format::General(hi));
             return false;
         }
-        out = static_cast<float>(n.AsDouble());
+        out = static_cast<float>(v);
         return true;
     }
 
@@ -221,10 +226,12 @@ class SettingsReader {
         }
         for (const std::string& key : n.Keys()) {
             const DataNode v = n.Member(key);
+            // Steps from a tenth of a millisecond to a second: a step of 1e-30 s or a frame of
+            // 1e9 s would freeze or skip the whole game.
             if (key == "fixedDeltaTime") {
-                ReadPositive(v, s.fixedDeltaTime);
+                ReadNumber(v, 1e-4, false, 1, s.fixedDeltaTime);
             } else if (key == "frameTime") {
-                ReadPositive(v, s.frameTime);
+                ReadNumber(v, 1e-4, false, 1, s.frameTime);
             } else if (key == "maxFixedSteps") {
                 int64_t steps = 0;
                 if (!v.GetInt64(steps) || steps < 1 || steps > 1000)
@@ -281,18 +288,18 @@ class SettingsReader {
         NavigationSettings& nav = s.navigation;
         for (const std::string& key : n.Keys()) {
             const DataNode v = n.Member(key);
-            float* dst = key == "agentRadius"   ? &nav.agentRadius
-                         : key == "agentHeight" ? &nav.agentHeight
-                         : key == "agentClimb"  ? &nav.agentClimb
-                         : key == "agentSlope"  ? &nav.agentSlope
-                                                : nullptr;
-            if (!dst) {
+            // Metres of a walker's size and step, degrees of a walkable slope.
+            if (key == "agentRadius") {
+                ReadNumber(v, 0, true, 10, nav.agentRadius);
+            } else if (key == "agentHeight") {
+                ReadNumber(v, 0, true, 20, nav.agentHeight);
+            } else if (key == "agentClimb") {
+                ReadNumber(v, 0, false, 10, nav.agentClimb);
+            } else if (key == "agentSlope") {
+                ReadNumber(v, 0, false, 90, nav.agentSlope);
+            } else {
                 Error(v, "unknown navigation setting \"" + key +
                              "\" (agentRadius, agentHeight, agentClimb, agentSlope)");
-            } else if (!v.IsNumber() || v.AsDouble() < 0) {
-                Expected(v, "a number of at least 0");
-            } else {
-                *dst = static_cast<float>(v.AsDouble());
             }
         }
     }

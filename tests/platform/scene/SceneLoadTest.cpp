@@ -239,6 +239,29 @@ TEST_F(SceneLoadTest, TextPastTheDocumentAndDeepNestingAreClearErrors) {
     EXPECT_EQ(depth, 200);
 }
 
+TEST_F(SceneLoadTest, TemplatesNestedDeeperThanThirtyTwoFilesAreAnError) {
+    // Each template's root holds the next: a chain of 40.
+    for (int i = 0; i < 40; ++i)
+        files.Write("prefabs/t" + std::to_string(i) + ".json",
+                    R"({"name": "T", "children": [{"prefab": "prefabs/t)" + std::to_string(i + 1) +
+                        R"(.json"}]})");
+    files.Write("prefabs/t40.json", R"({"name": "Last"})");
+    files.Scene("Deep", R"({"objects": [{"prefab": "prefabs/t0.json"}]})");
+    Use();
+    auto op = manager().LoadSceneAsync("Deep");
+    Frame();
+    ASSERT_TRUE(op->isDone());
+    EXPECT_FALSE(op->succeeded());
+    std::string chain;
+    for (int i = 0; i <= 31; ++i)
+        chain += "prefabs/t" + std::to_string(i) + ".json -> ";
+    ASSERT_FALSE(op->errors().empty());
+    EXPECT_EQ(op->errors().front().ToString(),
+              "prefabs/t31.json: /children/0/prefab: templates and records nested deeper than 32 "
+              "files: " +
+                  chain + "prefabs/t32.json");
+}
+
 // ---------------------------------------------------------------------------------------------
 // References
 
