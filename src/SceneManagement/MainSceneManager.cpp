@@ -4,6 +4,7 @@
 
 #include "platform/data/Reflect.h"
 #include "platform/runtime/Log.h"
+#include "platform/scene/Content.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 
@@ -27,6 +28,14 @@ void MainSceneManager::OnDestroy() {
 
 void MainSceneManager::LoadNewScene(const RecordRef<SceneDefinition>& _newSceneDef) {
     if (isLoadingScene || !_newSceneDef || _newSceneDef->m_Scene.empty()) return;
+    // Leaving for a scene that cannot load would unload the current one into nothing.
+    const SceneManager& scenes = SceneManager::Get();
+    if (scenes.content() && !scenes.settings().scenes.ContainsKey(_newSceneDef->m_Scene)) {
+        Debug::LogError("No scene \"" + _newSceneDef->m_Scene +
+                            "\" in the scene table; the switch does not happen",
+                        this);
+        return;
+    }
     m_CurrentSceneDef = _newSceneDef;
     BeginSwitch(_newSceneDef->m_Scene);
 }

@@ -14,7 +14,7 @@ GATEHOLD_REFLECT_NAMED(Weapons::BouncingArrow, BouncingArrow) {
     using B = Weapons::BouncingArrow;
     r.Base<Weapons::Projectile>();
     r.Field("m_power", &B::m_power);
-    r.Field("m_radius", &B::m_radius);
+    r.Field("m_radius", &B::m_radius, {0, kMaxBurstRadius});
     r.Field("m_BounceMax", &B::m_BounceMax);
     r.Field("bigtrail", &B::bigtrail);
     r.Field("m_ArrowMesh", &B::m_ArrowMesh);

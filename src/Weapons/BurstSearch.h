@@ -14,6 +14,9 @@
 
 namespace Weapons {
 
+// The widest area search an arrow or crate may make, metres (its radius field's bound).
+inline constexpr double kMaxBurstRadius = 100;
+
 template <class T>
 struct BurstHit {
     T* target = nullptr;

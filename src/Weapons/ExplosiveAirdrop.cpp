@@ -16,7 +16,7 @@ GATEHOLD_REFLECT_NAMED(Weapons::ExplosiveAirdrop, ExplosiveAirdrop) {
     using E = Weapons::ExplosiveAirdrop;
     r.Field("m_SpawnHeight", &E::m_SpawnHeight);
     r.Field("m_DropTime", &E::m_DropTime);
-    r.Field("m_DamageRadius", &E::m_DamageRadius);
+    r.Field("m_DamageRadius", &E::m_DamageRadius, {0, kMaxBurstRadius});
     r.Field("m_MaxDamage", &E::m_MaxDamage);
     r.Field("m_Mask", &E::m_Mask);
     r.Field("m_FX", &E::m_FX);

@@ -10,7 +10,7 @@ namespace Weapons {
 
 GATEHOLD_REFLECT_NAMED(Weapons::ExplosiveArrow, ExplosiveArrow) {
     r.Base<Weapons::Projectile>();
-    r.Field("m_radius", &Weapons::ExplosiveArrow::m_radius);
+    r.Field("m_radius", &Weapons::ExplosiveArrow::m_radius, {0, kMaxBurstRadius});
 }
 
 void ExplosiveArrow::OnCollide(const RaycastHit& _hit) {

@@ -12,7 +12,7 @@ namespace Weapons {
 GATEHOLD_REFLECT_NAMED(Weapons::PhasicArrow, PhasicArrow) {
     using P = Weapons::PhasicArrow;
     r.Base<Weapons::Projectile>();
-    r.Field("m_radius", &P::m_radius);
+    r.Field("m_radius", &P::m_radius, {0, kMaxBurstRadius});
     r.Field("m_PulseAmount", &P::m_PulseAmount);
     r.Field("m_PulseDelay", &P::m_PulseDelay);
     r.Field("m_PhasicPulseFX", &P::m_PhasicPulseFX);

@@ -10,7 +10,7 @@ namespace Weapons {
 GATEHOLD_REFLECT_NAMED(Weapons::SlowArrow, SlowArrow) {
     using S = Weapons::SlowArrow;
     r.Base<Weapons::Projectile>();
-    r.Field("m_radius", &S::m_radius);
+    r.Field("m_radius", &S::m_radius, {0, kMaxBurstRadius});
     r.Field("m_SlowStrength", &S::m_SlowStrength);
     r.Field("m_SlowLength", &S::m_SlowLength);
 }

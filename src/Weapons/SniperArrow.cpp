@@ -19,7 +19,7 @@ namespace Weapons {
 GATEHOLD_REFLECT_NAMED(Weapons::SniperArrow, SniperArrow) {
     using S = Weapons::SniperArrow;
     r.Base<Weapons::Projectile>();
-    r.Field("m_radius", &S::m_radius);
+    r.Field("m_radius", &S::m_radius, {0, kMaxBurstRadius});
     r.Field("m_SniperArrowFX", &S::m_SniperArrowFX);
     r.Field("m_MainFX", &S::m_MainFX);
     r.Field("m_ShootDelay", &S::m_ShootDelay);

@@ -77,8 +77,8 @@ void ValidateTable(SpecialWeaponProjectiles& table, const platform::DataNode& no
 
 GATEHOLD_REFLECT_NAMED(Weapons::ProjectileInfo, ProjectileInfo) {
     r.Field("m_Proj", &ProjectileInfo::m_Proj);
-    r.Field("m_Cooldown", &ProjectileInfo::m_Cooldown);
-    r.Field("m_MaxAmount", &ProjectileInfo::m_MaxAmount);
+    r.Field("m_Cooldown", &ProjectileInfo::m_Cooldown, {0, 3600});
+    r.Field("m_MaxAmount", &ProjectileInfo::m_MaxAmount, {0, 1000});
     r.Field("m_SoundOnEquip", &ProjectileInfo::m_SoundOnEquip);
     r.Field("m_Info", &ProjectileInfo::m_Info);
     r.Field("m_BonusType", &ProjectileInfo::m_BonusType);

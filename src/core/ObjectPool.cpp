@@ -2,6 +2,7 @@
 
 #include "core/DynamicPooledObject.h"
 #include "core/PoolManager.h"
+#include "platform/data/NameCheck.h"
 #include "platform/data/Reflect.h"
 #include "platform/runtime/Log.h"
 #include "platform/scene/Instantiate.h"
@@ -12,9 +13,12 @@ using platform::Ref;
 GATEHOLD_REFLECT(ObjectPool) {
     r.Field("PoolIndex", &ObjectPool::PoolIndex);
     r.Field("PoolCategory", &ObjectPool::PoolCategory);
-    r.Field("baseSize", &ObjectPool::baseSize);
+    r.Field("baseSize", &ObjectPool::baseSize, {0, ObjectPool::kMaxBaseSize});
     r.Field("_BaseObject", &ObjectPool::_BaseObject);
     r.Field("ParentObjects", &ObjectPool::ParentObjects);
+    r.Validate([](ObjectPool& pool, const platform::DataNode&, platform::LoadContext&) {
+        platform::NameCheck::Declare(PooledObject::kKind, pool.PoolIndex);
+    });
 }
 
 int ObjectPool::ActiveObjects() const {
@@ -30,7 +34,13 @@ void ObjectPool::Start() {
 }
 
 platform::Routine ObjectPool::Initialize(int size) {
-    if (size < 0) size = 0;
+    // The content check reports such sizes; a pool set up otherwise says so and keeps in bounds.
+    if (size < 0 || size > kMaxBaseSize) {
+        Debug::LogWarning("ObjectPool " + PoolIndex + ": base size " + std::to_string(size) +
+                              " is outside 0 to " + std::to_string(kMaxBaseSize),
+                          this);
+        size = size < 0 ? 0 : kMaxBaseSize;
+    }
     baseSize = size;
     pool.assign(static_cast<size_t>(size), Ref<GameObject>());
     for (size_t i = 0; i < static_cast<size_t>(size); ++i) {

@@ -1,5 +1,7 @@
 #include "waves/DoorManager.h"
 
+#include <cmath>
+
 #include "Enemies/Base_Enemy.h"
 #include "Enemies/GoryManager.h"
 #include "SceneManagement/MainSceneManager.h"
@@ -24,11 +26,11 @@ using platform::Vector3;
 
 GATEHOLD_REFLECT(DoorManager) {
     r.Field("m_LifeBar", &DoorManager::m_LifeBar);
-    r.Field("m_Maxhealth", &DoorManager::m_Maxhealth);
+    r.Field("m_Maxhealth", &DoorManager::m_Maxhealth, {0, 1e6});
     r.Field("m_ToDesactivate", &DoorManager::m_ToDesactivate);
     r.Field("m_Activate", &DoorManager::m_Activate);
     r.Field("m_ExplosionTransform", &DoorManager::m_ExplosionTransform);
-    r.Field("m_ExplosionRadius", &DoorManager::m_ExplosionRadius);
+    r.Field("m_ExplosionRadius", &DoorManager::m_ExplosionRadius, {0, 100});
     r.Field("m_LayerMask", &DoorManager::m_LayerMask);
     r.Field("m_ExplosionFX", &DoorManager::m_ExplosionFX);
     r.Field("m_ExplosionSFX", &DoorManager::m_ExplosionSFX);
@@ -45,6 +47,15 @@ GATEHOLD_REFLECT(DoorManager) {
     r.Field("m_PayloadEnd", &DoorManager::m_PayloadEnd);
     r.Field("m_PayloadTravelTime", &DoorManager::m_PayloadTravelTime);
     r.Method("StartAnimations", &DoorManager::StartAnimations);
+    r.Validate([](DoorManager& door, const platform::DataNode& node, platform::LoadContext& ctx) {
+        const int breaking = DoorManager::ArrivalsToBreak(door.m_Maxhealth);
+        if (std::fmod(door.m_Maxhealth, 10.0f) != 0 && door.m_Maxhealth > 0)
+            ctx.Warning(node.Member("m_Maxhealth").IsMissing() ? node : node.Member("m_Maxhealth"),
+                        "strength " + platform::format::General(door.m_Maxhealth) +
+                            " is not a multiple of 10: each arrival costs a tenth of it, and the "
+                            "door breaks at arrival " +
+                            std::to_string(breaking) + " (the level is lost at the next)");
+    });
 }
 
 namespace {
@@ -85,6 +96,17 @@ void DoorManager::OnTriggerEnter(platform::Collider& other) {
 platform::Material* DoorManager::BarMaterial() const {
     platform::Renderer* bar = m_LifeBar.Get();
     return bar ? bar->material() : nullptr;
+}
+
+int DoorManager::ArrivalsToBreak(float maxHealth) {
+    // The same arithmetic as TakeDamage, in float: rounding may leave a rest after ten tenths.
+    float health = maxHealth;
+    int arrivals = 0;
+    do {
+        health -= maxHealth / 10;
+        ++arrivals;
+    } while (health > 0 && arrivals < 1000);
+    return arrivals;
 }
 
 void DoorManager::TakeDamage(float) {

@@ -81,6 +81,9 @@ class WavesManagerTwo : public platform::Component {
     // Logs every wave spawner key the loaded scenes have no EnemySpawner for: those rows would
     // only fail one by one at spawn time.
     void CheckSpawners() const;
+    // Logs, once, every enemy kind whose pool this level lacks (its rows would spawn nothing,
+    // one error a row); done when the first wave spawns, once every pool has registered.
+    void CheckPools();
     platform::Routine Countdown(int ticks);
     platform::Routine SpawnerSpawnRoutine(std::string spawner, int wave, int pass, float delay);
     void BeginSpawning();
@@ -94,4 +97,5 @@ class WavesManagerTwo : public platform::Component {
     // One soul bag per pass of the running wave; kept between waves so its storage is reused.
     std::vector<SoulSpawnManager> _bags;
     std::vector<EnemySpawningValues> _rowBuffer;
+    bool m_PoolsChecked = false;
 };

@@ -44,6 +44,15 @@ TEST_F(SpineTest, SegmentEndsAndPercents) {
                                LogLevel::Warning));
     EXPECT_EQ(b->Point1, 0.0f);
     EXPECT_EQ(b->Point2, 1.0f);
+    // So is one wider than 200 m: it is narrowed to 100 m on either side.
+    GameObject* wide = Create("Wide");
+    wide->SetActive(false);
+    auto* w = wide->AddComponent<Segment>();
+    w->Point1 = 1e6f;
+    wide->SetActive(true);
+    EXPECT_TRUE(
+        log().Contains("Segment Wide is wider than 200 m; it is narrowed", LogLevel::Warning));
+    EXPECT_EQ(w->Point1, Segment::kMaxHalfWidth);
 }
 
 TEST_F(SpineTest, SmoothChoiceStaysOutsideTheDeadZoneAndWithinRange) {

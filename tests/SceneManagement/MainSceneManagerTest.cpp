@@ -55,6 +55,17 @@ TEST_F(SceneManagerSwitchTest, ASwitchReplacesTheWorldSceneAndDropsRequestsMeanw
     EXPECT_EQ(switcher->m_LoadedWorldScene, "HUB_01");
 }
 
+TEST_F(SceneManagerSwitchTest, ASceneTheTableLacksIsRefusedAndTheWorldSceneStays) {
+    switcher->LoadNewScene(Def("LEVEL_A"));
+    Frames(2);
+    switcher->LoadNewScene(Def("HUB_02"));
+    EXPECT_FALSE(switcher->isLoadingScene);
+    Frames(2);
+    EXPECT_EQ(Active(), "LEVEL_A") << "not unloaded into nothing";
+    EXPECT_TRUE(log().Contains("No scene \"HUB_02\" in the scene table; the switch does not happen",
+                               LogLevel::Error));
+}
+
 TEST_F(SceneManagerSwitchTest, ADefinitionWithoutASceneIsIgnored) {
     switcher->LoadNewScene(Def(""));
     switcher->LoadNewScene(RecordRef<SceneDefinition>());

@@ -127,6 +127,19 @@ TEST_F(PoolTest, AnInactiveTemplateStillYieldsActiveCopiesThatAreNeverHandedOutT
     EXPECT_NE(p->GetObject(), b);
 }
 
+TEST_F(PoolTest, ABaseSizeOutsideItsBoundsIsKeptWithinThemWithAWarning) {
+    // Set in code (loading repairs it): a size of a billion once built a copy a frame for ever.
+    ObjectPool* huge = MakePool("Huge", 1000000000, MakeTemplate("HugeTpl"));
+    ObjectPool* negative = MakePool("Negative", -3, MakeTemplate("NegativeTpl"));
+    Frame();
+    EXPECT_EQ(huge->poolSize(), ObjectPool::kMaxBaseSize);
+    EXPECT_EQ(negative->poolSize(), 0);
+    EXPECT_TRUE(log().Contains("ObjectPool Huge: base size 1000000000 is outside 0 to 4096",
+                               LogLevel::Warning));
+    EXPECT_TRUE(log().Contains("ObjectPool Negative: base size -3 is outside 0 to 4096",
+                               LogLevel::Warning));
+}
+
 TEST_F(PoolTest, ARequestDuringWarmUpFillsTheFirstEmptySlotAndWarmUpSkipsIt) {
     ObjectPool* p = MakePool("Soul", 3, MakeTemplate("SoulTpl"));
     Frame();                         // slot 0 made

@@ -297,6 +297,18 @@ TEST_F(DirectorLevelTest, ALevelAlreadyLostEndsNoWaveTakesNoWinAndBeginsNoWave) 
     EXPECT_EQ(Plays("Countdown"), countdowns) << "no countdown begins";
 }
 
+TEST_F(DirectorTest, ANegativeWaveIndexBeginsNoWave) {
+    // Set in code (loading repairs it): the first wave once read before the wave list.
+    Row(0, "a", 0.5f);
+    Build();
+    director->m_CurrentWaveID = -1;
+    Hit();
+    RunFor(5);
+    EXPECT_FALSE(WavesManagerTwo::WaveIsRunning);
+    EXPECT_EQ(Spawns("a"), 0);
+    EXPECT_EQ(Logged("Wave index -1 is negative; no wave begins"), 1);
+}
+
 TEST_F(DirectorTest, HitsAreIgnoredWhileTheStarterMayNotBeginAWave) {
     Row(0, "a", 1);
     Build();

@@ -9,12 +9,13 @@ namespace platform {
 GATEHOLD_ENUM(AvoidanceQuality, None, Low, Medium, Good, High);
 
 GATEHOLD_REFLECT(NavMeshAgent) {
-    r.Field("speed", &NavMeshAgent::speed);
-    r.Field("acceleration", &NavMeshAgent::acceleration);
-    r.Field("angularSpeed", &NavMeshAgent::angularSpeed);
-    r.Field("radius", &NavMeshAgent::radius);
-    r.Field("height", &NavMeshAgent::height);
-    r.Field("stoppingDistance", &NavMeshAgent::stoppingDistance);
+    // Metres, seconds and degrees a walker may sensibly have.
+    r.Field("speed", &NavMeshAgent::speed, {0, 100});
+    r.Field("acceleration", &NavMeshAgent::acceleration, {0, 1000});
+    r.Field("angularSpeed", &NavMeshAgent::angularSpeed, {0, 36000});
+    r.Field("radius", &NavMeshAgent::radius, {0, 10});
+    r.Field("height", &NavMeshAgent::height, {0, 20});
+    r.Field("stoppingDistance", &NavMeshAgent::stoppingDistance, {0, 100});
     r.Field("autoBraking", &NavMeshAgent::autoBraking);
     r.Field("updateRotation", &NavMeshAgent::updateRotation);
     r.Field("updatePosition", &NavMeshAgent::updatePosition);
