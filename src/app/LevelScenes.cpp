@@ -10,11 +10,16 @@ namespace app {
 namespace {
 
 bool ReadDocument(const platform::Content& content, const std::string& file,
-                  platform::JsonDocument& doc) {
+                  platform::JsonDocument& doc, platform::LoadErrors* errors = nullptr) {
     std::string text, why;
-    if (!content.Read(file, text, why)) return false;
-    platform::LoadErrors ignored;
-    return doc.Parse(text, file, ignored);
+    if (!content.Read(file, text, why)) {
+        if (errors) errors->push_back({file, "", "cannot read: " + why});
+        return false;
+    }
+    platform::LoadErrors parseErrors;
+    const bool parsed = doc.Parse(text, file, parseErrors);
+    if (errors) errors->insert(errors->end(), parseErrors.begin(), parseErrors.end());
+    return parsed;
 }
 
 void Walk(const platform::DataNode& objects, LevelScene& level, bool& hasDirector) {
@@ -39,11 +44,12 @@ void Walk(const platform::DataNode& objects, LevelScene& level, bool& hasDirecto
 
 }  // namespace
 
-std::vector<LevelScene> FindLevelScenes(const platform::Content& content) {
+std::vector<LevelScene> FindLevelScenes(const platform::Content& content,
+                                        platform::LoadErrors* errors) {
     std::vector<LevelScene> levels;
     for (const auto& [name, file] : content.settings().scenes) {
         platform::JsonDocument doc;
-        if (!ReadDocument(content, file, doc)) continue;
+        if (!ReadDocument(content, file, doc, errors)) continue;
         LevelScene level{name, file, "tuto", "", {}};
         bool hasDirector = false;
         Walk(doc.root().Member("objects"), level, hasDirector);

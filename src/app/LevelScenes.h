@@ -25,9 +25,11 @@ struct LevelScene {
 };
 
 // Scenes of the scene table with a WavesManagerTwo, in the table's order. Files that cannot be
-// read or parsed are left out (the content check reports them). Every file is read through the
-// content root, so a path that leaves it is never opened.
-std::vector<LevelScene> FindLevelScenes(const platform::Content& content);
+// read or parsed are left out, with their errors added to `errors` when given (the content check
+// reports them too). Every file is read through the content root, so a path that leaves it is
+// never opened.
+std::vector<LevelScene> FindLevelScenes(const platform::Content& content,
+                                        platform::LoadErrors* errors = nullptr);
 
 // One error per wave spawner key that a level playing the record lacks, at the key's JSON
 // pointer in the record file. A record path the content refuses (outside the root, a link out of

@@ -224,13 +224,20 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                             app::DidYouMean(o.level, {"tuto", "nova", "new_era", "one", "dante"}),
                         2);
         std::string found;
-        for (const app::LevelScene& l : app::FindLevelScenes(*content))
+        platform::LoadErrors sceneErrors;
+        for (const app::LevelScene& l : app::FindLevelScenes(*content, &sceneErrors))
             if (l.levelID == o.level) {
                 found = l.scene;
                 break;
             }
-        if (found.empty())
-            return fail("play: no scene of the scene table is the level '" + o.level + "'", 2);
+        if (found.empty()) {
+            // A level scene that cannot be read is the likelier cause: its errors come first,
+            // and the run failed rather than being asked wrongly.
+            for (const platform::LoadError& e : sceneErrors)
+                fail(e.ToString(), 1);
+            return fail("play: no scene of the scene table is the level '" + o.level + "'",
+                        sceneErrors.empty() ? 2 : 1);
+        }
         if (!sceneName.empty() && sceneName != found)
             return fail(
                 "play: --level " + o.level + " is the scene " + found + ", not " + sceneName, 2);
