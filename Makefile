@@ -14,8 +14,9 @@ build-dev: bootstrap
 	cmake --preset dev >/dev/null
 	cmake --build --preset dev -j $(JOBS)
 
+# The campaign on a fresh store in memory, so no saved progress is read or touched.
 play: build-release
-	./build/release/gatehold play --level nova --pilot auto --seed 1 --stats --data-dir build/play
+	./build/release/gatehold play --campaign --pilot auto --seed 1 --fresh-store --stats
 
 test: build-dev
 	ctest --preset dev -j $(JOBS)

@@ -19,6 +19,7 @@ struct AutoPilotReport {
     int shots = 0;
     int starterShots = 0;
     int soulShots = 0;
+    int purchases = 0;  // menu entries confirmed at build points
 };
 
 class AutoPilot : public platform::xr::InputSource {

@@ -206,12 +206,51 @@ void AutoPilotPlayer::Release(float dt) {
     m_StateSince = m_Now;
 }
 
+void AutoPilotPlayer::Hold(xr::HeadsetState& state) {
+    for (int h = 0; h < 2; ++h) {
+        xr::ControllerState& c = state.controllers[static_cast<size_t>(h)];
+        c.pose.position = m_Hands[h].position();
+        c.pose.rotation = m_Hands[h].rotation();
+        c.indexTrigger = 0;
+        c.handTrigger = h == m_BowHand ? m_Grip : 0;
+    }
+    state.head.position = m_Head.position();
+    state.head.rotation = m_Head.rotation();
+}
+
+bool AutoPilotPlayer::StepHub(xr::HeadsetState& state, float dt) {
+    if (!m_View.hub().present) return false;
+    // The right hand presses; the left rests where a player's hand hangs.
+    static const xr::HeadsetState kRest = xr::HeadsetState::Neutral();
+    m_Hub.Step(m_View, m_Now, dt, m_Hands[1],
+               kRest.controllers[xr::HeadsetState::kRight].pose.position);
+    m_Hands[0].MoveTowards(kRest.controllers[xr::HeadsetState::kLeft].pose.position, Identity(),
+                           dt);
+    m_Head.MoveTowards(kHead, Identity(), dt);
+    m_Trigger = 0;
+    Hold(state);
+    return true;
+}
+
 void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame) {
     const float dt = frame.unscaledDelta > 0 ? frame.unscaledDelta : 1.0f / 72.0f;
     m_Now += dt;
     m_View.Refresh();
     if (!m_View.hasRig() || !m_View.hasHand(0) || !m_View.hasHand(1)) return;
     if (!m_Started) Start(state);
+
+    // A level that ended tells the hub plan whether the planet it launched is won.
+    if (m_View.levelEnded() && !m_OutcomeNoted) {
+        m_Hub.NoteOutcome(!m_View.gateFallen());
+        m_OutcomeNoted = true;
+    } else if (!m_View.levelEnded()) {
+        m_OutcomeNoted = false;
+    }
+    if (!m_View.canAct()) {
+        Hold(state);
+        return;
+    }
+    if (StepHub(state, dt)) return;
 
     const PilotBowView& bow = m_View.bow();
     if (bow.holder >= 0 && bow.holder != m_BowHand) m_BowHand = bow.holder;
@@ -235,8 +274,13 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
         enter(State::Nock);
     }
 
+    // Shopping takes the weapon hand once nothing is being drawn; meanwhile nothing is aimed at.
+    const int shopHand = m_View.weaponHand();
+    const bool shopWanted = shopHand >= 0 && m_Economy.Wants(m_View, false);
+    const bool shopping =
+        shopWanted && m_State != State::Draw && m_State != State::FetchBow && !bow.drawing;
     const PilotTarget* target = nullptr;
-    if (holding && !m_View.levelEnded()) {
+    if (holding && !m_View.levelEnded() && !shopWanted) {
         GatherTargets();
         target = Choose(m_Targets, m_SoulTargets,
                         m_View.starterArmed() ? &m_View.starter() : nullptr, m_TrackKey);
@@ -299,6 +343,12 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
             if (!target || span <= 0) {
                 drawGoal = m_View.ToRig(bow.position - bow.forward * bow.startOffset);
                 m_FullDrawSince = -1;
+                // Nothing to shoot and something to buy: ease the string back and let go
+                // before the draw is deep enough to shoot.
+                if (shopWanted && bow.pullValue < kEaseOffDraw) {
+                    m_Trigger = 0;
+                    enter(State::Recover);
+                }
                 break;
             }
             const bool full = bow.pullValue >= 0.999f;
@@ -349,8 +399,12 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
         const Vector3 to = m_View.ToRigDirection(target->point - bow.position);
         if (m::SqrMagnitude(to) > 0) m_AimLocal = m::Normalize(to);
     }
-    if (moveBowHand && m_State != State::Waiting) bowHand.MoveTowards(stance, Identity(), dt);
-    if (m_State == State::Nock || m_State == State::Draw)
+    // The hand that shops is moved by the economy alone.
+    const bool bowHandFree = !(shopping && shopHand == m_BowHand);
+    const bool drawHandFree = !(shopping && shopHand == arrowHand);
+    if (moveBowHand && m_State != State::Waiting && bowHandFree)
+        bowHand.MoveTowards(stance, Identity(), dt);
+    if ((m_State == State::Nock || m_State == State::Draw) && drawHandFree)
         drawHand.MoveTowards(drawGoal, Identity(), dt);
     const Vector3 look{m_AimLocal.x, 0, m_AimLocal.z};
     m_Head.MoveTowards(kHead, m::SqrMagnitude(look) > 0 ? m::LookRotation(look) : Identity(), dt);
@@ -360,11 +414,18 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
     bowC.pose.rotation = bowHand.rotation();
     bowC.handTrigger = m_Grip;
     bowC.indexTrigger = 0;
+    bowC.thumbstick = {0, 0};
     xr::ControllerState& arrowC = state.controllers[static_cast<size_t>(arrowHand)];
     arrowC.pose.position = drawHand.position();
     arrowC.pose.rotation = drawHand.rotation();
     arrowC.handTrigger = 0;
     arrowC.indexTrigger = m_Trigger;
+    arrowC.thumbstick = {0, 0};
+    if (shopping) {
+        m_Economy.Step(m_View, m_Now, dt, m_Hands[shopHand],
+                       state.controllers[static_cast<size_t>(shopHand)]);
+        m_Report.purchases = m_Economy.confirms;
+    }
     state.head.position = m_Head.position();
     state.head.rotation = m_Head.rotation();
 }

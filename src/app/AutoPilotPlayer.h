@@ -7,6 +7,11 @@
 //             ballistic lead at the chosen target, holds still, and lets go of the trigger;
 //   Recover   a moment with the trigger open, then the next arrow.
 //
+// Between waves, and in a wave's lulls, it spends its money on towers with the weapon hand
+// (AutoPilotEconomy) before it shoots the wave starter. Between levels it waits while the view is
+// black (a scene switch) and inside the drop pod, and in the hub it hands over to the hub plan
+// (AutoPilotHubPlan), which launches the next level.
+//
 // Targets: enemies close to the gate first (nearest to the gate), then souls for their bonuses
 // while no enemy is that close, then the other enemies nearest to the gate first, and the armed
 // wave starter when nothing else is there to shoot. An enemy that the arrows already in flight
@@ -24,7 +29,9 @@
 #include <vector>
 
 #include "app/AutoPilot.h"
+#include "app/AutoPilotEconomy.h"
 #include "app/AutoPilotHand.h"
+#include "app/AutoPilotHubPlan.h"
 #include "app/AutoPilotView.h"
 #include "platform/math/Math.h"
 #include "platform/runtime/Random.h"
@@ -51,6 +58,8 @@ class AutoPilotPlayer final : public AutoPilot {
     static constexpr float kKeepMargin = 1.5f;
     static constexpr float kDrawGoal = 1.04f;  // a little past full draw: the bow reads 1
     static constexpr float kRecoverTime = 0.08f;
+    // A draw let go below this shoots nothing (the bow's least draw is 0.25).
+    static constexpr float kEaseOffDraw = 0.15f;
     // How long after its expected arrival an arrow in flight still counts against its target.
     static constexpr float kPendingGrace = 0.3f;
     static constexpr size_t kMaxPending = 32;
@@ -59,6 +68,7 @@ class AutoPilotPlayer final : public AutoPilot {
 
     void Write(platform::xr::HeadsetState& state, const platform::xr::InputFrame& frame) override;
     const AutoPilotReport& Report() const override { return m_Report; }
+    const AutoPilotHubPlan& hubPlan() const { return m_Hub; }
 
     State state() const { return m_State; }
     const AutoPilotSkill& skill() const { return m_Skill; }
@@ -89,12 +99,19 @@ class AutoPilotPlayer final : public AutoPilot {
     void NewShotErrors();
     float Gaussian();
     void Release(float dt);
+    // The hub: the right hand presses buttons, the left rests. Answers false outside the hub.
+    bool StepHub(platform::xr::HeadsetState& state, float dt);
+    // Hands and head stay where they are, triggers open (a black view, a closed drop pod).
+    void Hold(platform::xr::HeadsetState& state);
 
     AutoPilotOptions m_Options;
     AutoPilotSkill m_Skill;
     platform::RandomGenerator m_Random;
     AutoPilotView m_View;
+    AutoPilotEconomy m_Economy;
     AutoPilotReport m_Report;
+    AutoPilotHubPlan m_Hub;
+    bool m_OutcomeNoted = false;
 
     State m_State = State::Waiting;
     bool m_Started = false;

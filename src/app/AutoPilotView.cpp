@@ -4,21 +4,34 @@
 #include <limits>
 
 #include "Enemies/Base_Enemy.h"
+#include "SceneManagement/MainSceneManager.h"
+#include "hub/EndlessModeSetter.h"
+#include "hub/LevelCaroussel.h"
+#include "hub/SimpleButton.h"
+#include "interaction/PlayerHandsManager.h"
 #include "Enemies/EnnemyManager.h"
 #include "Weapons/Bow.h"
 #include "Weapons/Projectile.h"
+#include "interaction/GenericMenuRadial.h"
+#include "interaction/PlayerHandInput.h"
+#include "interaction/Ui_Element_Display.h"
 #include "platform/object/ComponentRegistry.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Image.h"
+#include "platform/render/Text.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/xr/Grabbable.h"
 #include "platform/xr/Grabber.h"
 #include "platform/xr/TrackedPoseDriver.h"
 #include "scoring/Enemy_Soul.h"
+#include "scoring/Wallet.h"
+#include "towers/TowerDefault.h"
+#include "towers/TowerHandler.h"
 #include "waves/DoorManager.h"
 #include "waves/WaveStarter.h"
 #include "waves/WavesManagerTwo.h"
@@ -81,6 +94,7 @@ bool ColliderCentre(const GameObject& object, Vector3& out) {
 AutoPilotView::AutoPilotView() {
     m_Enemies.reserve(512);
     m_Souls.reserve(256);
+    m_BuildPoints.reserve(32);
 }
 
 AutoPilotView::~AutoPilotView() = default;
@@ -119,6 +133,8 @@ void AutoPilotView::Refresh() {
     ReadStarter();
     ReadEnemies();
     ReadSouls();
+    ReadHub();
+    ReadTowers();
 }
 
 namespace {
@@ -178,11 +194,22 @@ void AutoPilotView::Find() {
             m_GateRef = &gate;
             return false;
         });
+    if (!m_HandInputs[0] || !m_HandInputs[1])
+        ForEachSeen<PlayerHandInput>(registry, [&](PlayerHandInput& hand) {
+            const int h = HandOf(hand.cont);
+            if (h >= 0 && !m_HandInputs[h]) m_HandInputs[h] = &hand;
+            return !(m_HandInputs[0] && m_HandInputs[1]);
+        });
 }
 
 void AutoPilotView::ReadRig() {
     // A rig found before its hands: the hands' parent wins once they are known.
     if (m_Hands[0] && m_Hands[0]->parent()) m_Rig = m_Hands[0]->parent();
+    // A black view (a scene switch) or a closed drop pod leaves nothing to do.
+    const MainSceneManager* scenes = MainSceneManager::Instance;
+    const PlayerHandsManager* hands =
+        m_Rig ? m_Rig->gameObject()->GetComponent<PlayerHandsManager>() : nullptr;
+    m_CanAct = !(scenes && scenes->isLoadingScene) && !(hands && !hands->m_CanUseInputs);
 }
 
 void AutoPilotView::ReadBow() {
@@ -256,6 +283,7 @@ void AutoPilotView::ReadStarter() {
 
     m_WaveUnderway = WavesManagerTwo::WaveIsRunning || WavesManagerTwo::m_IsWaveStarted;
     m_LevelEnded = WavesManagerTwo::m_LevelEnded;
+    m_GateFallen = gate && gate->m_EndTriggered;
     const WaveStarter* starter = m_StarterRef.Get();
     m_StarterArmed = false;
     if (!starter || !starter->m_IsActive || !starter->gameObject()->activeInHierarchy() ||
@@ -302,6 +330,147 @@ void AutoPilotView::ReadSouls() {
         if (!ColliderCentre(*s.gameObject(), t.point)) return true;
         t.gateDistance = GateDistance(t.point);
         if (m_Souls.size() < m_Souls.capacity()) m_Souls.push_back(t);
+        return true;
+    });
+}
+
+namespace {
+
+// The text of the first active world text among an object's children after `after` (a label
+// beside a button, the name or the lock sign over a planet); nullptr when none shows.
+const platform::TextMesh* Label(const Transform& parent, const platform::TextMesh* after) {
+    bool passed = after == nullptr;
+    for (const Transform* child : parent.children()) {
+        if (!child->gameObject()->activeInHierarchy()) continue;
+        const auto* text = child->gameObject()->GetComponent<platform::TextMesh>();
+        if (!text) continue;
+        if (passed) return text;
+        if (text == after) passed = true;
+    }
+    return nullptr;
+}
+
+int ButtonKind(const std::string& label) {
+    if (label == "LEFT") return PilotHubView::Left;
+    if (label == "RIGHT") return PilotHubView::Right;
+    if (label == "GO") return PilotHubView::Go;
+    if (label == "ENDLESS") return PilotHubView::Endless;
+    return -1;
+}
+
+}  // namespace
+
+void AutoPilotView::ReadHub() {
+    PilotHubView& hub = m_Hub;
+    hub.present = false;
+    hub.frontName = nullptr;
+    hub.frontLocked = false;
+    for (auto& b : hub.buttons)
+        b.present = false;
+    platform::Engine* engine = platform::Engine::TryCurrent();
+    if (!engine) return;
+    platform::ComponentRegistry& registry = engine->components();
+    if (!m_CarouselRef)
+        ForEachSeen<LevelCaroussel>(registry, [&](LevelCaroussel& c) {
+            m_CarouselRef = &c;
+            return false;
+        });
+    if (!m_EndlessRef)
+        ForEachSeen<EndlessModeSetter>(registry, [&](EndlessModeSetter& e) {
+            m_EndlessRef = &e;
+            return false;
+        });
+    const LevelCaroussel* carousel = m_CarouselRef.Get();
+    hub.present = carousel && carousel->gameObject()->activeInHierarchy();
+    if (!hub.present) return;
+    hub.turning = carousel->m_AnimationPlaying;
+    const Transform* ring = carousel->m_RootContainer.Get();
+    hub.planets = ring ? ring->childCount() : 0;
+    // The planet in front is the one at full size.
+    const Transform* front = nullptr;
+    for (int i = 0; i < hub.planets; ++i) {
+        const Transform* planet = ring->GetChild(i);
+        if (!front || planet->localScale().x > front->localScale().x + 1e-4f) front = planet;
+    }
+    if (front) {
+        // Its labels: the name, or the name and a lock sign.
+        for (const platform::TextMesh* t = Label(*front, nullptr); t; t = Label(*front, t)) {
+            if (t->text == PilotHubView::kLockedLabel)
+                hub.frontLocked = true;
+            else if (!hub.frontName)
+                hub.frontName = &t->text;
+        }
+    }
+    const EndlessModeSetter* endless = m_EndlessRef.Get();
+    const Transform* flap = endless ? endless->m_ClapetPivot.Get() : nullptr;
+    hub.endlessOpen = flap && m::Angle(flap->localRotation(), m::Identity()) > 90.0f;
+
+    ForEachSeen<SimpleButton>(registry, [&](SimpleButton& button) {
+        if (!button.gameObject()->activeInHierarchy()) return true;
+        const Transform* base = button.transform()->parent();
+        const platform::TextMesh* label = base ? Label(*base, nullptr) : nullptr;
+        const int kind = label ? ButtonKind(label->text) : -1;
+        if (kind >= 0) {
+            PilotHubView::Push& push = hub.buttons[static_cast<size_t>(kind)];
+            push.present = true;
+            push.point = button.transform()->position();
+        }
+void AutoPilotView::ReadTowers() {
+    m_Money = Wallet::Instance() ? Wallet::GetMoneyAmount() : 0.0f;  // the money counter
+
+    // Which hand points at build points: the weapon hand (the player knows it; the game shows it
+    // by the hand's look).
+    m_WeaponHand = -1;
+    for (int h = 0; h < 2; ++h)
+        if (const PlayerHandInput* hand = m_HandInputs[h].Get();
+            hand && hand->m_HandType == PlayerHandsManager::HandType::Weapons)
+            m_WeaponHand = h;
+
+    PilotMenuView& menu = m_Menu;
+    menu.open = false;
+    menu.count = 0;
+    menu.grown = -1;
+    const PlayerHandInput* hand = m_WeaponHand >= 0 ? m_HandInputs[m_WeaponHand].Get() : nullptr;
+    const GenericMenuRadial* radial = hand ? hand->m_GenericMenu.Get() : nullptr;
+    if (radial && radial->gameObject()->activeInHierarchy()) {
+        menu.open = true;
+        if (const Transform* parent = radial->m_SlicesParent.Get())
+            menu.roll = parent->eulerAngles().z;
+        for (const auto& ref : radial->m_Slices) {
+            const Ui_Element_Display* slice = ref.Get();
+            if (!slice || !slice->gameObject()->activeInHierarchy()) continue;
+            if (menu.count >= PilotMenuView::kMaxSlices) break;
+            PilotMenuSlice& seen = menu.slices[menu.count];
+            const platform::Text* text = slice->m_Slice_Text.Get();
+            const std::string_view label = text ? std::string_view(text->text) : std::string_view();
+            const size_t n = std::min(label.size(), sizeof seen.label - 1);
+            std::copy_n(label.data(), n, seen.label);
+            seen.label[n] = '\0';
+            // A greyed icon is an entry that cannot be taken.
+            const platform::Image* icon = slice->m_IconDisplay.Get();
+            seen.usable = !icon || icon->color.a == 0 || icon->color.r > 0.9f;
+            seen.grown = slice->transform()->localScale().x > 1.1f;
+            if (seen.grown && menu.grown < 0) menu.grown = menu.count;
+            ++menu.count;
+        }
+    }
+
+    m_BuildPoints.clear();
+    platform::Engine* engine = platform::Engine::TryCurrent();
+    if (!engine) return;
+    ForEachSeen<TowerHandler>(engine->components(), [&](const TowerHandler& point) {
+        if (!point.gameObject()->activeInHierarchy()) return true;
+        PilotBuildPoint p;
+        p.key = &point;
+        p.position = point.transform()->position();
+        p.gateDistance = GateDistance(p.position);
+        p.built = point.m_TowerCreated;
+        p.evolved = point.m_TowerType != TowerTypes::VoidOne;
+        const TowerDefault* tower = point.m_CurrentTower.Get();
+        p.level = tower ? tower->m_CurrentLevel : 0;
+        p.lastLevel = !tower || tower->AtLastLevel();
+        p.busy = point.m_AnimIsPlaying || point.IsDeactivated;
+        if (m_BuildPoints.size() < m_BuildPoints.capacity()) m_BuildPoints.push_back(p);
         return true;
     });
 }

@@ -1,7 +1,9 @@
 // AutoPilotView: what the simulated player sees of the running scene, refreshed once per frame
 // before it moves. It only reads: the player rig and its tracked hands, the bow (where it lies,
 // who holds it, its nock and full-draw points, the nocked arrow), the wave starter and whether it
-// is armed, the gate, the live enemies and the souls that can be shot. Nothing in the game is
+// is armed, the gate, the live enemies and the souls that can be shot, the money counter, the
+// tower build points and the weapon hand's radial menu as drawn, and in the hub the ring of
+// planets with their labels, the endless switch and the push buttons. Nothing in the game is
 // called or changed.
 //
 // The rig, hands, bow, starter and gate are looked up in the engine's component registry until
@@ -10,8 +12,10 @@
 // running level.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -33,7 +37,10 @@ class Bow;
 }
 class WaveStarter;
 class DoorManager;
+class LevelCaroussel;
+class EndlessModeSetter;
 class Enemy_Soul;
+class PlayerHandInput;
 
 namespace app {
 
@@ -44,6 +51,38 @@ struct PilotTarget {
     platform::Vector3 point{0, 0, 0};  // where to hit it (world)
     float gateDistance = 0;            // from the gate (world metres)
     float health = 0;
+};
+
+// A tower build point as a player sees it: where it stands, whether a tower stands there, which
+// kind (a plain tower or an evolved one) at which level, and whether it is landing, evolving or
+// knocked out.
+struct PilotBuildPoint {
+    const void* key = nullptr;
+    platform::Vector3 position{0, 0, 0};
+    float gateDistance = 0;
+    bool built = false;
+    bool evolved = false;
+    int level = 0;
+    bool lastLevel = false;
+    bool busy = false;
+};
+
+// One slice of a radial menu as drawn: its label, whether its icon is greyed out (the entry
+// cannot be taken) and whether it is grown (selected).
+struct PilotMenuSlice {
+    char label[16] = {};
+    bool usable = true;
+    bool grown = false;
+};
+
+// The weapon hand's radial menu as drawn.
+struct PilotMenuView {
+    static constexpr int kMaxSlices = 8;
+    bool open = false;
+    int count = 0;   // slices shown
+    int grown = -1;  // the selected slice, -1 when none is grown yet
+    float roll = 0;  // the slices' turn about the view axis, degrees
+    PilotMenuSlice slices[kMaxSlices];
 };
 
 struct PilotBowView {
@@ -73,6 +112,25 @@ struct PilotBowView {
     bool gravity = true;
 };
 
+// The hub as a player sees it: the ring of planets, the one at full size in front with the
+// labels it shows, the endless switch's flap, and the push buttons by their labels.
+struct PilotHubView {
+    enum Button : uint8_t { Left, Right, Go, Endless, kButtons };
+    static constexpr const char* kLockedLabel = "LOCKED";
+    struct Push {
+        bool present = false;
+        platform::Vector3 point{0, 0, 0};  // the button's touch zone (world)
+    };
+
+    bool present = false;  // a level carousel is in view
+    bool turning = false;  // its ring is moving
+    int planets = 0;
+    const std::string* frontName = nullptr;  // the front planet's name label
+    bool frontLocked = false;                // it shows its lock
+    bool endlessOpen = false;                // the endless switch's flap stands open
+    std::array<Push, kButtons> buttons{};
+};
+
 class AutoPilotView {
   public:
     AutoPilotView();
@@ -97,8 +155,21 @@ class AutoPilotView {
     const PilotTarget& starter() const { return m_Starter; }
     bool waveUnderway() const { return m_WaveUnderway; }
     bool levelEnded() const { return m_LevelEnded; }
+    // The gate has fallen (the level is lost).
+    bool gateFallen() const { return m_GateFallen; }
+    // The player can act: the view is not black for a scene switch and the drop pod has let
+    // the player out (the hands' inputs are on).
+    bool canAct() const { return m_CanAct; }
+    const PilotHubView& hub() const { return m_Hub; }
     const std::vector<PilotTarget>& enemies() const { return m_Enemies; }
     const std::vector<PilotTarget>& souls() const { return m_Souls; }
+
+    // The money counter.
+    float money() const { return m_Money; }
+    // The hand that points at build points (0 left, 1 right), -1 before the hands are known.
+    int weaponHand() const { return m_WeaponHand; }
+    const PilotMenuView& menu() const { return m_Menu; }
+    const std::vector<PilotBuildPoint>& buildPoints() const { return m_BuildPoints; }
 
     platform::Vector3 gravity() const { return m_Gravity; }
 
@@ -109,6 +180,8 @@ class AutoPilotView {
     void ReadStarter();
     void ReadEnemies();
     void ReadSouls();
+    void ReadHub();
+    void ReadTowers();
     float GateDistance(const platform::Vector3& p) const;
 
     // Found in the registry.
@@ -119,6 +192,9 @@ class AutoPilotView {
     platform::Ref<platform::xr::Grabbable> m_BowGrab;
     platform::Ref<WaveStarter> m_StarterRef;
     platform::Ref<DoorManager> m_GateRef;
+    platform::Ref<LevelCaroussel> m_CarouselRef;
+    platform::Ref<EndlessModeSetter> m_EndlessRef;
+    platform::Ref<PlayerHandInput> m_HandInputs[2];
 
     // Read each frame.
     PilotBowView m_Bow;
@@ -128,8 +204,15 @@ class AutoPilotView {
     PilotTarget m_Starter;
     bool m_WaveUnderway = false;
     bool m_LevelEnded = false;
+    bool m_GateFallen = false;
+    bool m_CanAct = true;
+    PilotHubView m_Hub;
     std::vector<PilotTarget> m_Enemies;
     std::vector<PilotTarget> m_Souls;
+    float m_Money = 0;
+    int m_WeaponHand = -1;
+    PilotMenuView m_Menu;
+    std::vector<PilotBuildPoint> m_BuildPoints;
     platform::Vector3 m_Gravity{0, -9.81f, 0};
 };
 

@@ -17,15 +17,20 @@
 namespace {
 
 // The loaders check each file on its own; a wave record's spawner names can only be checked
-// against the level scenes that play it.
+// against the level scenes that play it, and an interaction point's logic against the other
+// components of its object.
 int Check(const std::string& root, std::ostream& out) {
     platform::ContentCheckResult result = platform::CheckContent(root);
     platform::LoadErrors ignored;
     if (auto content = platform::Content::Open(root, ignored)) {
         const auto levels = app::FindLevelScenes(*content);
-        for (platform::LoadError& e : app::CheckWaveSpawners(*content, levels))
-            if (std::find(result.errors.begin(), result.errors.end(), e) == result.errors.end())
-                result.errors.push_back(std::move(e));
+        auto add = [&](platform::LoadErrors found) {
+            for (platform::LoadError& e : found)
+                if (std::find(result.errors.begin(), result.errors.end(), e) == result.errors.end())
+                    result.errors.push_back(std::move(e));
+        };
+        add(app::CheckWaveSpawners(*content, levels));
+        add(app::CheckTargetPoints(*content));
     }
     return platform::ReportContentCheck(result, out);
 }

@@ -120,6 +120,10 @@ void PrintLevelReport(std::ostream& out, const RunStatistics& s, const char* out
     }
     const std::string leaks = Leaks(s.spawners);
     if (!leaks.empty()) out << "  leaks: " << leaks << '\n';
+    if (s.towerPoints > 0 || s.towersBuilt > 0)
+        out << "  towers: built " << s.towersBuilt << ", evolved " << s.towersEvolved
+            << ", upgraded " << s.towerUpgrades << ", money spent " << General(s.moneySpent)
+            << ", kills " << s.enemies.killedByTowers << '\n';
 
     std::vector<std::string> saved;
     if (!s.highScoreTable.empty())
@@ -141,7 +145,8 @@ void PrintLevelReport(std::ostream& out, const RunStatistics& s, const char* out
     }
     if (pilot)
         out << "  autopilot: " << pilot->shots << " bow releases, " << pilot->starterShots
-            << " at the wave starter, " << pilot->soulShots << " at souls\n";
+            << " at the wave starter, " << pilot->soulShots << " at souls, " << pilot->purchases
+            << " purchases\n";
 }
 
 }  // namespace app

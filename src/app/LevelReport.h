@@ -8,8 +8,9 @@
 //   outcome won at 153.60 s, score 2467.5
 //     projectiles launched 178, hits on enemies 141, precision 79.21%, souls shot 29
 //     kills: Projectile 137, ExplosiveArrow 4 (player); gate 0
+//     towers: built 4, evolved 4, upgraded 1, money spent 1230, kills 26
 //     saved: new high score, rank 1; unlocked new_era; endless unlocked
-//     autopilot: 168 bow releases, 6 at the wave starter, 37 at souls
+//     autopilot: 168 bow releases, 6 at the wave starter, 37 at souls, 9 purchases
 //
 // (each wave is one line; it is broken here to fit).
 #pragma once

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "interaction/TargetPointLogic.h"
 #include "platform/data/JsonDocument.h"
+#include "platform/data/TypeInfo.h"
 #include "platform/scene/Content.h"
 
 namespace app {
@@ -40,6 +42,29 @@ void Walk(const platform::DataNode& objects, LevelScene& level, bool& hasDirecto
         }
         Walk(object.Member("children"), level, hasDirector);
     }
+}
+
+// Objects (a scene's list, or a template's root as a list of one) with a TargetPoint and no
+// logic next to it.
+void FindBarePoints(const std::string& file, const platform::DataNode& object,
+                    platform::LoadErrors& errors) {
+    static const platform::TypeInfo& logic = platform::TypeOf<TargetPointLogic>();
+    const platform::DataNode components = object.Member("components");
+    std::string point;  // the first TargetPoint's pointer
+    bool hasLogic = false;
+    for (size_t c = 0; c < components.Size(); ++c) {
+        const std::string type = components[c].Member("type").AsString();
+        if (type == "TargetPoint" && point.empty()) point = components[c].pointer();
+        const platform::TypeInfo* info = platform::TypeRegistry::Find(type);
+        hasLogic = hasLogic || (info && info->IsA(logic));
+    }
+    if (!point.empty() && !hasLogic)
+        errors.push_back({file, point,
+                          "a TargetPoint without a TargetPointLogic on its object: it can never "
+                          "be pointed at"});
+    const platform::DataNode children = object.Member("children");
+    for (size_t i = 0; i < children.Size(); ++i)
+        FindBarePoints(file, children[i], errors);
 }
 
 }  // namespace
@@ -84,6 +109,22 @@ platform::LoadErrors CheckWaveSpawners(const platform::Content& content,
                                           ") lacks; its rows never spawn there"});
                 }
         }
+    }
+    return errors;
+}
+
+platform::LoadErrors CheckTargetPoints(const platform::Content& content) {
+    platform::LoadErrors errors;
+    for (const auto& [name, file] : content.settings().scenes) {
+        platform::JsonDocument doc;
+        if (!ReadDocument(content, file, doc)) continue;  // the content check reports it
+        const platform::DataNode objects = doc.root().Member("objects");
+        for (size_t i = 0; i < objects.Size(); ++i)
+            FindBarePoints(file, objects[i], errors);
+    }
+    for (const std::string& file : content.List("prefabs")) {
+        platform::JsonDocument doc;
+        if (ReadDocument(content, file, doc)) FindBarePoints(file, doc.root(), errors);
     }
     return errors;
 }

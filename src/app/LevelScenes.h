@@ -2,7 +2,7 @@
 // without loading anything: which scene carries a wave director, its level tag, the wave record
 // it plays and the identifiers of the scene's enemy spawners. `play --level` finds a level's
 // scene here, and `check` matches each wave record's spawner names against the levels that play
-// it.
+// it and makes sure every interaction point carries its logic.
 #pragma once
 
 #include <string>
@@ -36,5 +36,9 @@ std::vector<LevelScene> FindLevelScenes(const platform::Content& content,
 // it) is not read; the content check reports the path itself.
 platform::LoadErrors CheckWaveSpawners(const platform::Content& content,
                                        const std::vector<LevelScene>& levels);
+
+// One error per TargetPoint of a scene of the table or a template under prefabs/ whose object
+// carries no TargetPointLogic (such a point can never be pointed at), at the point's pointer.
+platform::LoadErrors CheckTargetPoints(const platform::Content& content);
 
 }  // namespace app

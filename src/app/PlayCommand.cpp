@@ -15,7 +15,9 @@
 
 #include "Enemies/EnemySpawner.h"
 #include "Enemies/EnnemyManager.h"
+#include "SceneManagement/MainSceneManager.h"
 #include "app/AutoPilot.h"
+#include "app/CampaignReport.h"
 #include "app/CliSupport.h"
 #include "app/FrameTimes.h"
 #include "app/IdlePilot.h"
@@ -165,6 +167,13 @@ bool EndlessIn(const platform::Store& store) {
     return store.GetType(key) == platform::Store::Type::Int && store.GetInt(key) == 1;
 }
 
+int ClearedWaves(const app::RunStatistics& stats) {
+    int n = 0;
+    for (const app::WaveStats& w : stats.waves)
+        n += w.cleared ? 1 : 0;
+    return n;
+}
+
 std::string WriteError() {
     return errno != 0 ? std::strerror(errno) : "write failed";
 }
@@ -243,8 +252,13 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 "play: --level " + o.level + " is the scene " + found + ", not " + sceneName, 2);
         sceneName = found;
     }
-    if (sceneName.empty()) sceneName = "DEMO";
-    if (!settings.scenes.ContainsKey(sceneName)) {
+    const bool game = sceneName.empty();
+    if (o.campaign && !game)
+        return fail("play: --campaign plays the whole game; it takes no --level or --scene", 2);
+    if (o.waves > 0 && (o.mode != "endless" || o.level.empty()))
+        return fail("play: --waves bounds an endless level run; give --level and --mode endless",
+                    2);
+    if (!game && !settings.scenes.ContainsKey(sceneName)) {
         std::vector<std::string> names;
         for (const auto& [name, file] : settings.scenes)
             names.push_back(name);
@@ -253,10 +267,16 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                     2);
     }
     const double seconds = o.seconds > 0     ? o.seconds
+                           : game            ? PlayOptions::kGameSeconds
                            : o.level.empty() ? PlayOptions::kSceneSeconds
                                              : PlayOptions::kLevelSeconds;
+    // The levels a campaign must win: every level of the scene table but the tutorial.
+    std::vector<std::string> campaignLevels;
+    if (o.campaign)
+        for (const app::LevelScene& l : app::FindLevelScenes(*content))
+            if (l.levelID != "tuto") campaignLevels.push_back(l.levelID);
     run.level = o.level;
-    run.scene = sceneName;
+    run.scene = game ? "(the whole game)" : sceneName;
     run.pilot = o.pilot;
     run.skill = o.skill;
     run.seed = o.seed;
@@ -283,6 +303,11 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
     } storeReset;
     ModeOverride mode(*store, o.mode);
     run.mode = EndlessIn(*store) ? "endless" : "normal";
+    auto campaignWon = [&] {
+        for (const std::string& id : campaignLevels)
+            if (store->GetInt(id + Constant::SAVESYSTEMKEY_ENDLESSUNLOCK) != 1) return false;
+        return true;
+    };
 
     std::unique_ptr<platform::RunRecord> record;
     if (!o.record.empty()) {
@@ -307,8 +332,10 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         autopilot = app::MakeAutoPilot(app::AutoPilotOptions{o.skill, o.seed});
     else if (o.pilot == "idle")
         idle = std::make_unique<app::IdlePilot>();
+    // A level run counts one level; a run of the whole game counts each level it visits.
     app::RunStatisticsCollector collector;
-    collector.Attach();
+    if (!game) collector.Attach();
+    app::CampaignReport campaign;
     std::unique_ptr<app::RecordEvents> recordEvents;
     if (record) {
         recordEvents = std::make_unique<app::RecordEvents>(*record);
@@ -341,10 +368,14 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             });
         }
 
+        // Both loads complete in the same later frame, the world scene's after the base's, so
+        // the base's scene switcher finds the world scene there when it starts and takes it as
+        // its current one. Without a world scene it loads its own default (the intro).
+        int pending = 0;
         auto load = [&](const std::string& name, bool makeActive) {
-            bool done = false;
+            ++pending;
             scenes.LoadSceneAsync(name, 0, [&, makeActive](platform::SceneOperation& op) {
-                done = true;
+                --pending;
                 if (!op.succeeded()) {
                     PrintErrors(op.errors(), err);
                     failed = true;
@@ -352,17 +383,17 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 }
                 if (makeActive) scenes.SetActiveScene(*op.scene());
             });
-            // Loads complete in a later frame; a bound keeps a broken loader from hanging play.
-            for (int i = 0; i < 600 && !done; ++i)
-                engine.Frame();
-            if (!done) failed = true;
         };
         if (autopilot) platform::xr::XrInput::Get().SetSource(autopilot.get());
         if (!failed) load(settings.baseScene, false);
-        if (!failed && sceneName != settings.baseScene) load(sceneName, true);
+        if (!failed && !game && sceneName != settings.baseScene) load(sceneName, true);
+        // Loads complete in a later frame; a bound keeps a broken loader from hanging play.
+        for (int i = 0; i < 600 && pending > 0; ++i)
+            engine.Frame();
+        if (pending > 0) failed = true;
 
         app::FrameTimes frameTimes;
-        bool leftLevel = false, interrupted = false, stuck = false;
+        bool leftLevel = false, interrupted = false, stuck = false, campaignDone = false;
         const app::RunStatistics& stats = collector.stats();
         if (!failed) {
             ProgressLine progress(o.progress);
@@ -382,7 +413,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 ++frames;
                 if (record && o.snapshotEvery > 0 && frames % o.snapshotEvery == 0)
                     record->WriteSnapshot(engine);
-                collector.Observe(engine.time().time);
+                if (!game) collector.Observe(engine.time().time);
                 if (idle) idle->Step(engine.time().time);
                 progress.Update(engine.time().time,
                                 stats.waves.empty() ? 0 : stats.waves.back().index + 1, frames);
@@ -391,6 +422,20 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                     break;
                 }
                 if (record && !record->ok()) break;
+                if (game) {
+                    campaign.Observe(engine.time().time);
+                    // Done once every level is won and the switch has brought the hub back.
+                    const MainSceneManager* switcher = MainSceneManager::Instance;
+                    const Scene* active = scenes.activeScene();
+                    if (o.campaign && switcher && !switcher->isLoadingScene && active &&
+                        active->name() == Constant::MAPNAME_HUB && campaignWon()) {
+                        campaignDone = true;
+                        break;
+                    }
+                    continue;
+                }
+                // A bound like --seconds: the outcome stays "timeout".
+                if (o.waves > 0 && ClearedWaves(stats) >= o.waves) break;
                 if (stats.end == app::RunStatistics::End::None) continue;
                 // The level is left once its end sequence switched the world scene away from it.
                 if (!scenes.GetSceneByName(sceneName)) {
@@ -411,6 +456,8 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         run.gameTime = engine.time().time;
         if (interrupted)
             run.outcome = "quit";
+        else if (game)
+            run.outcome = campaignDone ? "won" : failed ? "quit" : "timeout";
         else if (stats.end == app::RunStatistics::End::Won)
             run.outcome = "won";
         else if (stats.end == app::RunStatistics::End::Lost)
@@ -428,7 +475,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         if (failed) {
             code = 1;
         } else if (!o.quiet) {
-            out << "scene " << sceneName << ": " << engine.time().frameCount << " frames, "
+            out << "scene " << run.scene << ": " << engine.time().frameCount << " frames, "
                 << platform::format::F2(engine.time().time) << " s of game time, "
                 << engine.ObjectCount() << " objects alive\n";
             std::vector<ObjectPool*> pools;
@@ -453,6 +500,20 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             if (stats.level)
                 app::PrintLevelReport(out, stats, run.outcome.c_str(),
                                       run.autopilot ? &*run.autopilot : nullptr);
+            if (stats.level && run.mode == "endless") {
+                out << "  endless: " << ClearedWaves(stats) << " waves cleared";
+                if (stats.end == app::RunStatistics::End::Lost && !stats.waves.empty())
+                    out << ", lost in wave " << stats.waves.back().index + 1;
+                out << '\n';
+            }
+            if (game) {
+                campaign.ReadBoards();
+                campaign.Print(out);
+                out << "game " << run.outcome << ": " << campaign.visits().size()
+                    << " levels played, " << campaign.wins() << " won";
+                if (o.campaign) out << " (" << campaignLevels.size() << " to win)";
+                out << ", score " << platform::format::General(campaign.totalScore()) << '\n';
+            }
             if (o.stats) {
                 const app::FrameTimes::Percentiles pc = frameTimes.Compute();
                 char line[160];
@@ -467,12 +528,13 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         if (autopilot) platform::xr::XrInput::Get().SetSource(nullptr);
         engine.Quit();
         collector.Detach();
+        campaign.Detach();
         if (recordEvents) recordEvents->Detach();
         if (record) {
             // The end line is the last: what the teardown stops or logs is no part of the run.
             platform::Log::RemoveSink(record.get());
             platform::RunRecord::SetCurrent(nullptr);
-            record->WriteEnd(run.outcome.c_str(), stats.score);
+            record->WriteEnd(run.outcome.c_str(), game ? campaign.totalScore() : stats.score);
         }
     }
     run.stats = collector.stats();
@@ -501,7 +563,12 @@ void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string
     play->add_option("--level", options->level,
                      "Level to play, by its tag (tuto, nova, new_era, one, dante)");
     play->add_option("--scene", options->scene,
-                     "World scene to load on top of the base scene (default: DEMO)");
+                     "World scene to load on top of the base scene (default: the whole game)");
+    play->add_flag("--campaign", options->campaign,
+                   "Play the whole game until every level is won (or --seconds)");
+    play->add_option("--waves", options->waves,
+                     "Endless level runs: end the run once this many waves are cleared")
+        ->check(app::WholeNumber(1, 1000000));
     play->add_option("--pilot", options->pilot,
                      "Who plays: auto (the autopilot), idle (only starts each wave), none")
         ->capture_default_str()
@@ -515,7 +582,8 @@ void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string
         ->check(app::OneOf({"normal", "endless"}));
     play->add_option("--content", options->content, "Content root (default: the built-in content)");
     play->add_option("--seconds", options->seconds,
-                     "Bound on game time, in seconds (default: 20 for a scene, 1800 for a level)")
+                     "Bound on game time, in seconds (default: 20 for a scene, 1800 for a level, "
+                     "7200 for the whole game)")
         ->check(app::Decimal(0, true, PlayOptions::kMaxSeconds));
     play->add_option("--seed", options->seed, "Seed of the global random generator")
         ->capture_default_str()

@@ -3,6 +3,10 @@
 // level's end sequence has left it (the scene change happened), at the game-time bound, or when
 // the process is asked to stop (SIGINT, SIGTERM: the frame under way finishes, the partial report
 // is printed, the record ends with "quit", the store is saved and the exit code is 130).
+//
+// Without a level or a scene it plays the whole game from start-up, as a player would: the base
+// scene's switcher starts the intro, and the run goes through the hub and the levels the pilot
+// launches. --campaign ends that run once every level is won and the hub is back.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +31,12 @@ struct PlayOptions {
     // The largest bound: about 116 days of game time, far past any soak and far below what the
     // engine's clocks resolve.
     static constexpr double kMaxSeconds = 1e7;
+    static constexpr float kGameSeconds = 7200.0f;  // default bound of a run of the whole game
 
-    std::string scene;           // empty: the level's scene, or DEMO
+    std::string scene;           // empty: the level's scene, or the whole game
     std::string level;           // a LevelTagID name; empty: no level
+    bool campaign = false;       // the whole game until every level is won
+    int waves = 0;               // endless: stop once this many waves are cleared; 0: no bound
     std::string pilot = "idle";  // auto, idle or none
     float skill = 0.8f;
     std::string mode;     // normal or endless; empty: as the store says ("EndlessActive")

@@ -122,6 +122,12 @@ JsonValue Level(const RunStatistics& s) {
     shots.Set("soulsShot", s.soulsShot);
     shots.Set("killStatistics", s.killStatistics);
     j.Set("shots", std::move(shots));
+    JsonValue towers = JsonValue::Object();
+    towers.Set("points", s.towerPoints);
+    towers.Set("built", s.towersBuilt);
+    towers.Set("evolved", s.towersEvolved);
+    towers.Set("upgraded", s.towerUpgrades);
+    j.Set("towers", std::move(towers));
     JsonValue saved = JsonValue::Object();
     saved.Set("highScoreTable",
               s.highScoreTable.empty() ? JsonValue() : JsonValue(s.highScoreTable));
@@ -174,6 +180,7 @@ JsonValue RunReportJson(const PlayResult& run) {
         p.Set("releases", run.autopilot->shots);
         p.Set("starterShots", run.autopilot->starterShots);
         p.Set("soulShots", run.autopilot->soulShots);
+        p.Set("purchases", run.autopilot->purchases);
         j.Set("autopilot", std::move(p));
     } else {
         j.Set("autopilot", JsonValue());

@@ -7,6 +7,8 @@
 #include "core/StatisticsKeys.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/FindObjects.h"
+#include "towers/TowerDefault.h"
+#include "towers/TowerHandler.h"
 #include "waves/DoorManager.h"
 #include "waves/WavesManagerTwo.h"
 
@@ -253,6 +255,30 @@ void RunStatisticsCollector::OnFlagSaved(std::string_view key, bool value) {
     (value ? m_Stats.flagsSet : m_Stats.flagsReset).emplace_back(key);
 }
 
+void RunStatisticsCollector::ObserveTowers() {
+    if (!m_TowersSearched) {
+        // Build points are level objects present from its start: found once.
+        m_TowersSearched = true;
+        for (TowerHandler* p : platform::FindObjectsOfType<TowerHandler>())
+            m_TowerPoints.emplace_back(p);
+        m_Stats.towerPoints = static_cast<int>(m_TowerPoints.size());
+    }
+    if (GameplayStatistics::Instance()) {
+        m_Stats.towersBuilt = Stat(StatisticsKeys::TurretsCreated);
+        m_Stats.towersEvolved =
+            Stat(StatisticsKeys::TowerSlowCreated) + Stat(StatisticsKeys::TowerPhasiqueCreated) +
+            Stat(StatisticsKeys::TowerSniperCreated) + Stat(StatisticsKeys::TowerCanonCreated);
+    }
+    int levels = 0;
+    for (const auto& ref : m_TowerPoints)
+        if (const TowerHandler* p = ref.Get())
+            if (const TowerDefault* t = p->m_CurrentTower.Get();
+                t && p->m_TowerType != TowerTypes::VoidOne)
+                levels += t->m_CurrentLevel;
+    // Levels only go up; a point left with the level keeps what it had bought.
+    m_Stats.towerUpgrades = std::max(m_Stats.towerUpgrades, levels);
+}
+
 void RunStatisticsCollector::Observe(double now) {
     m_Stats.time = now;
     const bool director = WavesManagerTwo::m_Instance != nullptr;
@@ -275,6 +301,7 @@ void RunStatisticsCollector::Observe(double now) {
             w->hits = m_Stats.enemyHits - m_HitsBase;
         }
     }
+    ObserveTowers();
     if (WaveStats* w = Open()) CloseWave(*w);
 }
 

@@ -10,6 +10,9 @@
 // also kept by source and weapon, so new weapons (tower kinds, guns, the ultimate) show up under
 // their own names without a change here.
 //
+// Towers are counted from the level's statistics (built, evolved) and the build points as they
+// stand (levels bought by upgrades).
+//
 // A wave runs from the first tick of its countdown to its true end (its last enemy gone). Score
 // and money count from a wave's countdown to the next wave's (money spent between waves belongs
 // to the wave before); what comes before the first wave is only in the run's totals.
@@ -24,6 +27,7 @@
 #include "platform/object/Object.h"
 
 class DoorManager;
+class TowerHandler;
 
 namespace app {
 
@@ -113,6 +117,13 @@ struct RunStatistics {
     float gateStrength = 0;
     float gateMax = 0;
 
+    // Towers: the level's build points, plain towers built, evolutions bought, and the levels
+    // bought since (upgrades), as the towers stand.
+    int towerPoints = 0;
+    int towersBuilt = 0;    // TurretsCreated
+    int towersEvolved = 0;  // the Tower<kind>Created counters
+    int towerUpgrades = 0;
+
     // The level's own statistics, read while it lived (they die with its scene).
     int projectilesLaunched = 0;  // ArrowsShot: arrows, child arrows, bullets, rays
     int specialArrowsShot = 0;    // SpecialArrowShot
@@ -172,12 +183,15 @@ class RunStatisticsCollector final : public GameEventListener {
     WaveStats* Current();  // the wave whose span it is, if any
     WaveStats* Open();     // the wave begun and not yet ended, if any
     void SeeLevel();
+    void ObserveTowers();
     void CloseWave(WaveStats& w);
     double Now() const;
 
     RunStatistics m_Stats;
     std::vector<Alive> m_Alive;
     platform::Ref<DoorManager> m_Door;
+    std::vector<platform::Ref<TowerHandler>> m_TowerPoints;
+    bool m_TowersSearched = false;
     int m_Open = -1;
     int m_ShotsBase = 0, m_HitsBase = 0;  // the level's counters when the current span began
     bool m_Attached = false;

@@ -25,7 +25,8 @@ HighScore HighScore::StartingWith(OneScore entry) {
     return table;
 }
 
-std::optional<HighScore> HighScore::FromJson(std::string_view text, std::string* error) {
+std::optional<HighScore> HighScore::FromJson(std::string_view text, std::string* error,
+                                             Entries entries) {
     auto fail = [&](std::string why) -> std::optional<HighScore> {
         if (error) *error = std::move(why);
         return std::nullopt;
@@ -40,14 +41,28 @@ std::optional<HighScore> HighScore::FromJson(std::string_view text, std::string*
     table.HighsScores.clear();
     for (size_t i = 0; i < scores->size(); ++i) {
         const JsonValue& item = (*scores)[i];
+        // An empty slot written as null is the default entry, never a missing name.
+        if (item.isNull()) {
+            table.HighsScores.emplace_back();
+            continue;
+        }
         const JsonValue* name = item.Find("name");
         const JsonValue* score = item.Find("score");
         const std::string where = "entry " + std::to_string(i);
-        if (!name || !name->isString()) return fail(where + " has no string \"name\"");
-        if (!score || !score->isNumber()) return fail(where + " has no number \"score\"");
-        const auto value = static_cast<float>(score->AsNumber());
-        if (!std::isfinite(value)) return fail(where + " has a score out of range");
-        table.HighsScores.push_back({name->AsString(), value});
+        std::string why;
+        const float value = score && score->isNumber() ? static_cast<float>(score->AsNumber()) : 0;
+        if (!name || !name->isString())
+            why = where + " has no string \"name\"";
+        else if (!score || !score->isNumber())
+            why = where + " has no number \"score\"";
+        else if (!std::isfinite(value))
+            why = where + " has a score out of range";
+        if (why.empty())
+            table.HighsScores.push_back({name->AsString(), value});
+        else if (entries == Entries::Lenient)
+            table.HighsScores.emplace_back();
+        else
+            return fail(why);
     }
     return table;
 }

@@ -38,10 +38,18 @@ struct HighScore {
     // A new table: `entry` in the first slot, default entries in the nine others.
     static HighScore StartingWith(OneScore entry);
 
+    // How entries that are not {"name": string, "score": number} are taken. A null entry always
+    // reads as the default entry ("-", 0).
+    enum class Entries {
+        Strict,   // any other malformed entry makes the whole table unreadable
+        Lenient,  // every malformed entry reads as the default entry (boards only show it)
+    };
+
     // The stored table, or nothing (with the reason in `error`) when the text is not JSON, has
-    // no "HighsScores" array, or holds an entry without a string "name" and a number "score".
-    // Members of other names are ignored. An array of any length is accepted as it stands.
-    static std::optional<HighScore> FromJson(std::string_view text, std::string* error = nullptr);
+    // no "HighsScores" array, or (strictly) holds a malformed entry. Members of other names are
+    // ignored. An array of any length is accepted as it stands.
+    static std::optional<HighScore> FromJson(std::string_view text, std::string* error = nullptr,
+                                             Entries entries = Entries::Strict);
     std::string ToJson() const;
 
     // Pads a table shorter than ten with default entries, adds `entry`, sorts best first and

@@ -296,6 +296,10 @@ TEST_F(GameplayStatisticsTest, ShortStoredTablesArePaddedBeforeTheResultGoesIn) 
         {R"({"v":2,"HighsScores":[{"score":7.25e1,"name":"B","x":null}]})",
          1.0f,
          {{"B", 72.5f}, {"PRISONER 0000", 1.0f}}},
+        // an empty slot written as null is an empty entry, not a damaged table
+        {R"({"HighsScores":[{"name":"A","score":5},null,null]})",
+         3.0f,
+         {{"A", 5.0f}, {"PRISONER 0000", 3.0f}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);

@@ -1,7 +1,8 @@
-// The autopilot plays the nova level through the real program: a good player wins it, the same
-// seed replays the same run, a poor player mostly loses.
+// The autopilot plays the nova level through the real program: a good player wins it with towers
+// it buys, the same seed replays the same run, a poor player mostly loses.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -50,6 +51,20 @@ TEST(AutoPilotPlayTest, WinsNovaAtTheDefaultSkillAndTheSameSeedReplaysTheSameRec
     // unopposed.
     EXPECT_EQ(first.out.find("projectiles launched 0,"), std::string::npos) << first.out;
     EXPECT_EQ(first.out.find("killed 0,"), std::string::npos) << first.out;
+    // It bought towers through the menus, evolved them, and they killed.
+    int built = 0, evolved = 0, upgraded = 0, kills = 0;
+    float spent = 0;
+    const size_t towers = first.out.find("towers: built ");
+    ASSERT_NE(towers, std::string::npos) << first.out;
+    ASSERT_EQ(std::sscanf(first.out.c_str() + towers,
+                          "towers: built %d, evolved %d, upgraded %d, money spent %f, kills %d",
+                          &built, &evolved, &upgraded, &spent, &kills),
+              5)
+        << first.out;
+    EXPECT_GE(built, 4);
+    EXPECT_GE(evolved, 2);
+    EXPECT_GT(spent, 0);
+    EXPECT_GT(kills, 0);
     EXPECT_NE(rec1.find("\"outcome\":\"won\""), std::string::npos);
     EXPECT_EQ(second.out, first.out);
     EXPECT_TRUE(rec1 == rec2) << "same content, seed and input: the same record";

@@ -173,6 +173,10 @@ TEST(LevelTest, LevelAndPilotUsage) {
         {{"play", "--level", "nova", "--scene", "DEMO"}, 2, "is the scene NOVA_01, not DEMO"},
         {{"play", "--level", "nova", "--pilot", "sleepy"}, 2, "--pilot"},
         {{"play", "--level", "nova", "--skill", "1.5"}, 2, "--skill"},
+        {{"play", "--campaign", "--level", "nova"}, 2, "--campaign plays the whole game"},
+        {{"play", "--mode", "endless", "--waves", "3"}, 2, "give --level and --mode endless"},
+        {{"play", "--level", "nova", "--waves", "3"}, 2, "give --level and --mode endless"},
+        {{"play", "--level", "nova", "--mode", "hard"}, 2, "--mode"},
     };
     for (const Case& c : cases) {
         auto r = RunProcess(GateholdBinary(), c.args);
@@ -255,3 +259,31 @@ TEST(LevelTest, BadWaveDataIsReportedAtItsPointerAndTheLevelStillRunsToItsWin) {
 }
 
 }  // namespace
+
+// Endless nova: past its six waves the level replays them with copies of the last one on top,
+// the run stops at its wave bound, and a lost endless run enters the endless table.
+TEST(LevelTest, EndlessModeReplaysTheWavesGrowingAndUsesTheEndlessTable) {
+    TempDir dir;
+    auto bounded = RunProcess(GateholdBinary(),
+                              {"play", "--level", "nova", "--mode", "endless", "--waves", "7",
+                               "--pilot", "auto", "--seed", "1", "--data-dir",
+                               (dir.path() / "auto").string()});
+    ASSERT_EQ(bounded.exitCode, 0) << bounded.err;
+    EXPECT_NE(bounded.out.find("endless: 7 waves cleared"), std::string::npos) << bounded.out;
+    EXPECT_NE(bounded.out.find("outcome timeout"), std::string::npos) << bounded.out;
+    const std::vector<WaveLine> waves = WaveLines(bounded.out);
+    ASSERT_EQ(waves.size(), 7u) << bounded.out;
+    // Wave 7 is wave 1 again with one copy of wave 6 on top.
+    EXPECT_EQ(waves[6].spawned, waves[0].spawned + waves[5].spawned);
+
+    const auto data = dir.path() / "idle";
+    auto lost = RunProcess(GateholdBinary(), {"play", "--level", "nova", "--mode", "endless",
+                                              "--pilot", "idle", "--data-dir", data.string()});
+    ASSERT_EQ(lost.exitCode, 0) << lost.err;
+    EXPECT_NE(lost.out.find("outcome lost"), std::string::npos) << lost.out;
+    EXPECT_NE(lost.out.find(", lost in wave "), std::string::npos) << lost.out;
+    auto prefs = Prefs(data);
+    EXPECT_EQ(prefs["LastGameMode"], "string\tendless");
+    EXPECT_EQ(prefs.count("NOVA_01_HighScore_endless"), 1u);
+    EXPECT_EQ(prefs.count("NOVA_01_HighScore_normal"), 0u);
+}

@@ -38,12 +38,14 @@ class RigContentTest : public XrTest {
         ASSERT_NE(base, nullptr);
         ASSERT_NE(scenes.LoadSceneNow("NOVA_01", &errors), nullptr);
         ASSERT_TRUE(errors.empty()) << errors.front().ToString();
+        // Taken before the first frame: the level's drop pod seats the rig (and parents it into
+        // the level) in its first frame.
+        rig = base->FindByPath("PlayerRig")->transform();
         Frame();
         input = ControllerInput::Instance();
         ASSERT_NE(input, nullptr);
         bow = FindFirstObjectOfType<Weapons::Bow>();
         ASSERT_NE(bow, nullptr);
-        rig = base->FindByPath("PlayerRig")->transform();
     }
 
     int64_t Now() { return engine().time().frameCount; }
@@ -76,8 +78,10 @@ class RigContentTest : public XrTest {
 };
 
 TEST_F(RigContentTest, TheLevelsInputFindsTheBaseRigAndTheBowHangsAtTheLeftHand) {
-    EXPECT_EQ(input->m_leftGrabber->gameObject(), base->FindByPath("PlayerRig/LeftHand"));
-    EXPECT_EQ(input->m_rightGrabber->gameObject(), base->FindByPath("PlayerRig/RightHand"));
+    EXPECT_EQ(input->m_leftGrabber->transform()->parent(), rig);
+    EXPECT_EQ(input->m_leftGrabber->gameObject()->name, "LeftHand");
+    EXPECT_EQ(input->m_rightGrabber->transform()->parent(), rig);
+    EXPECT_EQ(input->m_rightGrabber->gameObject()->name, "RightHand");
     EXPECT_EQ(input->m_leftHandAnchor.Get(), input->m_leftGrabber->transform());
     EXPECT_EQ(input->m_righHandAnchor.Get(), input->m_rightGrabber->transform());
     auto* hands = FindFirstObjectOfType<PlayerHandsManager>();

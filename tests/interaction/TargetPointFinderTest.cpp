@@ -224,6 +224,15 @@ TEST_F(TargetPointFinderTest, CandidatesShowAndThoseThatDropOutAreHidden) {
     EXPECT_FALSE(shown(b));
 }
 
+TEST_F(TargetPointFinderTest, APointWithoutALogicStaysOutWithOneWarning) {
+    GameObject* bare = Create("Bare");
+    bare->AddComponent<TargetPoint>();
+    bare->SetActive(false);
+    bare->SetActive(true);
+    EXPECT_TRUE(TargetPoint::Storage.empty());
+    EXPECT_EQ(log().Count(LogLevel::Warning), 1);
+}
+
 TEST_F(TargetPointFinderTest, NoSectorsFindNothingWithOneWarning) {
     finder->m_SearchSteps = 0;
     Point("A", {0, 0, 10}, "TP");

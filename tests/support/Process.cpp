@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace gatehold::test {
 
@@ -19,9 +22,9 @@ std::string Slurp(const std::filesystem::path& p) {
     ss << in.rdbuf();
     return ss.str();
 }
-}  // namespace
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args) {
+ProcessResult Run(const std::string& program, const std::vector<std::string>& args,
+                  const std::function<bool()>* ready, double delaySeconds) {
     // Output goes through files so a chatty child can never block on a full pipe.
     const auto dir = std::filesystem::temp_directory_path();
     const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(::rand());
@@ -43,13 +46,44 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         ::_exit(127);
     }
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    if (ready) {
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point deadline = Clock::time_point::max();
+        Clock::time_point nextLook = Clock::now();
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            // The condition may be costly (reading a growing file): looked at 20 times a second.
+            if (deadline == Clock::time_point::max() && Clock::now() >= nextLook) {
+                nextLook = Clock::now() + std::chrono::milliseconds(50);
+                if ((*ready)())
+                    deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double>(delaySeconds));
+            }
+            if (Clock::now() >= deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    } else {
+        ::waitpid(pid, &status, 0);
+    }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = Slurp(outPath);
     result.err = Slurp(errPath);
     std::filesystem::remove(outPath);
     std::filesystem::remove(errPath);
     return result;
+}
+}  // namespace
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args) {
+    return Run(program, args, nullptr, 0);
+}
+
+ProcessResult RunProcessKilled(const std::string& program, const std::vector<std::string>& args,
+                               const std::function<bool()>& ready, double delaySeconds) {
+    return Run(program, args, &ready, delaySeconds);
 }
 
 std::string RunUnprivileged(const std::function<std::string()>& body) {

@@ -16,6 +16,10 @@ struct ProcessResult {
 };
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args);
+// The same, killing the child (SIGKILL) `delaySeconds` of wall time after `ready` first holds
+// (looked at 20 times a second), unless it ended before; a killed child's exit code is -1.
+ProcessResult RunProcessKilled(const std::string& program, const std::vector<std::string>& args,
+                               const std::function<bool()>& ready, double delaySeconds);
 
 // A whole file as text (empty when it cannot be read): run records, reports.
 std::string ReadText(const std::filesystem::path& path);

@@ -242,7 +242,7 @@ TEST_F(DirectorLevelTest, AWonLevelLeavesForItsTransitionSceneSixSecondsLater) {
     ContentFixture files;
     files.Scene("HUB_01", R"({"objects": [{"name": "Hub"}]})");
     SceneManager::Get().UseContent(files.content());
-    Create("Scenes")->AddComponent<MainSceneManager>();
+    auto* switcher = Create("Scenes")->AddComponent<MainSceneManager>();
     ThreeWaves();
     auto hub = std::make_shared<SceneDefinition>();
     hub->m_Scene = "HUB_01";
@@ -250,10 +250,12 @@ TEST_F(DirectorLevelTest, AWonLevelLeavesForItsTransitionSceneSixSecondsLater) {
     for (int w = 0; w < 3; ++w)
         PlayWave(w);
     RunFor(6.0f - kTol);
-    EXPECT_EQ(engine().FindScene("HUB_01"), nullptr);
+    EXPECT_FALSE(switcher->isLoadingScene);
     RunFor(3 * kTol);
-    ASSERT_NE(SceneManager::Get().activeScene(), nullptr);
-    EXPECT_EQ(SceneManager::Get().activeScene()->name(), "HUB_01");
+    EXPECT_TRUE(switcher->isLoadingScene);
+    // The switch fades to black for a second before the hub loads.
+    ASSERT_TRUE(RunUntil([] { return SceneManager::Get().activeScene()->name() == "HUB_01"; },
+                         MainSceneManager::kFadeTime + 0.2f));
 }
 
 TEST_F(DirectorTest, ADebugLoopingWaveRepeatsUntilReleased) {

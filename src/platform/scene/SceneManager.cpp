@@ -175,6 +175,19 @@ void SceneManager::UnloadSceneNow(const std::string& name) {
 }
 
 void SceneManager::OnSceneUnloading(Scene& scene) {
+    // Survivors parented into the scene are handed back to the base scene before anything of
+    // the scene is destroyed. The base scene itself keeps nobody: it goes only at shutdown or
+    // under a single load.
+    Scene* base = baseScene();
+    if (base && base != &scene) {
+        std::erase_if(m_Survivors, [](const Ref<GameObject>& r) { return !r; });
+        for (const Ref<GameObject>& ref : m_Survivors) {
+            GameObject* go = ref.Get();
+            if (!go || go->scene() != &scene || go->IsDestroyRequested()) continue;
+            if (go->transform()->parent()) go->transform()->SetParent(nullptr, true);
+            engine().MoveGameObjectToScene(*go, *base);
+        }
+    }
     for (auto& op : m_Loaded)
         if (op->m_Scene == &scene) op->m_Scene = nullptr;
     m_Loaded.erase(std::remove_if(m_Loaded.begin(), m_Loaded.end(),
@@ -212,6 +225,23 @@ std::shared_ptr<SceneOperation> SceneManager::UnloadSceneAsync(
     return Request(SceneOperation::Kind::Unload, name, 0, std::move(onCompleted));
 }
 
+std::shared_ptr<SceneOperation> SceneManager::LoadSceneSingleAsync(
+    const std::string& name, SceneOperation::Callback onCompleted) {
+    auto op = Request(SceneOperation::Kind::Load, name, 0, std::move(onCompleted));
+    op->m_Single = true;
+    return op;
+}
+
+std::shared_ptr<SceneOperation> SceneManager::UnloadUnusedAssetsAsync(
+    SceneOperation::Callback onCompleted) {
+    return Request(SceneOperation::Kind::ReleaseAssets, "", 0, std::move(onCompleted));
+}
+
+void SceneManager::UnloadEverything() {
+    while (!engine().LoadedScenes().empty())
+        UnloadSceneNow(engine().LoadedScenes().back()->name());
+}
+
 void SceneManager::RunPending() {
     // Requests made by what runs here wait for the next frame.
     m_RunQueued = false;
@@ -226,8 +256,11 @@ void SceneManager::RunPending() {
 void SceneManager::Complete(const std::shared_ptr<SceneOperation>& handle) {
     SceneOperation& op = *handle;
     const std::string& name = op.m_SceneName;
-    if (op.m_Kind == SceneOperation::Kind::Load) {
+    if (op.m_Kind == SceneOperation::Kind::ReleaseAssets) {
+        // Nothing is held headless.
+    } else if (op.m_Kind == SceneOperation::Kind::Load) {
         const std::string* file = m_Content ? m_Content->settings().scenes.Find(name) : nullptr;
+        if (file && op.m_Single) UnloadEverything();
         if (!file) {
             op.m_Errors.push_back({Content::kProjectFile, "/scenes",
                                    "no scene named \"" + name + "\" in the scene table"});
@@ -275,6 +308,15 @@ bool SceneManager::SetActiveScene(Scene& scene) {
 
 void SceneManager::MoveGameObjectToScene(GameObject& object, Scene& scene) {
     engine().MoveGameObjectToScene(object, scene);
+}
+
+void SceneManager::DontDestroyOnLoad(GameObject& object) {
+    for (const Ref<GameObject>& r : m_Survivors)
+        if (r.Get() == &object) return;
+    m_Survivors.emplace_back(&object);
+    Scene* base = baseScene();
+    if (base && object.scene() != base && !object.transform()->parent())
+        engine().MoveGameObjectToScene(object, *base);
 }
 
 void SceneManager::NotifyActiveChange(Scene* before) {

@@ -14,6 +14,13 @@
 //
 // Completion callbacks and listeners may request further loads and unloads; those complete in a
 // later frame.
+//
+// Objects marked with DontDestroyOnLoad (the player rig) outlive every scene but the base: when a
+// scene that holds one unloads (the rig seated in a level's drop pod), the object is detached,
+// keeping its world pose, and moved into the base scene before the scene's objects go.
+//
+// The loading settings (background priority, upload time slice and buffer) are state a switch
+// raises while it loads and restores after; headless they change nothing but are read back.
 #pragma once
 
 #include <functional>
@@ -25,6 +32,7 @@
 #include "platform/data/LoadError.h"
 #include "platform/data/RecordLibrary.h"
 #include "platform/data/Template.h"
+#include "platform/object/Object.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/TemplateLibrary.h"
 
@@ -39,7 +47,7 @@ const char* SceneEventName(SceneEvent event);  // "loaded", "unloaded", "active"
 
 class SceneOperation {
   public:
-    enum class Kind { Load, Unload };
+    enum class Kind { Load, Unload, ReleaseAssets };
     using Callback = std::function<void(SceneOperation&)>;
 
     Kind kind() const { return m_Kind; }
@@ -64,7 +72,17 @@ class SceneOperation {
     LoadErrors m_Errors;
     Scene* m_Scene = nullptr;
     uint64_t m_Sequence = 0;
+    bool m_Single = false;
     std::vector<Callback> m_Callbacks;
+};
+
+enum class ThreadPriority { Low, BelowNormal, Normal, High };
+
+// How the engine streams scene data in the background.
+struct LoadingSettings {
+    ThreadPriority backgroundLoadingPriority = ThreadPriority::Normal;
+    int asyncUploadTimeSlice = 2;   // ms of each frame given to uploads
+    int asyncUploadBufferSize = 4;  // MB of upload buffer
 };
 
 class SceneManager final : public Service {
@@ -87,6 +105,14 @@ class SceneManager final : public Service {
                                                    SceneOperation::Callback onCompleted = {});
     std::shared_ptr<SceneOperation> UnloadSceneAsync(const std::string& name,
                                                      SceneOperation::Callback onCompleted = {});
+    // A load that replaces every loaded scene, the base scene included: all of them unload when
+    // it completes, then the scene loads and becomes the base and active scene.
+    std::shared_ptr<SceneOperation> LoadSceneSingleAsync(const std::string& name,
+                                                         SceneOperation::Callback onCompleted = {});
+    // Frees what no loaded scene uses any more. Headless nothing is held, so it only completes
+    // (in a later frame, like every operation).
+    std::shared_ptr<SceneOperation> UnloadUnusedAssetsAsync(
+        SceneOperation::Callback onCompleted = {});
 
     // Synchronous loads for start-up, tests and tools: the scene is in the world (Awake and
     // OnEnable done) when the call returns; its Starts run at the next frame. nullptr on error,
@@ -102,6 +128,12 @@ class SceneManager final : public Service {
     bool SetActiveScene(Scene& scene);
     // Moves a root object (with its children) into another loaded scene.
     void MoveGameObjectToScene(GameObject& object, Scene& scene);
+    // Keeps `object` (and its children) alive through the unloading of any scene but the base:
+    // a root of another scene moves into the base scene now, and wherever it is parented later,
+    // an unloading scene hands it back to the base scene first.
+    void DontDestroyOnLoad(GameObject& object);
+
+    LoadingSettings& loading() { return m_Loading; }
 
     // Templates and records by content path, loaded once and shared.
     Template LoadTemplate(const std::string& path, LoadErrors* errors = nullptr);
@@ -131,12 +163,15 @@ class SceneManager final : public Service {
     void NotifyActiveChange(Scene* before);
     std::shared_ptr<SceneOperation> Request(SceneOperation::Kind kind, const std::string& name,
                                             int priority, SceneOperation::Callback onCompleted);
+    void UnloadEverything();
 
     std::shared_ptr<const Content> m_Content;
     TemplateLibrary m_Templates;
     RecordLibrary m_Records;
     std::vector<std::shared_ptr<SceneOperation>> m_Pending;
     std::vector<std::shared_ptr<SceneOperation>> m_Loaded;  // load ops whose scene is alive
+    std::vector<Ref<GameObject>> m_Survivors;
+    LoadingSettings m_Loading;
     bool m_RunQueued = false;
     uint64_t m_NextSequence = 1;
     std::vector<std::pair<int, Listener>> m_Listeners;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/data/Enum.h"
+
 namespace platform {
 
 namespace {
@@ -149,6 +151,17 @@ float EaseEvaluate(Ease ease, float t, float overshoot) {
     }
     return t;
 }
+
+namespace {
+// Data names an ease by its name ("OutExpo"), from the same table.
+[[maybe_unused]] const bool kEaseRegistered = [] {
+    EnumInfo& info = EnumOf<Ease>();
+    info.SetName("Ease");
+    for (int i = 0; i < kEaseCount; ++i)
+        info.Add(kNames[i], i);
+    return true;
+}();
+}  // namespace
 
 bool ParseEase(std::string_view name, Ease& out) {
     for (int i = 0; i < kEaseCount; ++i)

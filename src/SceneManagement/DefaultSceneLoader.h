@@ -1,0 +1,14 @@
+// DefaultSceneLoader: asks the scene switcher for its scene when an event list calls it.
+// Without a switcher it does nothing.
+#pragma once
+
+#include "SceneManagement/SceneDefinition.h"
+#include "platform/data/RecordRef.h"
+#include "platform/object/Component.h"
+
+class DefaultSceneLoader : public platform::Component {
+  public:
+    platform::RecordRef<SceneDefinition> m_DefaultScene;
+
+    void LoadDefaultScene();
+};

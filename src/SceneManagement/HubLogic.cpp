@@ -1,0 +1,11 @@
+#include "SceneManagement/HubLogic.h"
+
+#include "platform/data/Reflect.h"
+#include "platform/scene/SceneManager.h"
+
+GATEHOLD_REFLECT(HubLogic) {}
+
+void HubLogic::Awake() {
+    platform::SceneManager& scenes = platform::SceneManager::Get();
+    if (!scenes.GetSceneByName(kPodScene)) scenes.LoadSceneNow(kPodScene);
+}

@@ -1,0 +1,12 @@
+#include "SceneManagement/SimpleSceneLoader.h"
+
+#include "platform/data/Reflect.h"
+#include "platform/scene/SceneManager.h"
+
+GATEHOLD_REFLECT(SimpleSceneLoader) {
+    r.Method("loadScene", &SimpleSceneLoader::loadScene);
+}
+
+void SimpleSceneLoader::loadScene(std::string sceneName) {
+    platform::SceneManager::Get().LoadSceneSingleAsync(sceneName);
+}

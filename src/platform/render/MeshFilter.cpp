@@ -1,0 +1,10 @@
+#include "platform/render/MeshFilter.h"
+
+#include "platform/data/Reflect.h"
+
+namespace platform {
+
+// Code-built geometry: nothing to read from data.
+GATEHOLD_REFLECT(MeshFilter) {}
+
+}  // namespace platform

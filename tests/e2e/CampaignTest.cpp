@@ -1,0 +1,177 @@
+// The whole game through the real program: the autopilot plays from start-up through the intro,
+// the tutorial's stand-in and the hub, launches and wins every level in turn, unlocking each next
+// one, and the same seed replays the same record; killing the program at any moment, scene
+// switches included, leaves a store that opens and keeps every level it completed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <future>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/Process.h"
+#include "support/World.h"
+
+namespace {
+
+using gatehold::test::GateholdBinary;
+using gatehold::test::ProcessResult;
+using gatehold::test::ReadText;
+using gatehold::test::RunProcess;
+using gatehold::test::SplitLines;
+using gatehold::test::TempDir;
+
+// The levels in the order the campaign plays them, with the key each win writes and the lock
+// it opens.
+struct Level {
+    const char* scene;
+    const char* endlessKey;
+    const char* unlocks;
+};
+const Level kLevels[] = {{"NOVA_01", "nova_EndlessUnlocked", "Locked_new_era"},
+                         {"NEW_ERA_01", "new_era_EndlessUnlocked", "Locked_one"},
+                         {"ONE_01", "one_EndlessUnlocked", "Locked_dante"}};
+
+std::vector<std::string> CampaignArgs(const std::filesystem::path& dir) {
+    // A snapshot every 10 s keeps the record small enough for a sanitizer build.
+    return {"play",
+            "--campaign",
+            "--pilot",
+            "auto",
+            "--seed",
+            "1",
+            "--data-dir",
+            (dir / "data").string(),
+            "--record",
+            (dir / "run.jsonl").string(),
+            "--snapshot-every",
+            "720"};
+}
+
+std::map<std::string, std::string> Prefs(const std::filesystem::path& data, int* exitCode) {
+    auto r = RunProcess(GateholdBinary(), {"prefs", "--data-dir", data.string(), "list"});
+    *exitCode = r.exitCode;
+    std::map<std::string, std::string> keys;
+    for (const std::string& line : SplitLines(r.out)) {
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos) keys[line.substr(0, tab)] = line.substr(tab + 1);
+    }
+    return keys;
+}
+
+// The record without its first line, which holds the command line (paths differ per run).
+std::string WithoutRunLine(const std::string& record) {
+    const size_t end = record.find('\n');
+    return end == std::string::npos ? std::string() : record.substr(end + 1);
+}
+
+// The report without its header's store line (paths differ per run).
+std::string WithoutStore(const std::string& report) {
+    const size_t at = report.find(", store ");
+    if (at == std::string::npos) return report;
+    return report.substr(0, at) + report.substr(report.find('\n', at));
+}
+
+TEST(CampaignTest, TheAutopilotWinsEveryLevelInTurnAndTheSameSeedReplaysTheSameRecord) {
+    TempDir a, b;
+    auto first = std::async(std::launch::async,
+                            [&] { return RunProcess(GateholdBinary(), CampaignArgs(a.path())); });
+    const ProcessResult second = RunProcess(GateholdBinary(), CampaignArgs(b.path()));
+    const ProcessResult run = first.get();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("game won: 3 levels played, 3 won (3 to win)"), std::string::npos)
+        << run.out;
+    const std::string record = ReadText(a.path() / "run.jsonl");
+    // Start-up, the intro, the tutorial's stand-in on the first run, then the hub between levels.
+    size_t at = 0;
+    std::vector<std::string> order = {"INTRO_01", "TUTO_01", "HUB_01"};
+    for (const Level& l : kLevels) {
+        order.push_back(l.scene);
+        order.push_back("HUB_01");
+    }
+    for (const std::string& scene : order) {
+        at = record.find("\"event\":\"active\",\"scene\":\"" + scene + "\"", at);
+        ASSERT_NE(at, std::string::npos) << scene << " comes next";
+    }
+    for (const Level& l : kLevels)
+        EXPECT_NE(run.out.find(std::string("level ") + l.scene + ": won"), std::string::npos)
+            << run.out;
+    // The boards as the player reads them in the hub at the end.
+    EXPECT_NE(run.out.find("board HIGH SCORES\n  PRISONER 0003 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("board LAST GAME\n  Arrows shot "), std::string::npos) << run.out;
+
+    int code = 0;
+    auto prefs = Prefs(a.path() / "data", &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(prefs["TutorialDone"], "string\tYes");
+    for (const Level& l : kLevels) {
+        EXPECT_EQ(prefs[l.endlessKey], "int\t1") << l.scene;
+        EXPECT_EQ(prefs[l.unlocks], "int\t0") << l.scene;
+    }
+    EXPECT_EQ(prefs["PrisonerNB"], "int\t3");
+    EXPECT_EQ(prefs["LastMap"], "string\tONE_01");
+
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(WithoutStore(second.out), WithoutStore(run.out));
+    EXPECT_TRUE(WithoutRunLine(ReadText(b.path() / "run.jsonl")) == WithoutRunLine(record))
+        << "same content, seed and input: the same record";
+}
+
+TEST(CampaignTest, AKilledRunLeavesAStoreThatOpensAndKeepsEveryCompletedLevel) {
+    // Killed at moments after a scene event of the record: the base's and the intro's loads, the
+    // switches to the tutorial's stand-in, the hub and the first level, and the way back from
+    // it (the first level won), each a little later or right then.
+    struct Kill {
+        std::string after;  // a record line fragment
+        double delay;       // s of wall time after it appears
+    };
+    const std::vector<Kill> kills = {
+        {"\"event\":\"loaded\",\"scene\":\"BASE\"", 0.0},
+        {"\"event\":\"loaded\",\"scene\":\"INTRO_01\"", 0.05},
+        {"\"event\":\"unloaded\",\"scene\":\"INTRO_01\"", 0.0},
+        {"\"event\":\"loaded\",\"scene\":\"HUB_01\"", 0.02},
+        {"\"event\":\"loaded\",\"scene\":\"NOVA_01\"", 0.0},
+        {"\"event\":\"unloaded\",\"scene\":\"NOVA_01\"", 0.0},
+        {"\"event\":\"unloaded\",\"scene\":\"NOVA_01\"", 0.3},
+    };
+    std::vector<TempDir> dirs(kills.size());
+    std::vector<std::future<ProcessResult>> runs;
+    for (size_t i = 0; i < kills.size(); ++i)
+        runs.push_back(std::async(std::launch::async, [&, i] {
+            const auto record = dirs[i].path() / "run.jsonl";
+            return gatehold::test::RunProcessKilled(
+                GateholdBinary(), CampaignArgs(dirs[i].path()),
+                [&] { return ReadText(record).find(kills[i].after) != std::string::npos; },
+                kills[i].delay);
+        }));
+    int completed = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(testing::Message()
+                     << "killed " << kills[i].delay << " s after " << kills[i].after);
+        runs[i].get();
+        int code = 0;
+        auto prefs = Prefs(dirs[i].path() / "data", &code);
+        ASSERT_EQ(code, 0) << "the store opens";
+        // A level whose scene went (its end sequence ran to the switch) kept its keys. The record
+        // is written as the run goes, so it never claims more than happened.
+        const std::string record = ReadText(dirs[i].path() / "run.jsonl");
+        for (const Level& l : kLevels) {
+            if (record.find(std::string("\"event\":\"unloaded\",\"scene\":\"") + l.scene) ==
+                std::string::npos)
+                continue;
+            ++completed;
+            EXPECT_EQ(prefs[l.endlessKey], "int\t1") << l.scene;
+            EXPECT_EQ(prefs[l.unlocks], "int\t0") << l.scene;
+        }
+        // Once the first-launch set-up is marked done, every lock it writes is there.
+        if (prefs.count("FirstLaunchDone")) {
+            for (const char* lock : {"Locked_nova", "Locked_new_era", "Locked_one", "Locked_dante"})
+                EXPECT_EQ(prefs.count(lock), 1u) << lock;
+        }
+    }
+    EXPECT_GT(completed, 0) << "some run was killed after a level it had completed";
+}
+
+}  // namespace
