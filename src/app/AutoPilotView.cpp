@@ -415,6 +415,10 @@ void AutoPilotView::ReadHub() {
             push.present = true;
             push.point = button.transform()->position();
         }
+        return true;
+    });
+}
+
 void AutoPilotView::ReadTowers() {
     m_Money = Wallet::Instance() ? Wallet::GetMoneyAmount() : 0.0f;  // the money counter
 
