@@ -10,11 +10,11 @@
 
 using platform::Vector3;
 
-GATEHOLD_REFLECT(Segment) {
+void Segment::Reflect(platform::Registrar<Segment>& r) {
     // Half-widths of a walkway, metres.
     r.Field("Point1", &Segment::Point1, {0, Segment::kMaxHalfWidth});
     r.Field("Point2", &Segment::Point2, {0, Segment::kMaxHalfWidth});
-    r.Field("TargetSegments", &Segment::TargetSegments);
+    GATEHOLD_FIELDS(r, TargetSegments);
 }
 
 void Segment::Awake() {

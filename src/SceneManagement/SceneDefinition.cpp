@@ -4,9 +4,8 @@
 #include "platform/data/Suggest.h"
 #include "platform/scene/ProjectSettings.h"
 
-GATEHOLD_REFLECT(SceneDefinition) {
-    r.Field("m_Scene", &SceneDefinition::m_Scene);
-    r.Field("m_UseLoadingScreen", &SceneDefinition::m_UseLoadingScreen);
+void SceneDefinition::Reflect(platform::Registrar<SceneDefinition>& r) {
+    GATEHOLD_FIELDS(r, m_Scene, m_UseLoadingScreen);
     // A switch to a scene the table lacks would leave the player where they are for good (a won
     // level that never leaves).
     r.Validate(

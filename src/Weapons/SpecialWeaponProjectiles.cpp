@@ -75,16 +75,14 @@ void ValidateTable(SpecialWeaponProjectiles& table, const platform::DataNode& no
 }
 }  // namespace
 
-GATEHOLD_REFLECT_NAMED(Weapons::ProjectileInfo, ProjectileInfo) {
-    r.Field("m_Proj", &ProjectileInfo::m_Proj);
+void Weapons::ProjectileInfo::Reflect(platform::Registrar<Weapons::ProjectileInfo>& r) {
     r.Field("m_Cooldown", &ProjectileInfo::m_Cooldown, {0, 3600});
     r.Field("m_MaxAmount", &ProjectileInfo::m_MaxAmount, {0, 1000});
-    r.Field("m_SoundOnEquip", &ProjectileInfo::m_SoundOnEquip);
-    r.Field("m_Info", &ProjectileInfo::m_Info);
-    r.Field("m_BonusType", &ProjectileInfo::m_BonusType);
+    GATEHOLD_FIELDS(r, m_Proj, m_SoundOnEquip, m_Info, m_BonusType);
 }
 
-GATEHOLD_REFLECT_NAMED(Weapons::SpecialWeaponProjectiles, SpecialWeaponProjectiles) {
-    r.Field("m_ProjectilesInfo", &SpecialWeaponProjectiles::m_ProjectilesInfo);
+void Weapons::SpecialWeaponProjectiles::Reflect(
+    platform::Registrar<Weapons::SpecialWeaponProjectiles>& r) {
+    GATEHOLD_FIELDS(r, m_ProjectilesInfo);
     r.Validate(&ValidateTable);
 }

@@ -10,12 +10,9 @@
 using platform::GameObject;
 using platform::Ref;
 
-GATEHOLD_REFLECT(ObjectPool) {
-    r.Field("PoolIndex", &ObjectPool::PoolIndex);
-    r.Field("PoolCategory", &ObjectPool::PoolCategory);
+void ObjectPool::Reflect(platform::Registrar<ObjectPool>& r) {
     r.Field("baseSize", &ObjectPool::baseSize, {0, ObjectPool::kMaxBaseSize});
-    r.Field("_BaseObject", &ObjectPool::_BaseObject);
-    r.Field("ParentObjects", &ObjectPool::ParentObjects);
+    GATEHOLD_FIELDS(r, PoolIndex, PoolCategory, _BaseObject, ParentObjects);
     r.Validate([](ObjectPool& pool, const platform::DataNode&, platform::LoadContext&) {
         platform::NameCheck::Declare(PooledObject::kKind, pool.PoolIndex);
     });

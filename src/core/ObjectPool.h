@@ -16,6 +16,7 @@ class ObjectPool : public platform::Component {
     // millions would build one copy a frame for ever.
     static constexpr int kMaxBaseSize = 4096;
 
+    static void Reflect(platform::Registrar<ObjectPool>& r);
     // Configuration.
     std::string PoolIndex;
     std::string PoolCategory;

@@ -155,7 +155,7 @@ int WaveDefinitionNXT::GetTotalEnemiesInWave(int _wave) const {
     return total;
 }
 
-GATEHOLD_REFLECT(EnemyLevelValues) {
+void EnemyLevelValues::Reflect(platform::Registrar<EnemyLevelValues>& r) {
     r.Field("Health", &EnemyLevelValues::Health, {0, 1e6});
     r.Field("Speed", &EnemyLevelValues::Speed, {0, 100});
     r.Field("MoneyAmount", &EnemyLevelValues::MoneyAmount, {0, 1e6});
@@ -196,9 +196,7 @@ void ValidateDefinition(WaveDefinitionNXT& def, const DataNode& node, LoadContex
 }
 }  // namespace
 
-GATEHOLD_REFLECT(WaveDefinitionNXT) {
-    r.Field("m_Waves", &WaveDefinitionNXT::m_Waves);
-    r.Field("m_AvailableEnemies", &WaveDefinitionNXT::m_AvailableEnemies);
-    r.Field("m_EnemiesStats", &WaveDefinitionNXT::m_EnemiesStats);
+void WaveDefinitionNXT::Reflect(platform::Registrar<WaveDefinitionNXT>& r) {
+    GATEHOLD_FIELDS(r, m_Waves, m_AvailableEnemies, m_EnemiesStats);
     r.Validate(&ValidateDefinition);
 }

@@ -6,9 +6,7 @@
 
 namespace platform {
 
-GATEHOLD_ENUM(AvoidanceQuality, None, Low, Medium, Good, High);
-
-GATEHOLD_REFLECT(NavMeshAgent) {
+void NavMeshAgent::Reflect(Registrar<NavMeshAgent>& r) {
     // Metres, seconds and degrees a walker may sensibly have.
     r.Field("speed", &NavMeshAgent::speed, {0, 100});
     r.Field("acceleration", &NavMeshAgent::acceleration, {0, 1000});
@@ -16,10 +14,7 @@ GATEHOLD_REFLECT(NavMeshAgent) {
     r.Field("radius", &NavMeshAgent::radius, {0, 10});
     r.Field("height", &NavMeshAgent::height, {0, 20});
     r.Field("stoppingDistance", &NavMeshAgent::stoppingDistance, {0, 100});
-    r.Field("autoBraking", &NavMeshAgent::autoBraking);
-    r.Field("updateRotation", &NavMeshAgent::updateRotation);
-    r.Field("updatePosition", &NavMeshAgent::updatePosition);
-    r.Field("avoidance", &NavMeshAgent::avoidance);
+    GATEHOLD_FIELDS(r, autoBraking, updateRotation, updatePosition, avoidance);
 }
 
 NavMeshAgent::~NavMeshAgent() {
