@@ -12,7 +12,7 @@ namespace Weapons {
 
 void BouncingArrow::Reflect(platform::Registrar<BouncingArrow>& r) {
     r.Base<Weapons::Projectile>();
-    r.Field("m_radius", &B::m_radius, {0, kMaxBurstRadius});
+    r.Field("m_radius", &BouncingArrow::m_radius, {0, kMaxBurstRadius});
     GATEHOLD_FIELDS(r, m_power, m_BounceMax, bigtrail, m_ArrowMesh);
 }
 

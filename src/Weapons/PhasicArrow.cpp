@@ -11,7 +11,7 @@ namespace Weapons {
 
 void PhasicArrow::Reflect(platform::Registrar<PhasicArrow>& r) {
     r.Base<Weapons::Projectile>();
-    r.Field("m_radius", &P::m_radius, {0, kMaxBurstRadius});
+    r.Field("m_radius", &PhasicArrow::m_radius, {0, kMaxBurstRadius});
     GATEHOLD_FIELDS(r, m_PulseAmount, m_PulseDelay, m_PhasicPulseFX);
 }
 

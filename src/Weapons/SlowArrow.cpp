@@ -9,7 +9,7 @@ namespace Weapons {
 
 void SlowArrow::Reflect(platform::Registrar<SlowArrow>& r) {
     r.Base<Weapons::Projectile>();
-    r.Field("m_radius", &S::m_radius, {0, kMaxBurstRadius});
+    r.Field("m_radius", &SlowArrow::m_radius, {0, kMaxBurstRadius});
     GATEHOLD_FIELDS(r, m_SlowStrength, m_SlowLength);
 }
 

@@ -18,7 +18,7 @@ namespace Weapons {
 
 void SniperArrow::Reflect(platform::Registrar<SniperArrow>& r) {
     r.Base<Weapons::Projectile>();
-    r.Field("m_radius", &S::m_radius, {0, kMaxBurstRadius});
+    r.Field("m_radius", &SniperArrow::m_radius, {0, kMaxBurstRadius});
     GATEHOLD_FIELDS(r, m_SniperArrowFX, m_MainFX, m_ShootDelay, m_sound, m_SniperMask);
 }
 
