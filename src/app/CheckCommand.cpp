@@ -31,6 +31,7 @@ int Check(const std::string& root, std::ostream& out) {
         };
         add(app::CheckWaveSpawners(*content, levels));
         add(app::CheckTargetPoints(*content));
+        add(app::CheckLockKeys(*content));
     }
     return platform::ReportContentCheck(result, out);
 }

@@ -19,9 +19,9 @@
 #include "platform/nav/NavWalkable.h"
 #include "platform/nav/NavigationWorld.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/scene/ContentFixture.h"
 #include "platform/scene/SceneManager.h"
 #include "scoring/ScoringManager.h"
+#include "support/ContentFixture.h"
 
 namespace gatehold::test {
 namespace {
