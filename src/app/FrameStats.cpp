@@ -34,7 +34,8 @@ void PrintRow(std::ostream& out, const char* name, std::vector<float> samples, d
 }  // namespace
 
 FrameStats::FrameStats(platform::Engine& engine, size_t frames) : m_Engine(engine) {
-    m_Frames.reserve(frames);
+    m_Frames.Reserve(frames);
+    frames = std::min(frames, FrameTimes::kCapacity);
     for (auto& s : m_Steps)
         s.reserve(frames);
     for (auto& s : m_Services)
@@ -47,7 +48,20 @@ FrameStats::~FrameStats() {
 }
 
 void FrameStats::Record(double frameMicros) {
-    m_Frames.push_back(frameMicros);
+    const uint64_t stride = m_Frames.Stride();
+    if (!m_Frames.Add(frameMicros)) return;
+    if (m_Frames.Stride() != stride) {
+        // The frame samples were halved, keeping every second one: so are the breakdowns.
+        auto halve = [](std::vector<float>& v) {
+            for (size_t i = 0; 2 * i + 1 < v.size(); ++i)
+                v[i] = v[2 * i + 1];
+            v.resize(v.size() / 2);
+        };
+        for (auto& s : m_Steps)
+            halve(s);
+        for (auto& s : m_Services)
+            halve(s);
+    }
     for (size_t i = 0; i < platform::kFrameStepCount; ++i)
         m_Steps[i].push_back(static_cast<float>(m_Current.steps[i]));
     for (size_t i = 0; i < platform::kServiceCount; ++i)
@@ -55,14 +69,13 @@ void FrameStats::Record(double frameMicros) {
 }
 
 void FrameStats::Print(std::ostream& out) const {
-    if (m_Frames.empty()) return;
-    std::vector<double> sorted = m_Frames;
-    std::sort(sorted.begin(), sorted.end());
+    if (m_Frames.SampleCount() == 0) return;
+    const FrameTimes::Percentiles pc = m_Frames.Compute();
     char line[200];
     std::snprintf(line, sizeof line, "  frame time (us): p50 %.1f, p90 %.1f, p99 %.1f, max %.1f\n",
-                  At(sorted, 0.5), At(sorted, 0.9), At(sorted, 0.99), sorted.back());
+                  pc.p50, pc.p90, pc.p99, pc.max);
     out << line;
-    const double frameMean = Mean(m_Frames);
+    const double frameMean = m_Frames.Mean();
     std::snprintf(line, sizeof line, "  %-16s %9s %9s %7s\n", "step (us)", "mean", "p99", "share");
     out << line;
     // Step 0 is "outside a frame": nothing runs there.

@@ -9,13 +9,16 @@
 #include <ostream>
 #include <vector>
 
+#include "app/FrameTimes.h"
 #include "platform/runtime/Engine.h"
 
 namespace app {
 
 class FrameStats {
   public:
-    // Room for `frames` frames up front, so recording allocates nothing in a running level.
+    // Room for `frames` frames up front (up to FrameTimes::kCapacity), so recording allocates
+    // nothing in a running level. A longer run keeps an even spread of its frames, as FrameTimes
+    // does, with each kept frame's breakdown.
     FrameStats(platform::Engine& engine, size_t frames);
     ~FrameStats();
     FrameStats(const FrameStats&) = delete;
@@ -28,7 +31,7 @@ class FrameStats {
   private:
     platform::Engine& m_Engine;
     platform::FrameTimings m_Current;
-    std::vector<double> m_Frames;
+    FrameTimes m_Frames;
     std::array<std::vector<float>, platform::kFrameStepCount> m_Steps;
     std::array<std::vector<float>, platform::kServiceCount> m_Services;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "Enemies/EnemySpawner.h"
 #include "Enemies/EnnemyManager.h"
 #include "SceneManagement/MainSceneManager.h"
+#include "app/AutoPilot.h"
 #include "app/CampaignReport.h"
 #include "app/CliSupport.h"
 #include "app/DebugActions.h"
@@ -234,13 +236,20 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                             app::DidYouMean(o.level, {"tuto", "nova", "new_era", "one", "dante"}),
                         2);
         std::string found;
-        for (const app::LevelScene& l : app::FindLevelScenes(content->root(), settings))
+        platform::LoadErrors sceneErrors;
+        for (const app::LevelScene& l : app::FindLevelScenes(*content, &sceneErrors))
             if (l.levelID == o.level) {
                 found = l.scene;
                 break;
             }
-        if (found.empty())
-            return fail("play: no scene of the scene table is the level '" + o.level + "'", 2);
+        if (found.empty()) {
+            // A level scene that cannot be read is the likelier cause: its errors come first,
+            // and the run failed rather than being asked wrongly.
+            for (const platform::LoadError& e : sceneErrors)
+                fail(e.ToString(), 1);
+            return fail("play: no scene of the scene table is the level '" + o.level + "'",
+                        sceneErrors.empty() ? 2 : 1);
+        }
         if (!sceneName.empty() && sceneName != found)
             return fail(
                 "play: --level " + o.level + " is the scene " + found + ", not " + sceneName, 2);
@@ -260,14 +269,14 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                         app::DidYouMean(sceneName, names),
                     2);
     }
-    const float seconds = o.seconds > 0     ? o.seconds
-                          : game            ? PlayOptions::kGameSeconds
-                          : o.level.empty() ? PlayOptions::kSceneSeconds
-                                            : PlayOptions::kLevelSeconds;
+    const double seconds = o.seconds > 0     ? o.seconds
+                           : game            ? PlayOptions::kGameSeconds
+                           : o.level.empty() ? PlayOptions::kSceneSeconds
+                                             : PlayOptions::kLevelSeconds;
     // The levels a campaign must win: every level of the scene table but the tutorial.
     std::vector<std::string> campaignLevels;
     if (o.campaign)
-        for (const app::LevelScene& l : app::FindLevelScenes(content->root(), settings))
+        for (const app::LevelScene& l : app::FindLevelScenes(*content))
             if (l.levelID != "tuto") campaignLevels.push_back(l.levelID);
     run.level = o.level;
     run.scene = game ? "(the whole game)" : sceneName;
@@ -317,7 +326,8 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         errno = 0;
         app::PrintRunHeader(out, run);
         out.flush();
-        if (!out) return fail("play: cannot write the report to standard output: " + WriteError(), 1);
+        if (!out)
+            return fail("play: cannot write the report to standard output: " + WriteError(), 1);
     }
 
     int code = 0;
@@ -407,11 +417,11 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         const app::RunStatistics& stats = collector.stats();
         if (!failed) {
             ProgressLine progress(o.progress);
-            const float end = engine.time().time + seconds;
+            const double end = engine.time().time + seconds;
             if (o.stats)
                 frameStats.emplace(engine, static_cast<size_t>(seconds / settings.frameTime) + 16);
             int64_t frames = 0;
-            while ((hooks || engine.time().time + 1e-6f < end) && !engine.IsQuitting()) {
+            while ((hooks || engine.time().time + 1e-6 < end) && !engine.IsQuitting()) {
                 if (hooks && !hooks->BeforeFrame(engine, &StopSignals::Requested)) {
                     interrupted = signals.requested();
                     break;
@@ -591,7 +601,7 @@ void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string
     play->add_option("--seconds", options->seconds,
                      "Bound on game time, in seconds (default: 20 for a scene, 1800 for a level, "
                      "7200 for the whole game)")
-        ->check(app::Decimal(0, true, 1e7));
+        ->check(app::Decimal(0, true, PlayOptions::kMaxSeconds));
     play->add_option("--seed", options->seed, "Seed of the global random generator")
         ->capture_default_str()
         ->check(app::WholeNumber(0, 4294967295LL));

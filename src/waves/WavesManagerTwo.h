@@ -12,8 +12,9 @@
 //
 // The level's end is taken once. m_LevelEnded is set by whichever outcome comes first, the win
 // (here) or the defeat (the gate): call TryEndLevel() before running an end sequence and run it
-// only when it answers true. Once the level has ended the director begins no new wave and
-// takes no win; its spawning routines run on until the scene goes. The director clears the flag
+// only when it answers true. Once the level has ended the director begins no new wave, ends
+// none (no end sound, no count, no re-armed starter) and takes no win; its spawning routines run
+// on until the scene goes. The director clears the flag
 // when it is created and destroyed; a scene with a gate and no director should clear it with
 // ResetLevelEnded() when the gate is created.
 #pragma once
@@ -84,6 +85,9 @@ class WavesManagerTwo : public platform::Component {
     // Logs every wave spawner key the loaded scenes have no EnemySpawner for: those rows would
     // only fail one by one at spawn time.
     void CheckSpawners() const;
+    // Logs, once, every enemy kind whose pool this level lacks (its rows would spawn nothing,
+    // one error a row); done when the first wave spawns, once every pool has registered.
+    void CheckPools();
     platform::Routine Countdown(int ticks);
     platform::Routine SpawnerSpawnRoutine(std::string spawner, int wave, int pass, float delay);
     void BeginSpawning();
@@ -97,4 +101,5 @@ class WavesManagerTwo : public platform::Component {
     // One soul bag per pass of the running wave; kept between waves so its storage is reused.
     std::vector<SoulSpawnManager> _bags;
     std::vector<EnemySpawningValues> _rowBuffer;
+    bool m_PoolsChecked = false;
 };

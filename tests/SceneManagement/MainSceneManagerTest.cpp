@@ -90,7 +90,7 @@ class SceneSwitchTest : public GameWorldTest {
     struct Event {
         SceneEvent event;
         std::string scene;
-        float time;
+        double time;
         ThreadPriority priority;
         int slice, buffer;
         bool faderShown;

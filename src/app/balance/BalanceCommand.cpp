@@ -175,7 +175,7 @@ int Sweep(const SweepOptions& o) {
     }
     const auto content = OpenContent(o.content, error);
     if (!content) return fail(error, 1);
-    const auto scenes = FindLevelScenes(content->root(), content->settings());
+    const auto scenes = FindLevelScenes(*content);
     for (const std::string& level : o.levels) {
         const bool known = std::any_of(scenes.begin(), scenes.end(),
                                        [&](const LevelScene& s) { return s.levelID == level; });

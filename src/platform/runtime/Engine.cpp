@@ -343,10 +343,10 @@ float unscaledDeltaTime() {
     return Engine::Current().time().unscaledDeltaTime;
 }
 float time() {
-    return Engine::Current().time().time;
+    return static_cast<float>(Engine::Current().time().time);
 }
 float unscaledTime() {
-    return Engine::Current().time().unscaledTime;
+    return static_cast<float>(Engine::Current().time().unscaledTime);
 }
 float fixedDeltaTime() {
     return Engine::Current().settings().fixedDeltaTime;
@@ -361,7 +361,7 @@ double realtimeSinceStartup() {
     return Engine::Current().time().realtimeSinceStartup;
 }
 float timeSinceLevelLoad() {
-    return Engine::Current().time().timeSinceLevelLoad;
+    return static_cast<float>(Engine::Current().time().timeSinceLevelLoad);
 }
 int64_t frameCount() {
     return Engine::Current().time().frameCount;

@@ -108,15 +108,18 @@ struct EngineSettings {
     std::string version = "0.0.0";
 };
 
+// The clocks run in double precision: a float clock stops advancing by a 1/72 s frame past
+// about 72 hours (its steps round to nothing), and an endless session or a soak must never stall.
+// The game reads them as floats through Time::.
 struct TimeState {
     float deltaTime = 0;
     float unscaledDeltaTime = 0;
-    float time = 0;
-    float unscaledTime = 0;
-    float fixedTime = 0;
+    double time = 0;
+    double unscaledTime = 0;
+    double fixedTime = 0;
     float timeScale = 1;
     double realtimeSinceStartup = 0;
-    float timeSinceLevelLoad = 0;
+    double timeSinceLevelLoad = 0;
     int64_t frameCount = 0;
     float fixedAccumulator = 0;
     bool inFixedStep = false;
@@ -287,7 +290,7 @@ class Engine {
     std::vector<Object*> m_PendingDestroy;
     std::vector<Object*> m_DestroyRunning;
     struct DelayedDestroy {
-        float due;
+        double due;
         Object* object;
         uint32_t slot, generation;
     };

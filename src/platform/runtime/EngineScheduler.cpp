@@ -200,8 +200,8 @@ size_t Engine::LiveRoutineCount() const {
 
 void Engine::AddInvoke(Component& owner, float delay, std::function<void()> fn, std::string name) {
     Invokes& inv = *m_Invokes;
-    Invokes::Entry e{static_cast<double>(m_Time.time) + std::max(0.0f, delay), inv.nextSeq++,
-                     &owner, std::move(fn), std::move(name)};
+    Invokes::Entry e{m_Time.time + std::max(0.0f, delay), inv.nextSeq++, &owner, std::move(fn),
+                     std::move(name)};
     auto pos = std::upper_bound(
         inv.pending.begin(), inv.pending.end(), e,
         [](const Invokes::Entry& a, const Invokes::Entry& b) { return a.due < b.due; });

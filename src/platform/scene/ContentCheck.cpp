@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/data/ContentLoader.h"
 #include "platform/data/JsonDocument.h"
+#include "platform/data/NameCheck.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/Scene.h"
@@ -33,6 +34,8 @@ ContentCheckResult CheckContent(const std::string& root) {
         result.errors.push_back({root, "", "the content check needs its own engine"});
         return result;
     }
+    // Names that files declare for others to use (pool IDs) are checked once all is read.
+    NameCheck names;
     Engine engine(content->settings().ToEngineSettings());
     SceneManager& manager = engine.Service<SceneManager>();
     manager.UseContent(content);
@@ -53,6 +56,7 @@ ContentCheckResult CheckContent(const std::string& root) {
         session.ReadSceneFile(file, name, *staging);
         session.Commit();
         AddAll(result.errors, session.errors());
+        AddAll(result.warnings, session.warnings());
         ++result.scenes;
         return staging;
     };
@@ -70,6 +74,7 @@ ContentCheckResult CheckContent(const std::string& root) {
         session.LoadTemplate(path);
         session.Commit();
         AddAll(result.errors, session.errors());
+        AddAll(result.warnings, session.warnings());
     }
 
     std::vector<std::string> sceneFiles;
@@ -93,7 +98,9 @@ ContentCheckResult CheckContent(const std::string& root) {
         session.LoadRecord(path, nullptr);
         session.Commit();
         AddAll(result.errors, session.errors());
+        AddAll(result.warnings, session.warnings());
     }
+    AddAll(result.errors, names.Unresolved());
     result.templates = static_cast<int>(manager.templates().size());
     result.records = static_cast<int>(manager.records().size());
     return result;
@@ -106,14 +113,19 @@ int RunContentCheck(const std::string& root, std::ostream& out) {
 int ReportContentCheck(const ContentCheckResult& result, std::ostream& out) {
     for (const LoadError& e : result.errors)
         out << e.ToString() << "\n";
+    for (const LoadError& e : result.warnings)
+        out << LoadError{e.file, e.pointer, "warning: " + e.message}.ToString() << "\n";
+    const size_t w = result.warnings.size();
+    const std::string warnings =
+        w == 0 ? "" : ", " + std::to_string(w) + (w == 1 ? " warning" : " warnings");
     if (!result.ok()) {
         out << "content check failed: " << result.errors.size()
-            << (result.errors.size() == 1 ? " error" : " errors") << "\n";
+            << (result.errors.size() == 1 ? " error" : " errors") << warnings << "\n";
         return 1;
     }
     out << "content ok: " << result.scenes << (result.scenes == 1 ? " scene, " : " scenes, ")
         << result.templates << (result.templates == 1 ? " template, " : " templates, ")
-        << result.records << (result.records == 1 ? " record" : " records") << "\n";
+        << result.records << (result.records == 1 ? " record" : " records") << warnings << "\n";
     return 0;
 }
 
