@@ -64,7 +64,8 @@ void BM_NovaLevelFrames(benchmark::State& state) {
                 if (op.succeeded()) scenes.SetActiveScene(*op.scene());
             });
             const auto start = std::chrono::steady_clock::now();
-            bool levelLeft = false;
+            // The run ends as nova is unloaded (the director's flags start again with the hub).
+            bool levelLeft = false, novaSeen = false;
             while (!levelLeft && engine.time().time < 1800) {
                 const size_t loaded = engine.LoadedScenes().size();
                 const bool wave = WavesManagerTwo::WaveIsRunning;
@@ -95,7 +96,9 @@ void BM_NovaLevelFrames(benchmark::State& state) {
                         ++steadyFrames;
                     }
                 }
-                levelLeft = WavesManagerTwo::m_LevelEnded && !scenes.GetSceneByName("NOVA_01");
+                const bool novaLoaded = scenes.GetSceneByName("NOVA_01") != nullptr;
+                levelLeft = novaSeen && !novaLoaded;
+                novaSeen = novaSeen || novaLoaded;
             }
             wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             gameTime = engine.time().time;
