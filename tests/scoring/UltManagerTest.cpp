@@ -175,9 +175,10 @@ TEST_F(UltManagerTest, AnUltimateLocksTheHandsOnTwoFiringWeaponsAndHandsThemBack
     EXPECT_EQ(GameplayStatistics::GetIntValue(StatisticsKeyName(StatisticsKeys::ArrowsShot)) -
                   shotsBefore,
               3);
-    // Now both: each weapon on its own timer.
+    // Now both: each weapon on its own timer. A little past the left one's third shot, so the
+    // count does not hang on which side of a frame that shot falls.
     IndexTrigger(frame(), Controller::Left, true);
-    RunFor(1.0f);
+    RunFor(1.05f);
     EXPECT_EQ(GameplayStatistics::GetIntValue(StatisticsKeyName(StatisticsKeys::ArrowsShot)) -
                   shotsBefore,
               8);

@@ -29,7 +29,8 @@ std::string Slurp(const std::filesystem::path& p) {
 }  // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                           const std::string& stdoutFile) {
+                           const std::string& stdoutFile)
+    : m_Program(program) {
     // Output goes through files so a chatty child can never block on a full pipe. Everything
     // the child needs is made here: posix_spawn runs no code of ours between fork and exec, so
     // the worker threads of an earlier test cannot leave the child a locked allocator.
@@ -96,7 +97,7 @@ ProcessResult ChildProcess::Wait() {
         std::filesystem::remove(m_ErrPath);
     }
     if (m_SpawnError != 0)
-        result.err += std::string("cannot start: ") + std::strerror(m_SpawnError) + "\n";
+        result.err += "cannot start " + m_Program + ": " + std::strerror(m_SpawnError) + "\n";
     return result;
 }
 

@@ -58,6 +58,7 @@ class ChildProcess {
     bool m_Collected = false;
     std::filesystem::path m_OutPath, m_ErrPath;
     bool m_CaptureOut = true;
+    std::string m_Program;
     int m_SpawnError = 0;  // errno of a failed start, 0 when started
 };
 
