@@ -13,4 +13,6 @@ class TeleportationManager : public platform::Component {
   public:
     // The teleport point the player stands on, or empty.
     static inline platform::Ref<platform::Transform> m_CurrentPlayerTransform;
+    // The locomotion mode: true jumps along an arc, false teleports (the settings menu sets it).
+    bool m_useTranslate = false;
 };
