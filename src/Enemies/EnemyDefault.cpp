@@ -148,8 +148,16 @@ void EnemyDefault::OnDamageTaken(float _damageReceived, platform::Transform* _da
     if (m_LifeBar && health > 0) {
         m_LifeBar->SetEnabled(true);
         if (hpTween.IsActive()) hpTween.Kill();
-        hpTween = platform::tween::MaterialFloat(*m_LifeBar->material(), "_HealthLevel",
-                                                 health / maxHealth, 0.5f)
+        // A float tween that captures only the enemy: hits come many a frame, and a material
+        // tween's getter and setter (a handle and the property's name each) would allocate.
+        platform::Material* bar = m_LifeBar->material();
+        const float from = bar ? bar->GetFloat("_HealthLevel") : 1.0f;
+        hpTween = platform::tween::Virtual(
+                      from, health / maxHealth, 0.5f,
+                      [this](float v) {
+                          if (platform::Material* m = m_LifeBar ? m_LifeBar->material() : nullptr)
+                              m->SetFloat("_HealthLevel", v);
+                      })
                       .SetEase(platform::Ease::OutQuart)
                       .SetTarget(m_LifeBar.Get());
     }

@@ -74,6 +74,7 @@ class StopSignals {
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
     bool requested() const { return g_StopRequested != 0; }
+    static bool Requested() { return g_StopRequested != 0; }
 
   private:
     struct sigaction m_Int {};
@@ -215,7 +216,7 @@ std::vector<std::string> TakeOutputOptions(std::vector<std::string>& args) {
 }
 
 int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ostream& out,
-            std::ostream& err, PlayResult* summaryOut) {
+            std::ostream& err, PlayResult* summaryOut, RunHooks* hooks) {
     PlayResult local;
     PlayResult& run = summaryOut ? *summaryOut : local;
     run = PlayResult{};
@@ -356,7 +357,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             record->WriteRun(o.seed, settings.version, runArgs, output);
         }
 
-        bool failed = false;
+        bool failed = hooks && !hooks->Begin(engine, err);
         platform::SceneManager& scenes = platform::SceneManager::Get();
         scenes.UseContent(content);
         // Sounds first: scene data names them.
@@ -388,7 +389,10 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 if (makeActive) scenes.SetActiveScene(*op.scene());
             });
         };
-        if (autopilot) platform::xr::XrInput::Get().SetSource(autopilot.get());
+        if (hooks)
+            platform::xr::XrInput::Get().SetSource(hooks->Input(autopilot.get()));
+        else if (autopilot)
+            platform::xr::XrInput::Get().SetSource(autopilot.get());
         if (!failed) load(settings.baseScene, false);
         if (!failed && !game && sceneName != settings.baseScene) load(sceneName, true);
         // Loads complete in a later frame; a bound keeps a broken loader from hanging play.
@@ -404,7 +408,11 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             const float end = engine.time().time + seconds;
             frameMicros.reserve(static_cast<size_t>(seconds / settings.frameTime) + 16);
             int64_t frames = 0;
-            while (engine.time().time + 1e-6f < end && !engine.IsQuitting()) {
+            while ((hooks || engine.time().time + 1e-6f < end) && !engine.IsQuitting()) {
+                if (hooks && !hooks->BeforeFrame(engine, &StopSignals::Requested)) {
+                    interrupted = signals.requested();
+                    break;
+                }
                 // Only the engine's own work is timed; the clock never reaches the game.
                 const auto t0 = std::chrono::steady_clock::now();
                 engine.Frame();
@@ -413,8 +421,9 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 ++frames;
                 if (record && o.snapshotEvery > 0 && frames % o.snapshotEvery == 0)
                     record->WriteSnapshot(engine);
+                if (hooks) hooks->AfterFrame(engine);
                 if (!game) collector.Observe(engine.time().time);
-                if (idle) idle->Step(engine.time().time);
+                if (idle && (!hooks || hooks->PilotPlays())) idle->Step(engine.time().time);
                 progress.Update(engine.time().time,
                                 stats.waves.empty() ? 0 : stats.waves.back().index + 1, frames);
                 if (signals.requested()) {
@@ -436,7 +445,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 }
                 // A bound like --seconds: the outcome stays "timeout".
                 if (o.waves > 0 && ClearedWaves(stats) >= o.waves) break;
-                if (stats.end == app::RunStatistics::End::None) continue;
+                if (hooks || stats.end == app::RunStatistics::End::None) continue;
                 // The level is left once its end sequence switched the world scene away from it.
                 if (!scenes.GetSceneByName(sceneName)) {
                     const Scene* active = scenes.activeScene();
@@ -525,7 +534,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         }
         if (interrupted) code = kInterruptedExit;
         if (stuck) code = 1;
-        if (autopilot) platform::xr::XrInput::Get().SetSource(nullptr);
+        if (autopilot || hooks) platform::xr::XrInput::Get().SetSource(nullptr);
         engine.Quit();
         collector.Detach();
         campaign.Detach();

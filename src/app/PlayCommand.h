@@ -23,7 +23,11 @@ class App;
 }
 namespace platform {
 class ConsoleLogSink;
+class Engine;
+namespace xr {
+class InputSource;
 }
+}  // namespace platform
 
 struct PlayOptions {
     static constexpr float kSceneSeconds = 20.0f;    // default bound of a scene run
@@ -72,11 +76,29 @@ struct PlayResult {
     std::vector<std::string> errors;  // what went wrong, one line each, as printed
 };
 
+// What `serve` adds to a run: its own input source, real-time pacing and the view it streams. A
+// run with hooks has no time bound and goes on after the level has ended, until BeforeFrame
+// ends it (or Ctrl-C does).
+class RunHooks {
+  public:
+    virtual ~RunHooks() = default;
+    // Once the engine exists, before the scenes load; false fails the run (the reason on `err`).
+    virtual bool Begin(platform::Engine& engine, std::ostream& err) = 0;
+    // The run's input source, given the pilot's (nullptr when no pilot writes input).
+    virtual platform::xr::InputSource* Input(platform::xr::InputSource* pilot) = 0;
+    // Before each frame of the run (it may wait); false ends the run. `stopRequested` tells
+    // whether Ctrl-C asked the run to stop.
+    virtual bool BeforeFrame(platform::Engine& engine, bool (*stopRequested)()) = 0;
+    virtual void AfterFrame(platform::Engine& engine) = 0;
+    // False while a person plays instead of the pilot.
+    virtual bool PilotPlays() const = 0;
+};
+
 // Runs one headless session and returns the exit code: 0 when it ended normally (and as
 // expected), 1 when it failed, 2 on bad usage, 130 when it was interrupted. `summary`, when
 // given, receives what the run was and what came of it.
 int RunPlay(const PlayOptions& options, const std::vector<std::string>& args, std::ostream& out,
-            std::ostream& err, PlayResult* summary = nullptr);
+            std::ostream& err, PlayResult* summary = nullptr, RunHooks* hooks = nullptr);
 
 // The options of a command line that only decide what is written where (the record's own path,
 // --report-json, --quiet, --stats, --expect), taken out of `args` in their order; `args` keeps

@@ -11,6 +11,7 @@
 #include "app/CliSupport.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
+#include "app/ServeCommand.h"
 #include "app/balance/BalanceCommand.h"
 #include "platform/runtime/Log.h"
 #include "platform/scene/Content.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     AddPlayCommand(app, exitCode, args, console);
     AddCheckCommand(app, exitCode);
     AddPrefsCommand(app, exitCode);
+    AddServeCommand(app, exitCode, args, console);
     AddBalanceCommand(app, exitCode);
 
     try {

@@ -7,7 +7,9 @@
 // confirm action is a plain function with a handle to its owner, so a refresh allocates nothing.
 #pragma once
 
+#include <charconv>
 #include <string>
+#include <string_view>
 
 #include "platform/math/Math.h"
 #include "platform/object/Object.h"
@@ -80,6 +82,13 @@ struct MenuInfo {
         m_ConfirmDelegate = other.m_ConfirmDelegate;
         m_FillValue = 0;
         m_NeedConfirm = true;
+    }
+    // The label becomes a number's digits and a suffix ("150", "150$"), keeping its storage.
+    void SetLabel(int number, std::string_view suffix = {}) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        m_Info.assign(digits, end);
+        m_Info.append(suffix);
     }
     // Back to a new entry's values, keeping its storage.
     void Reset() {

@@ -1,6 +1,5 @@
 #include "towers/TowerDefault.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "Enemies/Base_Enemy.h"
@@ -44,13 +43,6 @@ constexpr float kUpgradeScale = 1.5f;
 constexpr float kUpgradeSecondSpin = 1.0f;
 const Color kUnaffordable{0.5f, 0.5f, 0.5f, 1};
 
-void SetLabelToPrice(std::string& label, int price, bool dollar) {
-    char buf[16];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, price);
-    (void)ec;
-    label.assign(buf, end);
-    if (dollar) label.push_back('$');
-}
 }  // namespace
 
 void TowerDefault::OnEnable() {
@@ -185,7 +177,7 @@ const MenuInfo& TowerDefault::GetMenuInfo() {
         return e;
     }
     const int price = data->Level(m_CurrentLevel + 1)->cost;
-    SetLabelToPrice(e.m_Info, price, true);
+    e.SetLabel(price, "$");
     e.m_ConfirmDelegate = ConfirmDelegate::Of<&TowerDefault::OnUpgrade>(this);
     e.isValid = Wallet::CanSpend(static_cast<float>(price));
     if (!e.isValid) e.m_Color = kUnaffordable;

@@ -1,6 +1,5 @@
 #include "towers/TowerHandler.h"
 
-#include <charconv>
 #include <string>
 
 #include "Enemies/EnnemyManager.h"
@@ -61,13 +60,6 @@ void Count(StatisticsKeys key) {
     GameplayStatistics::IncrementValue(StatisticsKeyName(key), 1);
 }
 
-void SetDigits(std::string& label, int price) {
-    char buf[16];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, price);
-    (void)ec;
-    label.assign(buf, end);
-}
-
 void Play(ParticleSystem* fx) {
     if (!fx) return;
     fx->gameObject()->SetActive(true);
@@ -110,7 +102,7 @@ std::span<const MenuInfo> TowerHandler::GetMenuInfo() {
         else
             e.Reset();
         e.isValid = Wallet::CanSpend(static_cast<float>(m_FirstTowerBuyPrice));
-        SetDigits(e.m_Info, m_FirstTowerBuyPrice);
+        e.SetLabel(m_FirstTowerBuyPrice);
         e.m_ConfirmDelegate = ConfirmDelegate::Of<&TowerHandler::BuildTower>(this);
         return m_Entries;
     }
@@ -135,7 +127,7 @@ std::span<const MenuInfo> TowerHandler::GetMenuInfo() {
         const int price = first ? first->cost : 0;
         e.isValid = first && Wallet::CanSpend(static_cast<float>(price));
         e.m_FillValue = e.isValid ? 0.0f : 1.0f;
-        SetDigits(e.m_Info, price);
+        e.SetLabel(price);
         e.m_ConfirmDelegate = ConfirmDelegate::Of<&TowerHandler::EvolveTower>(this, i);
     }
     return m_Entries;

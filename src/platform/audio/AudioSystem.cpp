@@ -92,6 +92,8 @@ SoundHandle AudioSystem::Play(const PlayRequest& request) {
         index = static_cast<uint32_t>(m_Pool.size());
         m_Pool.emplace_back();
         m_Pool.back().name.reserve(m_NameLength);
+        // Returning records to the free list must never allocate: it can hold them all.
+        m_Free.reserve(m_Pool.capacity());
     }
     SoundInstance& in = m_Pool[index];
     in.serial = g_NextSerial++;

@@ -6,9 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/object/GameObject.h"
 #include "platform/runtime/Engine.h"
-#include "platform/scene/Scene.h"
+#include "platform/view/ViewCodec.h"
 
 namespace platform {
 namespace {
@@ -35,13 +34,6 @@ Json Header(const char* type) {
 
 Json Vec(const Vector3& v) {
     return Json::array({Num(v.x), Num(v.y), Num(v.z)});
-}
-
-bool Shown(const GameObject& go) {
-    if (go.tag != "Untagged") return true;
-    for (const auto& c : go.components())
-        if (c->GetType().ShownInSnapshots()) return true;
-    return false;
 }
 }  // namespace
 
@@ -74,6 +66,7 @@ void RunRecord::WriteRun(uint32_t seed, const std::string& version,
     Json j = Header("run");
     j["seed"] = seed;
     j["version"] = version;
+    j["format"] = kFormat;
     j["args"] = args;
     j["output"] = output;
     Line(j.dump());
@@ -139,23 +132,18 @@ void RunRecord::WriteHaptic(const char* controller, float frequency, float ampli
 }
 
 void RunRecord::WriteSnapshot(const Engine& engine) {
-    Json j = Header("snapshot");
-    Json objects = Json::array();
-    for (const Scene* s : engine.LoadedScenes())
-        for (const auto& o : s->objects()) {
-            if (!Shown(*o)) continue;
-            Json e;
-            e["id"] = o->GetInstanceID();
-            e["name"] = o->name;
-            e["scene"] = s->name();
-            e["tag"] = o->tag;
-            e["active"] = o->activeInHierarchy();
-            e["pos"] = Vec(o->transform()->position());
-            e["rot"] = Vec(o->transform()->eulerAngles());
-            objects.push_back(std::move(e));
-        }
-    j["objects"] = std::move(objects);
-    Line(j.dump());
+    m_Capture.Capture(engine, m_HasLast ? &m_Last : nullptr, m_Now);
+    const bool key = !m_HasLast || m_Now.time >= m_NextKey;
+    if (key) m_NextKey = m_Now.time + kKeySeconds;
+    m_Snapshot = Header("snapshot").dump();
+    m_Snapshot.pop_back();  // the header's closing brace
+    if (key) m_Snapshot += ",\"key\":true";
+    m_Snapshot += ',';
+    view::AppendChanges(key ? nullptr : &m_Last, m_Now, m_Snapshot);
+    m_Snapshot += '}';
+    Line(m_Snapshot);
+    std::swap(m_Last, m_Now);
+    m_HasLast = true;
 }
 
 void RunRecord::WriteEnd(const char* outcome, float score) {

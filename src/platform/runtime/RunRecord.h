@@ -4,9 +4,13 @@
 //
 // The recorder is a log sink (every log line becomes a "log" record) and is told about scene
 // events, sounds and vibration by the services that own them, and about the game's own events by
-// the program (WriteEvent). Snapshots list the objects that have a shown component (renderers,
-// colliders) or a tag other than "Untagged". Every float is written as its own shortest text
-// (the float's, not that of the double it widens to).
+// the program (WriteEvent). Every float is written as its own shortest text (the float's, not
+// that of the double it widens to).
+//
+// Snapshots are in format 2 (the "run" line says "format":2): each lists only what changed since
+// the snapshot before it, quantised (view/ViewCodec.h), and a key snapshot every kKeySeconds of
+// game time lists everything, so a replay can seek. The objects are those of view/ViewState.h:
+// everything with a shown component (renderers, colliders) or a tag other than "Untagged".
 //
 // A write that fails (a full disk) is kept: ok() turns false and error() says why; later writes
 // are dropped.
@@ -23,6 +27,7 @@
 
 #include "platform/math/Math.h"
 #include "platform/runtime/Log.h"
+#include "platform/view/ViewState.h"
 
 namespace platform {
 
@@ -30,6 +35,9 @@ class Engine;
 
 class RunRecord final : public LogSink {
   public:
+    static constexpr int kFormat = 2;
+    static constexpr float kKeySeconds = 5.0f;
+
     // Opens `path` for writing; `ok()` tells whether it could.
     explicit RunRecord(const std::string& path);
     ~RunRecord() override;
@@ -69,6 +77,13 @@ class RunRecord final : public LogSink {
     void Line(const std::string& json);
     std::ofstream m_Out;
     std::string m_Error;
+    // The state the last snapshot left a reader with, and the one being written.
+    view::ViewFrame m_Last;
+    view::ViewFrame m_Now;
+    view::Capturer m_Capture;
+    bool m_HasLast = false;
+    float m_NextKey = 0;
+    std::string m_Snapshot;
     struct Haptic {
         float frequency = 0, amplitude = 0;  // last written
         float seen = 0;                      // last told, and when

@@ -42,6 +42,9 @@ TweenRecord& TweenManager::Create(TweenKind kind, float duration, TweenId& id) {
         index = static_cast<uint32_t>(m_Records.size());
         m_Records.push_back(std::make_unique<TweenRecord>());
         m_Records.back()->index = index;
+        // Any slot may become a sequence: room for a few entries from the start, so the small
+        // sequences made again and again (recoils, pulses) never allocate.
+        m_Records.back()->entries.reserve(kReservedEntries);
         // Releasing must never allocate: the free list can always hold every record.
         m_Free.reserve(m_Records.capacity());
     }

@@ -34,6 +34,7 @@ enum class TweenKind : uint8_t;
 class TweenManager final : public Service {
   public:
     static constexpr ServiceId kId = ServiceId::Tweens;
+    static constexpr size_t kReservedEntries = 4;  // sequence entries every slot has room for
 
     TweenManager();
     ~TweenManager() override;
