@@ -70,4 +70,36 @@ void ArrowStorage::PlayArrowUnlockSound(BonusType _type) {
     if (const platform::SoundEffect* sound = storage->m_SoundFeedbacks.Find(_type)) sound->Play();
 }
 
+bool ArrowStorage::Follows(const SpecialWeaponProjectiles* table, std::string& why) {
+    ArrowStorage* storage = Current();
+    if (!table || !storage) return false;
+    const SpecialWeaponProjectiles* stored = storage->Table();
+    if (!stored) return false;
+    return stored == table || table->SameKindsAs(*stored, why);
+}
+
+MenuInfo ArrowStorage::KindEntry(const ProjectileInfo& info, int index, bool usable,
+                                 const std::string& unlimitedText) {
+    MenuInfo entry = MenuInfo::CopyOf(info.m_Info);
+    if (info.m_MaxAmount != 0) {
+        const int count = usable ? Count(index) : 0;
+        const bool unlocked = usable && IsUnlocked(index);
+        entry.m_Info.clear();
+        entry.isValid = count >= 1 && unlocked;
+        if (!unlocked)
+            entry.m_FillValue = 1;
+        else if (count >= info.m_MaxAmount)
+            entry.m_FillValue = 0;
+        else
+            entry.m_FillValue = info.m_Cooldown == 0 ? 0 : Cooldown(index) / info.m_Cooldown;
+        entry.m_NeedConfirm = info.m_Info.m_NeedConfirm;
+    } else {
+        entry.m_Info = unlimitedText;
+        entry.isValid = true;
+        entry.m_FillValue = 0;
+        entry.m_NeedConfirm = false;
+    }
+    return entry;
+}
+
 }  // namespace Weapons

@@ -7,10 +7,12 @@
 // longer than the storage's) reads as an empty, locked kind and writes nothing.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Weapons/BonusType.h"
 #include "Weapons/SpecialWeaponProjectiles.h"
+#include "interaction/MenuInfo.h"
 #include "platform/audio/SoundEffect.h"
 #include "platform/data/OrderedMap.h"
 #include "platform/data/RecordRef.h"
@@ -62,6 +64,18 @@ class ArrowStorage : public platform::Component {
     }
     // Sizes the arrays to `kinds` entries, all empty, locked and at 0 s.
     static void ResetArrays(int kinds);
+
+    // Whether a weapon with projectile table `table` may use the arrays: the current storage
+    // follows a table that lists the same kinds in the same order. On a mismatch `why` says
+    // what differs; without a storage or a table the answer is false and `why` stays empty.
+    static bool Follows(const SpecialWeaponProjectiles* table, std::string& why);
+    // The menu entry of kind `index` of a weapon's table, from `info`, as every weapon's
+    // held-weapon menu lists it: a counted kind is valid with a stored arrow once unlocked and
+    // shows its recharge; an unlimited one is always valid and shows `unlimitedText`. `usable`
+    // says whether the weapon may read the arrays (counted kinds read as empty and locked
+    // otherwise). The confirm action is the caller's.
+    static MenuInfo KindEntry(const ProjectileInfo& info, int index, bool usable,
+                              const std::string& unlimitedText = {});
 
   private:
     static inline platform::Ref<ArrowStorage> s_Current;

@@ -125,21 +125,13 @@ void Bow::Start() {
 // store alone and only loads what souls and the menu give it.
 bool Bow::CheckTables() {
     m_CheckedStorage = ArrowStorage::Generation();
-    m_StorageUsable = false;
-    const SpecialWeaponProjectiles* table = m_Projectiles.get();
-    if (!table) return false;
-    ArrowStorage* storage = ArrowStorage::Current();
-    if (!storage) return false;
-    const SpecialWeaponProjectiles* stored = storage->Table();
     std::string why;
-    if (stored && stored != table && !table->SameKindsAs(*stored, why)) {
+    m_StorageUsable = ArrowStorage::Follows(m_Projectiles.get(), why);
+    if (!why.empty())
         Debug::LogError("Bow projectile table " + m_Projectiles.path() +
                             " differs from the arrow storage's table: " + why +
                             "; stored arrows are not used",
                         this);
-        return false;
-    }
-    m_StorageUsable = stored != nullptr;
     return m_StorageUsable;
 }
 
@@ -459,27 +451,8 @@ std::vector<MenuInfo> Bow::GetMenuInfo() {
     if (m_CheckedStorage != ArrowStorage::Generation()) CheckTables();
     entries.reserve(table->m_ProjectilesInfo.size());
     for (int i = 0; i < table->Count(); ++i) {
-        const ProjectileInfo& info = *table->At(i);
-        MenuInfo entry = MenuInfo::CopyOf(info.m_Info);
-        entry.m_Info.clear();
-        if (info.m_MaxAmount != 0) {
-            // Without a matching storage every counted kind reads as empty and locked.
-            const int count = m_StorageUsable ? ArrowStorage::Count(i) : 0;
-            const bool unlocked = m_StorageUsable && ArrowStorage::IsUnlocked(i);
-            entry.isValid = count >= 1 && unlocked;
-            if (!unlocked)
-                entry.m_FillValue = 1;
-            else if (count >= info.m_MaxAmount)
-                entry.m_FillValue = 0;
-            else
-                entry.m_FillValue =
-                    info.m_Cooldown == 0 ? 0 : ArrowStorage::Cooldown(i) / info.m_Cooldown;
-            entry.m_NeedConfirm = info.m_Info.m_NeedConfirm;
-        } else {
-            entry.isValid = true;
-            entry.m_FillValue = 0;
-            entry.m_NeedConfirm = false;
-        }
+        // Without a matching storage every counted kind reads as empty and locked.
+        MenuInfo entry = ArrowStorage::KindEntry(*table->At(i), i, m_StorageUsable);
         entry.m_ConfirmDelegate = ConfirmDelegate::Of<&Bow::ChangeProjectile>(this, i);
         entries.push_back(std::move(entry));
     }

@@ -2,22 +2,30 @@
 
 #include "platform/data/Reflect.h"
 #include "platform/object/GameObject.h"
+#include "platform/runtime/Engine.h"
+#include "platform/xr/Grabbable.h"
+
+GATEHOLD_REFLECT_NAMED(Weapons::CallbackHolder, CallbackHolder) {
+    using H = Weapons::CallbackHolder;
+    r.Base<Weapons::StuffHolder>();
+    r.Field("m_DoCallBack", &H::m_DoCallBack);
+    r.Field("m_CallBackDelay", &H::m_CallBackDelay);
+}
 
 namespace Weapons {
 
-GATEHOLD_REFLECT_NAMED(Weapons::CallbackHolder, CallbackHolder) {
-    r.Field("m_ObjectStored", &CallbackHolder::m_ObjectStored);
-    r.Field("HideAtStartUp", &CallbackHolder::HideAtStartUp);
-    r.Method("ActivateObject", &CallbackHolder::ActivateObject);
-}
-
-void CallbackHolder::StoreAndHideObject(bool) {
-    if (platform::GameObject* held = m_ObjectStored.Get()) held->SetActive(false);
-}
-
-void CallbackHolder::ActivateObject() {
-    HideAtStartUp = false;
-    if (platform::GameObject* held = m_ObjectStored.Get()) held->SetActive(true);
+void CallbackHolder::HolderStep() {
+    StuffHolder::HolderStep();
+    platform::GameObject* last = m_LastObjectStored.Get();
+    if (!m_DoCallBack || m_ObjectStored || !last) return;
+    const platform::xr::Grabbable* grab = m_LastObjectStoredGrabbable.Get();
+    if (grab && grab->isGrabbed()) {
+        if (m_CallBackDelay > 0) m_CurrentCallBackDelay = m_CallBackDelay;
+    } else if (m_CurrentCallBackDelay <= 0) {
+        StoreObject(last);
+    } else {
+        m_CurrentCallBackDelay -= Time::deltaTime();
+    }
 }
 
 }  // namespace Weapons

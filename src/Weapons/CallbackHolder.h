@@ -1,28 +1,20 @@
-// CallbackHolder: a slot on the player rig that keeps a weapon (the bow, the gun). This is the
-// part the level start needs: the drop pod stores and hides what each holder keeps for the ride
-// and shows it again on landing. The rest of the holder (gliding the weapon back after a drop,
-// the grab zones, materialising) comes with the armoury.
-//
-// A holder that keeps nothing (made empty, or its weapon is in a hand) is left alone by both.
+// CallbackHolder: a holder that calls its object back. Once the last object it kept is out of
+// every hand, it is stored again (and glides home) m_CallBackDelay seconds later; taking it in
+// hand again before then restarts the wait. The player's bow and gun holders are callback
+// holders: a dropped weapon comes back by itself.
 #pragma once
 
-#include "platform/object/Component.h"
-#include "platform/object/Object.h"
-
-namespace platform {
-class GameObject;
-}
+#include "Weapons/StuffHolder.h"
 
 namespace Weapons {
 
-class CallbackHolder : public platform::Component {
+class CallbackHolder : public StuffHolder {
   public:
-    platform::Ref<platform::GameObject> m_ObjectStored;
-    bool HideAtStartUp = false;
+    bool m_DoCallBack = true;
+    float m_CallBackDelay = 0;  // seconds
+    float m_CurrentCallBackDelay = 0;
 
-    // The held object goes out of view; `_destroy` is not used.
-    void StoreAndHideObject(bool _destroy);
-    void ActivateObject();
+    void HolderStep() override;
 };
 
 }  // namespace Weapons

@@ -28,6 +28,9 @@ void ShotGunArrow::Fire(float _pullValue, float _ArcRatio, bool _byPlayer,
     Projectile::Fire(_pullValue, _ArcRatio, _byPlayer, _fromObject);
     if (auto* t = GetComponentInChildren<TrailRenderer>(true)) _TrailColor = t->endColor;
     if (GameObject* t = bigtrail.Get()) t->SetActive(true);
+    // Groups may have been added since it was made ready (a combinator adds the arrows shot
+    // through it).
+    m_MaxArrowSpawn = ArrowsToSpawn::TotalCount(m_ArrowsToSpawn);
     while (m_ArrowSpawned < m_MaxArrowSpawn) {
         if (const ArrowsToSpawn* g = ArrowsToSpawn::GroupOf(m_ArrowsToSpawn, m_ArrowSpawned))
             LaunchPellet(*g);

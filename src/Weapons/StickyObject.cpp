@@ -13,6 +13,10 @@ GATEHOLD_REFLECT_NAMED(Weapons::StickyObject, StickyObject) {}
 
 void StickyObject::OnStick(Transform* _target) {
     if (!_target || _target->gameObject()->isStatic) return;
+    // Mutual sticking would pin both where they are for good.
+    if (const auto* other = _target->gameObject()->GetComponent<StickyObject>();
+        other && other->m_objectStuckTo.Get() == transform())
+        return;
     m_objectStuckTo = _target;
     m_impactPosOffset = transform()->position() - _target->position();
     m_impactRotOffset = transform()->eulerAngles() - _target->eulerAngles();
@@ -27,7 +31,12 @@ void StickyObject::Unstick() {
 void StickyObject::ApplyTRS() {
     Transform* target = m_objectStuckTo.Get();
     if (!target || !target->gameObject()->activeInHierarchy()) {
-        gameObject()->SetActive(false);
+        if (m_OnTargetLost) {
+            // The handler usually puts the object away itself; it is not followed any more.
+            Unstick();
+            m_OnTargetLost();
+        }
+        if (gameObject()->activeSelf()) gameObject()->SetActive(false);
         return;
     }
     transform()->SetPosition(target->position() + m_impactPosOffset);

@@ -16,10 +16,15 @@ struct AutoPilotOptions {
 
 // Figures the pilot keeps about its own play, for the run report.
 struct AutoPilotReport {
-    int shots = 0;
+    int shots = 0;  // arrows
     int starterShots = 0;
     int soulShots = 0;
     int purchases = 0;  // menu entries confirmed at build points
+    int gunsBought = 0;
+    int gunShots = 0;  // rounds fired
+    int bowKills = 0;  // enemies that died after the weapon's shot at them
+    int gunKills = 0;
+    int explosivesSetOff = 0;  // boxes and cones shot at that went off
 };
 
 class AutoPilot : public platform::xr::InputSource {

@@ -58,6 +58,19 @@ AutoPilotEconomy::Plan AutoPilotEconomy::Next(const AutoPilotView& view) const {
         else if (!p.built)
             plan = {Action::Build, order[r], 0, key(order[r], Action::Build, 0), plan.wait};
     }
+    // With every point built, an affordable gun: the cheapest not yet bought.
+    if (plan.action == Action::None && !plan.wait) {
+        const auto& swaps = view.swapPoints();
+        float cheapest = 0;
+        for (int i = 0; i < static_cast<int>(swaps.size()) && i < 32; ++i) {
+            const PilotSwapPoint& s = swaps[static_cast<size_t>(i)];
+            if (s.bought || s.price < 0 || s.price > view.money()) continue;
+            if (plan.action == Action::None || s.price < cheapest) {
+                plan = {Action::BuyGun, i, 0, key(i, Action::BuyGun, 0), false};
+                cheapest = s.price;
+            }
+        }
+    }
     for (int r = 0; r < n && plan.action == Action::None; ++r) {
         const PilotBuildPoint& p = points[static_cast<size_t>(order[r])];
         if (!p.busy && p.built && !p.evolved)
@@ -117,7 +130,10 @@ void AutoPilotEconomy::Step(const AutoPilotView& view, float now, float dt, Auto
         m_Since = now;
     }
     const auto& points = view.buildPoints();
-    const bool known = m_Plan.point >= 0 && m_Plan.point < static_cast<int>(points.size());
+    const auto& swaps = view.swapPoints();
+    const bool gun = m_Plan.action == Action::BuyGun;
+    const int count = static_cast<int>(gun ? swaps.size() : points.size());
+    const bool known = m_Plan.point >= 0 && m_Plan.point < count;
     if (!known && m_Phase != Phase::Release) {
         m_Phase = Phase::Release;
         m_Since = now;
@@ -127,7 +143,8 @@ void AutoPilotEconomy::Step(const AutoPilotView& view, float now, float dt, Auto
     if (known && m_Phase != Phase::Release) {
         Vector3 from = kPointFrom;
         if (view.weaponHand() == 0) from.x = -from.x;
-        const Vector3 to = view.ToRig(points[static_cast<size_t>(m_Plan.point)].position) - from;
+        const size_t i = static_cast<size_t>(m_Plan.point);
+        const Vector3 to = view.ToRig(gun ? swaps[i].position : points[i].position) - from;
         hand.MoveTowards(from, m::LookRotation(to), dt);
     }
 
@@ -193,6 +210,7 @@ void AutoPilotEconomy::Step(const AutoPilotView& view, float now, float dt, Auto
             controller.indexTrigger = m_PressFrames == 0 ? 1.0f : 0.0f;
             if (++m_PressFrames >= 2) {
                 ++confirms;
+                if (m_Plan.action == Action::BuyGun) ++gunsBought;
                 m_Phase = Phase::Release;
                 m_Since = now;
             }

@@ -12,6 +12,8 @@
 //      tower, and round again);
 //   3. upgrade the evolved towers one level at a time, nearest to the gate first, until every
 //      one is at its last level.
+// Once every build point has its tower, a gun at a weapon swap point whose price (shown on the
+// point) is in the wallet comes first: the cheapest one not yet bought.
 // Prices are what the menu shows: the pilot learns a step's price when it first points at it
 // and finds the entry greyed, and comes back once the money counter reaches it.
 //
@@ -41,7 +43,7 @@ class AutoPilotEconomy {
     static constexpr platform::Vector3 kPointFrom{0.25f, 1.3f, 0.35f};
 
     enum class Phase : uint8_t { Idle, Aim, Push, Confirm, Release };
-    enum class Action : uint8_t { None, Build, Evolve, Upgrade };
+    enum class Action : uint8_t { None, Build, Evolve, Upgrade, BuyGun };
 
     // Whether it wants the weapon hand (now, or once the bow is no longer drawn); when it does,
     // Step moves that hand and writes its controller.
@@ -55,11 +57,12 @@ class AutoPilotEconomy {
 
     // What it did, for the run report.
     int confirms = 0;
+    int gunsBought = 0;  // of those, at weapon swap points
 
   private:
     struct Plan {
         Action action = Action::None;
-        int point = -1;     // index into the view's build points
+        int point = -1;     // index into the view's build points (swap points for BuyGun)
         int entry = 0;      // menu entry to confirm
         uint32_t key = 0;   // identity of the step (point, action, level)
         bool wait = false;  // a tower is landing or changing: its next step comes after

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "app/Ballistics.h"
 #include "platform/runtime/Engine.h"
@@ -109,6 +110,65 @@ void AutoPilotPlayer::GatherTargets() {
     for (const PilotTarget& soul : m_View.souls())
         if (Coming(soul.key) <= 0 && m_SoulTargets.size() < m_SoulTargets.capacity())
             m_SoulTargets.push_back(soul);
+    // A charge next to a crowd goes before the crowd: it ranks as if it were just ahead of the
+    // most pressing enemy it would catch.
+    for (const PilotTarget& charge : m_View.explosives()) {
+        if (Coming(charge.key) > 0 || m_Targets.size() >= m_Targets.capacity()) continue;
+        float nearest = 0;
+        if (Crowd(charge, &nearest) < kCrowd) continue;
+        PilotTarget t = charge;
+        t.gateDistance = nearest - 1;
+        m_Targets.push_back(t);
+    }
+}
+
+int AutoPilotPlayer::Crowd(const PilotTarget& charge, float* nearestGate) const {
+    int n = 0;
+    float nearest = std::numeric_limits<float>::infinity();
+    const float reach = charge.radius * kCrowdReach;
+    for (const PilotTarget& e : m_View.enemies()) {
+        const Vector3 d = e.point - charge.point;
+        if (m::Magnitude(d) > reach) continue;
+        // A cone blasts only what lies within 60 degrees below it.
+        if (charge.cone && m::Dot(m::Normalize(d), m::Down) < 0.5f) continue;
+        ++n;
+        nearest = std::min(nearest, e.gateDistance);
+    }
+    if (nearestGate) *nearestGate = nearest;
+    return n;
+}
+
+void AutoPilotPlayer::NoteShot(const void* key, PilotTarget::Kind kind, bool gun) {
+    if (!key || (kind != PilotTarget::Kind::Enemy && kind != PilotTarget::Kind::Explosive)) return;
+    Shot* slot = &m_Shots[0];
+    for (Shot& s : m_Shots) {
+        if (s.key == key) {
+            slot = &s;
+            break;
+        }
+        if (s.at < slot->at) slot = &s;
+    }
+    *slot = {key, kind, gun, m_Now, slot->key == key ? slot->gateDistance : kUrgentDistance};
+}
+
+void AutoPilotPlayer::CreditGone() {
+    for (Shot& s : m_Shots) {
+        if (!s.key) continue;
+        const auto& seen =
+            s.kind == PilotTarget::Kind::Enemy ? m_View.enemies() : m_View.explosives();
+        const auto it = std::find_if(seen.begin(), seen.end(),
+                                     [&](const PilotTarget& t) { return t.key == s.key; });
+        if (it != seen.end()) {
+            s.gateDistance = it->gateDistance;
+            continue;
+        }
+        // Gone: shot down, or (an enemy close to the gate) walked into it.
+        if (s.kind == PilotTarget::Kind::Explosive)
+            ++m_Report.explosivesSetOff;
+        else if (s.gateDistance > 2)
+            ++(s.gun ? m_Report.gunKills : m_Report.bowKills);
+        s = {};
+    }
 }
 
 void AutoPilotPlayer::Start(const xr::HeadsetState& state) {
@@ -201,6 +261,7 @@ void AutoPilotPlayer::Release(float dt) {
         const PilotBowView& bow = m_View.bow();
         *slot = {m_TrackKey, m_Now + m_LastFlight + kPendingGrace,
                  bow.damage * Strength(bow, bow.pullValue, dt)};
+        NoteShot(m_TrackKey, m_TrackKind, false);
     }
     m_State = State::Recover;
     m_StateSince = m_Now;
@@ -274,18 +335,34 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
         enter(State::Nock);
     }
 
-    // Shopping takes the weapon hand once nothing is being drawn; meanwhile nothing is aimed at.
+    CreditGone();
+    // Shopping takes the weapon hand once nothing is being drawn (and the gun is not in it);
+    // meanwhile nothing is aimed at.
     const int shopHand = m_View.weaponHand();
     const bool shopWanted = shopHand >= 0 && m_Economy.Wants(m_View, false);
-    const bool shopping =
-        shopWanted && m_State != State::Draw && m_State != State::FetchBow && !bow.drawing;
+    const bool shopping = shopWanted && m_State != State::Draw && m_State != State::FetchBow &&
+                          !bow.drawing && !m_GunPlan.HasHand();
     const PilotTarget* target = nullptr;
-    if (holding && !m_View.levelEnded() && !shopWanted) {
-        GatherTargets();
+    if (!m_View.levelEnded()) GatherTargets();
+    if (holding && !m_View.levelEnded() && !shopWanted)
         target = Choose(m_Targets, m_SoulTargets,
                         m_View.starterArmed() ? &m_View.starter() : nullptr, m_TrackKey);
-    }
     Track(target, dt);
+
+    // The gun hangs at the arrow hand and takes it between draws.
+    Vector3 gunShoulder = kShoulder;
+    if (arrowHand == 0) gunShoulder.x = -gunShoulder.x;
+    AutoPilotGunPlan::Hand gunHand;
+    const bool gunHasHand =
+        m_GunPlan.Step(m_View, m_Targets, m_State != State::Draw && !shopping, arrowHand, drawHand,
+                       gunShoulder, m_Skill, m_Now, dt, gunHand, m_Report);
+    if (gunHasHand) {
+        if (m_State == State::Recover) enter(State::Nock);
+        if (m_State == State::Nock) m_StateSince = m_Now;  // the draw starts afresh after
+        m_Trigger = 0;
+        m_AimLocal = m_GunPlan.aim();
+        if (gunHand.trigger > 0) NoteShot(m_GunPlan.targetKey(), m_GunPlan.targetKind(), true);
+    }
 
     // The bow arm points where the player faces; the shoulder is on the bow hand's side.
     Vector3 shoulder = kShoulder;
@@ -315,6 +392,7 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
         }
         case State::Nock: {
             m_Grip = 1;
+            if (gunHasHand) break;
             drawGoal = m_View.ToRig(bow.start);
             const float reach = kNockReach * bow.grabThreshold;
             if (bow.drawing && bow.nocked) {
@@ -395,13 +473,13 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
             break;
     }
     // Between shots the player turns to what it will shoot next.
-    if (target && m_State != State::Draw) {
+    if (target && m_State != State::Draw && !gunHasHand) {
         const Vector3 to = m_View.ToRigDirection(target->point - bow.position);
         if (m::SqrMagnitude(to) > 0) m_AimLocal = m::Normalize(to);
     }
-    // The hand that shops is moved by the economy alone.
+    // The hand that shops, or that holds the gun, is moved by its plan alone.
     const bool bowHandFree = !(shopping && shopHand == m_BowHand);
-    const bool drawHandFree = !(shopping && shopHand == arrowHand);
+    const bool drawHandFree = !gunHasHand && !(shopping && shopHand == arrowHand);
     if (moveBowHand && m_State != State::Waiting && bowHandFree)
         bowHand.MoveTowards(stance, Identity(), dt);
     if ((m_State == State::Nock || m_State == State::Draw) && drawHandFree)
@@ -418,13 +496,14 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
     xr::ControllerState& arrowC = state.controllers[static_cast<size_t>(arrowHand)];
     arrowC.pose.position = drawHand.position();
     arrowC.pose.rotation = drawHand.rotation();
-    arrowC.handTrigger = 0;
-    arrowC.indexTrigger = m_Trigger;
+    arrowC.handTrigger = gunHasHand ? gunHand.grip : 0;
+    arrowC.indexTrigger = gunHasHand ? gunHand.trigger : m_Trigger;
     arrowC.thumbstick = {0, 0};
     if (shopping) {
         m_Economy.Step(m_View, m_Now, dt, m_Hands[shopHand],
                        state.controllers[static_cast<size_t>(shopHand)]);
         m_Report.purchases = m_Economy.confirms;
+        m_Report.gunsBought = m_Economy.gunsBought;
     }
     state.head.position = m_Head.position();
     state.head.rotation = m_Head.rotation();

@@ -17,6 +17,10 @@
 // wave starter when nothing else is there to shoot. An enemy that the arrows already in flight
 // will finish, or a soul with an arrow on its way, is passed over meanwhile.
 //
+// Charges: an explosive box or cone with a crowd of enemies in its blast is shot before the
+// enemies themselves. The gun on the body takes the arrow hand between draws while enemies are
+// within its reach (AutoPilotGunPlan).
+//
 // Skill (0..1) sets the spread of the launch direction, how well the target's speed is judged,
 // the time from choosing a target to the first release at it, how long a full draw is steadied
 // and how fast the hands move. Every random draw comes from the pilot's own seeded generator, so
@@ -30,6 +34,7 @@
 
 #include "app/AutoPilot.h"
 #include "app/AutoPilotEconomy.h"
+#include "app/AutoPilotGunPlan.h"
 #include "app/AutoPilotHand.h"
 #include "app/AutoPilotHubPlan.h"
 #include "app/AutoPilotView.h"
@@ -63,6 +68,9 @@ class AutoPilotPlayer final : public AutoPilot {
     // How long after its expected arrival an arrow in flight still counts against its target.
     static constexpr float kPendingGrace = 0.3f;
     static constexpr size_t kMaxPending = 32;
+    // Enemies in a charge's blast (a cone: below it) that make it worth setting off.
+    static constexpr int kCrowd = 3;
+    static constexpr float kCrowdReach = 0.7f;  // of the blast radius
 
     explicit AutoPilotPlayer(const AutoPilotOptions& options);
 
@@ -87,8 +95,14 @@ class AutoPilotPlayer final : public AutoPilot {
         float damage = 0;
     };
 
-    // Enemies that the arrows in flight will not already kill, and souls with none on the way.
+    // Enemies that the arrows in flight will not already kill, charges next to crowds, and souls
+    // with none on the way.
     void GatherTargets();
+    // How many enemies a charge would catch.
+    int Crowd(const PilotTarget& charge, float* nearestGate = nullptr) const;
+    // Who gets the credit: the weapon that last shot at something that is now gone.
+    void NoteShot(const void* key, PilotTarget::Kind kind, bool gun);
+    void CreditGone();
     float Coming(const void* key) const;
     void Start(const platform::xr::HeadsetState& state);
     void Track(const PilotTarget* target, float dt);
@@ -138,6 +152,16 @@ class AutoPilotPlayer final : public AutoPilot {
     std::vector<PilotTarget> m_Targets;  // reserved once
     std::vector<PilotTarget> m_SoulTargets;
     float m_LastFlight = 0;  // time of flight of the shot being aimed
+
+    AutoPilotGunPlan m_GunPlan;
+    struct Shot {
+        const void* key = nullptr;
+        PilotTarget::Kind kind = PilotTarget::Kind::Enemy;
+        bool gun = false;
+        float at = -1;
+        float gateDistance = 0;  // where it was last seen
+    };
+    std::array<Shot, kMaxPending> m_Shots{};
 
     // This shot's errors.
     float m_ErrYaw = 0, m_ErrPitch = 0, m_ErrLead = 0;

@@ -1,8 +1,20 @@
 #include "app/AutoPilotView.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
+#include <string_view>
 
+#include "Weapons/BaseShooter.h"
+#include "Weapons/BulletShooter.h"
+#include "Weapons/BulletShooterRaycast.h"
+#include "Weapons/CallbackHolder.h"
+#include "Weapons/ExplosiveBox.h"
+#include "Weapons/ExplosiveCone.h"
+#include "Weapons/WeaponReloader.h"
+#include "Weapons/WeaponSwapPoint.h"
+#include "core/ObjectPool.h"
+#include "core/PoolManager.h"
 #include "Enemies/Base_Enemy.h"
 #include "SceneManagement/MainSceneManager.h"
 #include "hub/EndlessModeSetter.h"
@@ -95,6 +107,8 @@ AutoPilotView::AutoPilotView() {
     m_Enemies.reserve(512);
     m_Souls.reserve(256);
     m_BuildPoints.reserve(32);
+    m_Explosives.reserve(64);
+    m_SwapPoints.reserve(8);
 }
 
 AutoPilotView::~AutoPilotView() = default;
@@ -133,8 +147,15 @@ void AutoPilotView::Refresh() {
     ReadStarter();
     ReadEnemies();
     ReadSouls();
+    ReadGun();
+    ReadExplosives();
+    ReadSwapPoints();
     ReadHub();
     ReadTowers();
+}
+
+platform::Quaternion AutoPilotView::rigRotation() const {
+    return m_Rig ? m_Rig->rotation() : platform::Quaternion(1, 0, 0, 0);
 }
 
 namespace {
@@ -417,6 +438,161 @@ void AutoPilotView::ReadHub() {
         }
         return true;
     });
+}
+
+namespace {
+
+// The component as T when its registered type is T or derives from it (compared by type
+// records, not by a dynamic_cast of names).
+template <class T>
+const T* As(const platform::Component* c) {
+    return c->GetType().IsA(platform::TypeOf<T>()) ? static_cast<const T*>(c) : nullptr;
+}
+
+// The launch speed and gravity of a pool's rounds, read from its template.
+bool RoundOf(const PooledObject& pool, float& speed, bool& gravity) {
+    const PoolManager* manager = PoolManager::Instance();
+    if (!manager || !pool.isValid()) return false;
+    const platform::Ref<ObjectPool>* entry = manager->Pools.Find(pool.ID);
+    const ObjectPool* p = entry ? entry->Get() : nullptr;
+    const GameObject* tpl = p ? p->_BaseObject.get() : nullptr;
+    const Weapons::Projectile* round = tpl ? tpl->GetComponent<Weapons::Projectile>() : nullptr;
+    if (!round) return false;
+    const platform::Rigidbody* body = tpl->GetComponent<platform::Rigidbody>();
+    const float mass = body && body->mass() > 0 ? body->mass() : 1.0f;
+    speed = round->m_speed / mass;
+    gravity = round->useGravity;
+    return true;
+}
+
+}  // namespace
+
+void AutoPilotView::ReadGun() {
+    PilotGunView& g = m_Gun;
+    const Weapons::BaseShooter* gun = nullptr;
+    platform::Engine* engine = platform::Engine::TryCurrent();
+    // The gun in a hand, else the one on the body (the others were put away).
+    if (engine)
+        ForEachSeen<Weapons::BaseShooter>(engine->components(), [&](const Weapons::BaseShooter& s) {
+            if (!s.gameObject()->activeInHierarchy()) return true;
+            const auto* grab = s.GetComponent<xr::Grabbable>();
+            if (grab && (!gun || grab->isGrabbed())) gun = &s;
+            return true;
+        });
+    g.present = gun != nullptr;
+    if (!gun) {
+        g.holder = -1;
+        g.stored = false;
+        return;
+    }
+    g.key = gun;
+    const Transform* t = gun->transform();
+    const auto* grab = gun->GetComponent<xr::Grabbable>();
+    g.holder = -1;
+    for (int h = 0; h < 2; ++h)
+        if (grab->grabbedBy() && grab->grabbedBy() == m_Grabbers[h].Get()) g.holder = h;
+    g.grabPoint = t->position();
+    float best = std::numeric_limits<float>::infinity();
+    for (const auto& p : grab->grabPoints)
+        if (p && p->gameObject()->activeInHierarchy()) {
+            const float d = m::Distance(p->position(), t->position());
+            if (d < best) {
+                best = d;
+                g.grabPoint = p->position();
+            }
+        }
+    const auto* holder =
+        t->parent() ? t->parent()->gameObject()->GetComponent<Weapons::CallbackHolder>() : nullptr;
+    g.stored = holder && holder->m_ObjectStored.Get() == gun->gameObject();
+    g.rotation = t->rotation();
+    const Transform* muzzle = gun->FirstMuzzle();
+    g.muzzle = muzzle->position();
+    g.muzzleForward = muzzle->forward();
+    g.ammo = gun->_CurrentAmmo;
+    g.maxAmmo = gun->m_MaxAmmo;
+    g.interval = gun->fireInterval();
+    g.ready = gun->fireCounter() >= gun->fireInterval();
+    if (const auto* ray = As<Weapons::BulletShooterRaycast>(gun)) {
+        g.automatic = ray->isAuto;
+        g.rays = ray->m_CurrentBonusArrowAmount <= 0 && !gun->muzzles().empty();
+    } else if (const auto* projectile = As<Weapons::BulletShooter>(gun)) {
+        g.automatic = projectile->m_isAuto;
+        g.rays = false;
+    }
+    if (!g.rays && !RoundOf(gun->m_Projectile, g.roundSpeed, g.roundGravity)) {
+        g.roundSpeed = 100;
+        g.roundGravity = false;
+    }
+    const Weapons::WeaponReloader* reloader = gun->m_Reloader.Get();
+    const auto* zoneReloader = reloader ? As<Weapons::TriggerReloader>(reloader) : nullptr;
+    g.needsZone = zoneReloader != nullptr;
+    g.hasZone = false;
+    if (!zoneReloader) return;
+    best = std::numeric_limits<float>::infinity();
+    ForEachSeen<Weapons::TriggerTag>(engine->components(), [&](const Weapons::TriggerTag& zone) {
+        if (!zone.gameObject()->activeInHierarchy() ||
+            !zone.TagEquals(zoneReloader->m_TagToCheckFor))
+            return true;
+        Vector3 at = zone.transform()->position();
+        if (const Collider* c = zone.GetComponent<Collider>()) at = c->bounds().center;
+        const float d = m::Distance(at, g.muzzle);
+        if (d < best) {
+            best = d;
+            g.zone = at;
+            g.hasZone = true;
+        }
+        return true;
+    });
+}
+
+void AutoPilotView::ReadExplosives() {
+    m_Explosives.clear();
+    platform::Engine* engine = platform::Engine::TryCurrent();
+    if (!engine) return;
+    auto add = [&](const platform::Component& c, float radius, float health, bool cone) {
+        if (!c.gameObject()->activeInHierarchy() || m_Explosives.size() >= m_Explosives.capacity())
+            return true;
+        PilotTarget t;
+        t.kind = PilotTarget::Kind::Explosive;
+        t.key = &c;
+        if (!ColliderCentre(*c.gameObject(), t.point)) return true;  // spent: its collider is off
+        t.gateDistance = GateDistance(t.point);
+        t.radius = radius;
+        t.health = health;
+        t.cone = cone;
+        m_Explosives.push_back(t);
+        return true;
+    };
+    ForEachSeen<Weapons::ExplosiveBox>(engine->components(), [&](const Weapons::ExplosiveBox& b) {
+        return b.m_Detonated || add(b, b.m_radius, b.m_CurrentHealth, false);
+    });
+    // Any hit sets a cone off.
+    ForEachSeen<Weapons::ExplosiveCone>(engine->components(), [&](const Weapons::ExplosiveCone& c) {
+        return add(c, c.m_radius, 0.01f, true);
+    });
+}
+
+void AutoPilotView::ReadSwapPoints() {
+    m_SwapPoints.clear();
+    platform::Engine* engine = platform::Engine::TryCurrent();
+    if (!engine) return;
+    ForEachSeen<Weapons::WeaponSwapPoint>(
+        engine->components(), [&](const Weapons::WeaponSwapPoint& point) {
+            if (!point.gameObject()->activeInHierarchy() || !point.weapon()) return true;
+            PilotSwapPoint p;
+            p.key = &point;
+            p.position = point.transform()->position();
+            // What its display reads: a price until the gun is bought, nothing after.
+            const platform::Text* text = point.m_Txt.Get();
+            const std::string_view shown = text ? std::string_view(text->text) : std::string_view();
+            p.bought = text && shown.empty();
+            int price = 0;
+            if (!shown.empty() &&
+                std::from_chars(shown.data(), shown.data() + shown.size(), price).ec == std::errc())
+                p.price = static_cast<float>(price);
+            if (m_SwapPoints.size() < m_SwapPoints.capacity()) m_SwapPoints.push_back(p);
+            return true;
+        });
 }
 
 void AutoPilotView::ReadTowers() {

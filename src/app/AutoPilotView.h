@@ -23,6 +23,7 @@
 
 namespace platform {
 class Collider;
+class Component;
 class GameObject;
 class Scene;
 class Transform;
@@ -33,6 +34,8 @@ class TrackedPoseDriver;
 }  // namespace xr
 }  // namespace platform
 namespace Weapons {
+class TriggerTag;
+class BaseShooter;
 class Bow;
 }
 class WaveStarter;
@@ -45,12 +48,38 @@ class PlayerHandInput;
 namespace app {
 
 struct PilotTarget {
-    enum class Kind : uint8_t { Enemy, Starter, Soul };
+    enum class Kind : uint8_t { Enemy, Starter, Soul, Explosive };
     Kind kind = Kind::Enemy;
     const void* key = nullptr;         // identity, compared only
     platform::Vector3 point{0, 0, 0};  // where to hit it (world)
     float gateDistance = 0;            // from the gate (world metres)
     float health = 0;
+    // Charges: the blast's reach, and whether it blasts only below it (a cone).
+    float radius = 0;
+    bool cone = false;
+};
+
+// The gun on the player's body, as the player sees and feels it.
+struct PilotGunView {
+    bool present = false;
+    const void* key = nullptr;
+    bool stored = false;  // resting in its holder
+    int holder = -1;      // the hand holding it (0 left, 1 right), -1 none
+    platform::Vector3 grabPoint{0, 0, 0};
+    platform::Quaternion rotation{1, 0, 0, 0};  // world
+    platform::Vector3 muzzle{0, 0, 0};
+    platform::Vector3 muzzleForward{0, 0, 1};
+    int ammo = 0;
+    int maxAmmo = 1;
+    bool automatic = false;
+    bool rays = true;        // hits at once; otherwise rounds of `roundSpeed`
+    float roundSpeed = 100;  // m/s
+    bool roundGravity = false;
+    float interval = 1;      // s between shots now
+    bool ready = true;       // a shot may go now
+    bool needsZone = false;  // reloads only in a zone
+    bool hasZone = false;
+    platform::Vector3 zone{0, 0, 0};  // the nearest such zone (world)
 };
 
 // A tower build point as a player sees it: where it stands, whether a tower stands there, which
@@ -65,6 +94,15 @@ struct PilotBuildPoint {
     int level = 0;
     bool lastLevel = false;
     bool busy = false;
+};
+
+// A weapon swap point as a player sees it: where it stands, and the price on its display (none
+// once its gun is bought).
+struct PilotSwapPoint {
+    const void* key = nullptr;
+    platform::Vector3 position{0, 0, 0};
+    bool bought = false;
+    float price = -1;  // as shown; -1 when nothing readable is shown
 };
 
 // One slice of a radial menu as drawn: its label, whether its icon is greyed out (the entry
@@ -148,6 +186,10 @@ class AutoPilotView {
     float grabRadius(int hand) const;
 
     const PilotBowView& bow() const { return m_Bow; }
+    const PilotGunView& gun() const { return m_Gun; }
+    // Explosive boxes and cones that can be set off.
+    const std::vector<PilotTarget>& explosives() const { return m_Explosives; }
+    platform::Quaternion rigRotation() const;
 
     bool hasGate() const { return m_HasGate; }
     const platform::Vector3& gate() const { return m_Gate; }
@@ -170,6 +212,7 @@ class AutoPilotView {
     int weaponHand() const { return m_WeaponHand; }
     const PilotMenuView& menu() const { return m_Menu; }
     const std::vector<PilotBuildPoint>& buildPoints() const { return m_BuildPoints; }
+    const std::vector<PilotSwapPoint>& swapPoints() const { return m_SwapPoints; }
 
     platform::Vector3 gravity() const { return m_Gravity; }
 
@@ -180,6 +223,9 @@ class AutoPilotView {
     void ReadStarter();
     void ReadEnemies();
     void ReadSouls();
+    void ReadGun();
+    void ReadExplosives();
+    void ReadSwapPoints();
     void ReadHub();
     void ReadTowers();
     float GateDistance(const platform::Vector3& p) const;
@@ -213,6 +259,9 @@ class AutoPilotView {
     int m_WeaponHand = -1;
     PilotMenuView m_Menu;
     std::vector<PilotBuildPoint> m_BuildPoints;
+    std::vector<PilotSwapPoint> m_SwapPoints;
+    PilotGunView m_Gun;
+    std::vector<PilotTarget> m_Explosives;
     platform::Vector3 m_Gravity{0, -9.81f, 0};
 };
 

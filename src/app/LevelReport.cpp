@@ -143,10 +143,14 @@ void PrintLevelReport(std::ostream& out, const RunStatistics& s, const char* out
         }
         out << '\n';
     }
-    if (pilot)
+    if (pilot) {
         out << "  autopilot: " << pilot->shots << " bow releases, " << pilot->starterShots
             << " at the wave starter, " << pilot->soulShots << " at souls, " << pilot->purchases
             << " purchases\n";
+        out << "  autopilot armoury: guns bought " << pilot->gunsBought << ", bow "
+            << pilot->bowKills << " kills, gun " << pilot->gunShots << " rounds " << pilot->gunKills
+            << " kills, explosives set off " << pilot->explosivesSetOff << '\n';
+    }
 }
 
 }  // namespace app

@@ -17,6 +17,7 @@
 #include "SceneManagement/MainSceneManager.h"
 #include "app/CampaignReport.h"
 #include "app/CliSupport.h"
+#include "app/DebugActions.h"
 #include "app/IdlePilot.h"
 #include "app/LevelReport.h"
 #include "app/LevelScenes.h"
@@ -337,6 +338,17 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         autopilot = app::MakeAutoPilot(app::AutoPilotOptions{o.skill, o.seed});
     else if (o.pilot == "idle")
         idle = std::make_unique<app::IdlePilot>();
+    // Development actions ride on whatever writes the headset state.
+    std::unique_ptr<app::DebugActionSource> actions;
+    if (!o.debugActions.empty()) {
+        std::vector<app::DebugAction> parsed;
+        for (const std::string& text : o.debugActions)
+            if (std::optional<app::DebugAction> a = app::DebugAction::Parse(text))
+                parsed.push_back(std::move(*a));
+        actions = std::make_unique<app::DebugActionSource>(autopilot.get(), std::move(parsed));
+    }
+    platform::xr::InputSource* source =
+        actions ? static_cast<platform::xr::InputSource*>(actions.get()) : autopilot.get();
     // A level run counts one level; a run of the whole game counts each level it visits.
     app::RunStatisticsCollector collector;
     if (!game) collector.Attach();
@@ -390,9 +402,9 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             });
         };
         if (hooks)
-            platform::xr::XrInput::Get().SetSource(hooks->Input(autopilot.get()));
-        else if (autopilot)
-            platform::xr::XrInput::Get().SetSource(autopilot.get());
+            platform::xr::XrInput::Get().SetSource(hooks->Input(source));
+        else if (source)
+            platform::xr::XrInput::Get().SetSource(source);
         if (!failed) load(settings.baseScene, false);
         if (!failed && !game && sceneName != settings.baseScene) load(sceneName, true);
         // Loads complete in a later frame; a bound keeps a broken loader from hanging play.
@@ -534,7 +546,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         }
         if (interrupted) code = kInterruptedExit;
         if (stuck) code = 1;
-        if (autopilot || hooks) platform::xr::XrInput::Get().SetSource(nullptr);
+        if (source || hooks) platform::xr::XrInput::Get().SetSource(nullptr);
         engine.Quit();
         collector.Detach();
         campaign.Detach();
@@ -616,6 +628,15 @@ void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string
         play->add_flag("--stats", options->stats,
                        "Print percentiles of the engine's per-frame work (p50, p90, p99, max)");
     CLI::Option* quiet = play->add_flag("--quiet", options->quiet, "Print nothing but errors");
+    play->add_option("--debug-action", options->debugActions,
+                     "Fire a development action at a game time, NAME@SECONDS (repeatable), "
+                     "e.g. explode_cones@30")
+        ->check(
+            [](const std::string& v) {
+                return app::DebugAction::Parse(v) ? std::string()
+                                                  : "expected NAME@SECONDS, got '" + v + "'";
+            },
+            "NAME@SECONDS");
     play->callback([options, &exitCode, args, &console, skill, record, every, stats, quiet] {
         // Options that would do nothing in this run are worth a word.
         if (skill->count() > 0 && options->pilot != "auto")

@@ -53,6 +53,8 @@ struct PlayOptions {
     bool stats = false;
     bool quiet = false;
     bool progress = false;  // a progress line on standard error
+    // Development actions, "NAME@SECONDS" (checked by the command line).
+    std::vector<std::string> debugActions;
 };
 
 // What a run was and what came of it: the report, --report-json and the balancing sweep read it.

@@ -181,6 +181,11 @@ JsonValue RunReportJson(const PlayResult& run) {
         p.Set("starterShots", run.autopilot->starterShots);
         p.Set("soulShots", run.autopilot->soulShots);
         p.Set("purchases", run.autopilot->purchases);
+        p.Set("gunsBought", run.autopilot->gunsBought);
+        p.Set("gunShots", run.autopilot->gunShots);
+        p.Set("bowKills", run.autopilot->bowKills);
+        p.Set("gunKills", run.autopilot->gunKills);
+        p.Set("explosivesSetOff", run.autopilot->explosivesSetOff);
         j.Set("autopilot", std::move(p));
     } else {
         j.Set("autopilot", JsonValue());

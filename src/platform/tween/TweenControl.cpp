@@ -220,6 +220,12 @@ int TweenManager::PauseAll(const Object& target) {
         [](TweenRecord& r) { r.playing = false; });
 }
 
+int TweenManager::RewindAll(const Object& target) {
+    return ForEachTopLevel(
+        m_Active, m_Records, [&](const TweenRecord& r) { return TargetMatches(r, target); },
+        [&](TweenRecord& r) { Rewind(r, true); });
+}
+
 int TweenManager::PlayAll(const Object& target) {
     return ForEachTopLevel(
         m_Active, m_Records, [&](const TweenRecord& r) { return TargetMatches(r, target); },

@@ -58,6 +58,8 @@ class TweenManager final : public Service {
     int CompleteById(int id, bool withCallbacks = false);
     int PauseAll(const Object& target);
     int PlayAll(const Object& target);
+    // Puts the matching tweens back to their start values (before their delay), paused.
+    int RewindAll(const Object& target);
     // Alive top-level tweens (nested ones live inside their sequence and are not counted).
     int ActiveCount() const;
     bool IsTweening(const Object& target) const;

@@ -293,6 +293,9 @@ int Complete(int id, bool withCallbacks) {
 int PauseAll(const Object& target) {
     return Manager().PauseAll(target);
 }
+int RewindAll(const Object& target) {
+    return Manager().RewindAll(target);
+}
 int PlayAll(const Object& target) {
     return Manager().PlayAll(target);
 }

@@ -133,6 +133,8 @@ int Complete(std::string_view id, bool withCallbacks = false);
 int Complete(int id, bool withCallbacks = false);
 int PauseAll(const Object& target);
 int PlayAll(const Object& target);
+// Back to the start values, paused; a rewound tween stays alive until it is killed or played.
+int RewindAll(const Object& target);
 bool IsTweening(const Object& target);
 int ActiveCount();
 

@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/math/Math.h"
 
@@ -65,6 +67,9 @@ struct HeadsetState {
     bool inputFocus = true;
     bool userPresent = true;  // the headset is on the player's head
     std::string model = "Headless";
+    // Development actions fired this frame, by name (the program's --debug-action, a key of the
+    // viewer). Events, not state: XrInput empties the list before the source writes each frame.
+    std::vector<std::string> debugActions;
 
     ControllerState& left() { return controllers[kLeft]; }
     ControllerState& right() { return controllers[kRight]; }

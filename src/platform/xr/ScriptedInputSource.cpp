@@ -111,6 +111,12 @@ ScriptedInputSource& ScriptedInputSource::SetModel(When when, std::string model)
     return Add(std::move(s));
 }
 
+ScriptedInputSource& ScriptedInputSource::FireDebugAction(When when, std::string name) {
+    Step s = StepAt(when, Kind::DebugAction);
+    s.text = std::move(name);
+    return Add(std::move(s));
+}
+
 void ScriptedInputSource::Apply(const Step& step, HeadsetState& state) {
     switch (step.kind) {
         case Kind::Press:
@@ -150,6 +156,9 @@ void ScriptedInputSource::Apply(const Step& step, HeadsetState& state) {
             break;
         case Kind::Model:
             state.model = step.text;
+            break;
+        case Kind::DebugAction:
+            state.debugActions.push_back(step.text);
             break;
     }
 }
@@ -264,6 +273,10 @@ bool ScriptedInputSource::AddJson(std::string_view json, std::string& error) {
             s.kind = Kind::Model;
             if (!j["model"].is_string()) return fail("\"model\" is a string");
             s.text = j["model"].get<std::string>();
+        } else if (j.contains("debugAction")) {
+            s.kind = Kind::DebugAction;
+            if (!j["debugAction"].is_string()) return fail("\"debugAction\" is a string");
+            s.text = j["debugAction"].get<std::string>();
         } else {
             return fail("the step changes nothing");
         }

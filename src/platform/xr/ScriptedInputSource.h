@@ -17,6 +17,7 @@
 //   {"frame": 6, "node": "RightHand", "pos": [0.2, 1.1, 0.4], "rot": [0, 90, 0]}   (Euler degrees)
 //   {"frame": 7, "controller": "left", "connected": false}
 //   {"frame": 8, "focus": false}   {"frame": 9, "present": false}   {"frame": 0, "model": "Dev"}
+//   {"t": 2, "debugAction": "explode_cones"}   (a development action, on that frame only)
 // Controllers are "none", "left", "right", "both", "active"; buttons and nodes by their enum names.
 #pragma once
 
@@ -48,6 +49,8 @@ class ScriptedInputSource final : public InputSource {
     ScriptedInputSource& SetFocus(When when, bool focus);
     ScriptedInputSource& SetPresent(When when, bool present);
     ScriptedInputSource& SetModel(When when, std::string model);
+    // A development action on that one frame.
+    ScriptedInputSource& FireDebugAction(When when, std::string name);
 
     // Appends the steps of a JSON timeline; on a bad step nothing is added and `error` names it
     // ("/2: unknown button \"Trigger\"").
@@ -69,7 +72,8 @@ class ScriptedInputSource final : public InputSource {
         Connected,
         Focus,
         Present,
-        Model
+        Model,
+        DebugAction
     };
     struct Step {
         When when;

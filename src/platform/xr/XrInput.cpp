@@ -76,11 +76,18 @@ XrInput& XrInput::Get() {
     return Engine::Current().Service<XrInput>();
 }
 
+bool XrInput::DebugAction(std::string_view name) const {
+    for (const std::string& action : m_State.debugActions)
+        if (action == name) return true;
+    return false;
+}
+
 void XrInput::Run() {
     Engine& engine = Engine::Current();
     const TimeState& t = engine.time();
     const InputFrame frame{t.frameCount, t.realtimeSinceStartup, t.unscaledDeltaTime};
 
+    m_State.debugActions.clear();
     (m_Source ? static_cast<InputSource&>(*m_Source) : m_None).Write(m_State, frame);
 
     for (size_t h = 0; h < 2; ++h) {

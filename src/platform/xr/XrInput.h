@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/object/Object.h"
@@ -91,6 +92,10 @@ class XrInput final : public Service {
     // Poses in the rig's space.
     const Pose& PoseOf(TrackedNode node) const { return m_State.PoseOf(node); }
     const HeadsetState& state() const { return m_State; }
+
+    // A development action of that name fired this frame (game code asks; it never polls a
+    // keyboard).
+    bool DebugAction(std::string_view name) const;
 
     bool hasInputFocus() const { return m_State.inputFocus; }
     bool isUserPresent() const { return m_State.userPresent; }

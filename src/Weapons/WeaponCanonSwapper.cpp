@@ -1,0 +1,19 @@
+#include "Weapons/WeaponCanonSwapper.h"
+
+#include "platform/data/Reflect.h"
+#include "platform/object/GameObject.h"
+
+GATEHOLD_REFLECT_NAMED(Weapons::WeaponCanonSwapper, WeaponCanonSwapper) {
+    r.Field("m_CanonsMeshes", &Weapons::WeaponCanonSwapper::m_CanonsMeshes);
+    r.Method("SwapCanon", &Weapons::WeaponCanonSwapper::SwapCanon);
+}
+
+namespace Weapons {
+
+void WeaponCanonSwapper::SwapCanon(int canonID) {
+    for (size_t k = 0; k < m_CanonsMeshes.size(); ++k)
+        if (platform::GameObject* canon = m_CanonsMeshes[k].Get())
+            canon->SetActive(static_cast<int>(k) == canonID);
+}
+
+}  // namespace Weapons

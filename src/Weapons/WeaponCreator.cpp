@@ -1,0 +1,39 @@
+#include "Weapons/WeaponCreator.h"
+
+#include "Weapons/CallbackHolder.h"
+#include "platform/data/Reflect.h"
+#include "platform/object/GameObject.h"
+#include "platform/runtime/Log.h"
+#include "platform/scene/Instantiate.h"
+
+using namespace platform;
+
+GATEHOLD_REFLECT_NAMED(Weapons::WeaponCreator, WeaponCreator) {
+    using W = Weapons::WeaponCreator;
+    r.Field("m_WeaponToCreate", &W::m_WeaponToCreate);
+    r.Field("m_IsInHub", &W::m_IsInHub);
+    r.Method("CreateObject", &W::CreateObject);
+    r.Validate([](W& w, const DataNode& node, LoadContext& ctx) {
+        if (!w.m_WeaponToCreate && !w.m_IsInHub)
+            ctx.Tolerated(node, "a weapon creator needs \"m_WeaponToCreate\", the weapon template");
+    });
+}
+
+namespace Weapons {
+
+void WeaponCreator::Awake() {
+    if (!m_IsInHub) CreateObject();
+}
+
+void WeaponCreator::CreateObject() {
+    CallbackHolder* holder = GetComponent<CallbackHolder>();
+    if (!m_WeaponToCreate || !holder) {
+        Debug::LogWarning(
+            "WeaponCreator without a weapon template or a holder: " + gameObject()->name, this);
+        return;
+    }
+    GameObject* weapon = Instantiate(m_WeaponToCreate, transform());
+    if (weapon) holder->InitWithObj(weapon);
+}
+
+}  // namespace Weapons
