@@ -167,7 +167,7 @@ TEST_F(HoloButtonTest, ValidationShakesWithTheTriggerOffUntilTheButtonIsActiveAg
     EXPECT_EQ(without->m_TextField->color, Color::Red());
 }
 
-class SelectorTest : public HoloButtonTest {
+class HoloSelectorTest : public HoloButtonTest {
   protected:
     Selector* Build(int buttons, bool box = true) {
         GameObject* go = Create("Selector");
@@ -190,7 +190,7 @@ class SelectorTest : public HoloButtonTest {
     Selector* selector = nullptr;
 };
 
-TEST_F(SelectorTest, ButtonsStartFoldedAndFanOutOneAfterAnotherOntoTheCircle) {
+TEST_F(HoloSelectorTest, ButtonsStartFoldedAndFanOutOneAfterAnotherOntoTheCircle) {
     // Four buttons sit at the top, left, bottom and right.
     const std::vector<Vector3> expected = {{0, 2, 0}, {-2, 0, 0}, {0, -2, 0}, {2, 0, 0}};
     for (int k = 0; k < 4; ++k)
@@ -222,7 +222,7 @@ TEST_F(SelectorTest, ButtonsStartFoldedAndFanOutOneAfterAnotherOntoTheCircle) {
     EXPECT_FALSE(selector->gameObject()->activeSelf());
 }
 
-TEST_F(SelectorTest, AButtonThatClosesItValidatesForItsTimeBeforeTheSelectorGoes) {
+TEST_F(HoloSelectorTest, AButtonThatClosesItValidatesForItsTimeBeforeTheSelectorGoes) {
     Build(3);
     selector->open(false);
     RunFor(1.5f);
@@ -243,7 +243,7 @@ TEST_F(SelectorTest, AButtonThatClosesItValidatesForItsTimeBeforeTheSelectorGoes
     EXPECT_TRUE(selector->gameObject()->activeSelf());
 }
 
-TEST_F(SelectorTest, AddingTakesTheFirstInactiveButtonAndLaysOutTheActiveOnes) {
+TEST_F(HoloSelectorTest, AddingTakesTheFirstInactiveButtonAndLaysOutTheActiveOnes) {
     Build(3);
     selector->ClearButtons();
     int runs = 0;
@@ -269,7 +269,7 @@ TEST_F(SelectorTest, AddingTakesTheFirstInactiveButtonAndLaysOutTheActiveOnes) {
     ExpectNear(ButtonAt(0)->localPosition(), Vector3(0, 2, 0));  // laid out all the same
 }
 
-TEST_F(SelectorTest, MissingPartsWarnAndTheRestStillWorks) {
+TEST_F(HoloSelectorTest, MissingPartsWarnAndTheRestStillWorks) {
     GameObject* bare = Create("Bare");
     Create("Child", bare->transform());
     bare->AddComponent<VRSimpleButton>();  // no child renderer to fade
