@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTypes.h"
 #include "platform/data/Reflect.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/Content.h"
@@ -21,6 +22,7 @@ namespace {
 
 class BenchPart : public Component {
   public:
+    static void Reflect(platform::Registrar<BenchPart>& r);
     void Ping() {}
     int32_t hits = 3;
     float speed = 1.5f;
@@ -91,15 +93,11 @@ BENCHMARK(BM_InstantiateTemplate20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-GATEHOLD_REFLECT(BenchPart) {
-    r.Field("hits", &BenchPart::hits);
-    r.Field("speed", &BenchPart::speed);
-    r.Field("label", &BenchPart::label);
-    r.Field("offset", &BenchPart::offset);
-    r.Field("root", &BenchPart::root);
-    r.Field("next", &BenchPart::next);
-    r.Field("anchor", &BenchPart::anchor);
-    r.Field("group", &BenchPart::group);
-    r.Field("onHit", &BenchPart::onHit);
+void BenchPart::Reflect(platform::Registrar<BenchPart>& r) {
+    GATEHOLD_FIELDS(r, hits, speed, label, offset, root, next, anchor, group, onHit);
     r.Method("Ping", &BenchPart::Ping);
+}
+
+void RegisterBenchTypes() {
+    platform::RegisterType<BenchPart>();
 }

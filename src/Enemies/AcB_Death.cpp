@@ -4,8 +4,8 @@
 #include "Enemies/Base_Enemy.h"
 #include "platform/data/Reflect.h"
 
-GATEHOLD_REFLECT_NAMED(Enemies::AcB_Death, AcB_Death) {
-    r.Field("m_DeathStates", &Enemies::AcB_Death::m_DeathStates);
+void Enemies::AcB_Death::Reflect(platform::Registrar<Enemies::AcB_Death>& r) {
+    GATEHOLD_FIELDS(r, m_DeathStates);
 }
 
 namespace Enemies {

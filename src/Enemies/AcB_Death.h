@@ -12,6 +12,7 @@ namespace Enemies {
 
 class AcB_Death : public platform::Component, public platform::IAnimatorStateListener {
   public:
+    static void Reflect(platform::Registrar<AcB_Death>& r);
     // The states of the controller that count as the death state.
     std::vector<std::string> m_DeathStates{"Death_Backward", "Death_Forward"};
 

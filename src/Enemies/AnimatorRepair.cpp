@@ -3,8 +3,8 @@
 #include "platform/data/Reflect.h"
 #include "platform/object/Transform.h"
 
-GATEHOLD_REFLECT_NAMED(Enemies::AnimatorRepair, AnimatorRepair) {
-    r.Field("target", &Enemies::AnimatorRepair::target);
+void Enemies::AnimatorRepair::Reflect(platform::Registrar<Enemies::AnimatorRepair>& r) {
+    GATEHOLD_FIELDS(r, target);
 }
 
 namespace Enemies {

@@ -11,6 +11,7 @@ namespace Enemies {
 
 class AnimatorRepair : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<AnimatorRepair>& r);
     platform::Ref<platform::Transform> target;  // unset: its own transform
 
     void Awake() override;

@@ -7,8 +7,8 @@
 #include "platform/object/GameObject.h"
 #include "platform/runtime/Log.h"
 
-GATEHOLD_REFLECT_NAMED(Enemies::BaseAnimatorControls, BaseAnimatorControls) {
-    r.Field("_animator", &Enemies::BaseAnimatorControls::_animator);
+void Enemies::BaseAnimatorControls::Reflect(platform::Registrar<Enemies::BaseAnimatorControls>& r) {
+    GATEHOLD_FIELDS(r, _animator);
 }
 
 namespace Enemies {

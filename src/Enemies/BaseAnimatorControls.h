@@ -11,6 +11,7 @@ namespace Enemies {
 
 class BaseAnimatorControls : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<BaseAnimatorControls>& r);
     platform::Ref<platform::Animator> _animator;
 
     // Unset: the first compatible, initialised animator among the children, else the first

@@ -23,23 +23,11 @@
 #include "platform/tween/Tweens.h"
 #include "waves/EnemySpawningValues.h"
 
-GATEHOLD_ENUM(DamageType, Basic, Explosive, Laser, Ulti);
-
-GATEHOLD_REFLECT_NAMED(Enemies::Base_Enemy, Base_Enemy) {
+void Enemies::Base_Enemy::Reflect(platform::Registrar<Enemies::Base_Enemy>& r) {
     using B = Enemies::Base_Enemy;
-    r.Field("EnemyID", &B::EnemyID);
-    r.Field("m_TargetTransform", &B::m_TargetTransform);
-    r.Field("m_AnimationSpeedRatio", &B::m_AnimationSpeedRatio);
-    r.Field("m_HitAnimSpeed", &B::m_HitAnimSpeed);
-    r.Field("m_HitText", &B::m_HitText);
-    r.Field("noScore", &B::noScore);
-    r.Field("m_Bonus", &B::m_Bonus);
-    r.Field("m_SlowFx", &B::m_SlowFx);
-    r.Field("m_canJump", &B::m_canJump);
-    r.Field("m_JumpHeight", &B::m_JumpHeight);
-    r.Field("m_TimeBetweenJump", &B::m_TimeBetweenJump);
-    r.Field("m_DoABarrelRoll", &B::m_DoABarrelRoll);
-    r.Field("m_jumpTimer", &B::m_jumpTimer);
+    GATEHOLD_FIELDS(r, EnemyID, m_TargetTransform, m_AnimationSpeedRatio, m_HitAnimSpeed, m_HitText,
+                    noScore, m_Bonus, m_SlowFx, m_canJump, m_JumpHeight, m_TimeBetweenJump,
+                    m_DoABarrelRoll, m_jumpTimer);
     r.Method("ForceNoScore", &B::ForceNoScore);
 }
 

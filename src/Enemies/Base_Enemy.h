@@ -34,6 +34,7 @@ class GoryManager;
 
 class Base_Enemy : public platform::Component, public IDamageable, public ISlowable {
   public:
+    static void Reflect(platform::Registrar<Base_Enemy>& r);
     // Data.
     std::string EnemyID;
     platform::Ref<platform::Transform> m_TargetTransform;  // unset: the enemy's own transform

@@ -20,20 +20,10 @@
 #include "platform/runtime/Random.h"
 #include "platform/tween/Tweens.h"
 
-GATEHOLD_REFLECT_NAMED(Enemies::EnemyDefault, EnemyDefault) {
-    using E = Enemies::EnemyDefault;
+void Enemies::EnemyDefault::Reflect(platform::Registrar<Enemies::EnemyDefault>& r) {
     r.Base<Enemies::Base_Enemy>();
-    r.Field("m_LifeBar", &E::m_LifeBar);
-    r.Field("m_Soul", &E::m_Soul);
-    r.Field("m_SpawnFX", &E::m_SpawnFX);
-    r.Field("hitSound", &E::hitSound);
-    r.Field("m_AmbientSound", &E::m_AmbientSound);
-    r.Field("m_JumpSound", &E::m_JumpSound);
-    r.Field("m_AbmientSoundRandomTime", &E::m_AbmientSoundRandomTime);
-    r.Field("m_DisplayDamage", &E::m_DisplayDamage);
-    r.Field("m_ComboValue", &E::m_ComboValue);
-    r.Field("m_JumpFx", &E::m_JumpFx);
-    r.Field("m_LandFx", &E::m_LandFx);
+    GATEHOLD_FIELDS(r, m_LifeBar, m_Soul, m_SpawnFX, hitSound, m_AmbientSound, m_JumpSound,
+                    m_AbmientSoundRandomTime, m_DisplayDamage, m_ComboValue, m_JumpFx, m_LandFx);
 }
 
 namespace Enemies {

@@ -4,6 +4,7 @@
 
 #include "Enemies/Base_Enemy.h"
 #include "platform/audio/SoundEffect.h"
+#include "platform/data/TypeInfo.h"
 #include "platform/tween/Tween.h"
 
 namespace platform {
@@ -14,6 +15,7 @@ namespace Enemies {
 
 class EnemyDefault : public Base_Enemy {
   public:
+    static void Reflect(platform::Registrar<EnemyDefault>& r);
     // Data.
     platform::Ref<platform::Renderer> m_LifeBar;  // its material's "_HealthLevel" is the fill
     PooledObject m_Soul;

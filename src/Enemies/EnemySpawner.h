@@ -10,6 +10,7 @@ class EnnemyManager;
 
 class EnemySpawner : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<EnemySpawner>& r);
     std::string SpawnerIdentifier = "default";
     platform::Ref<Segment> _spawnSegment;
     platform::Ref<EnnemyManager> Manager;

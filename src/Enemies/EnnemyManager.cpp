@@ -9,13 +9,12 @@
 #include "platform/object/GameObject.h"
 #include "platform/runtime/Log.h"
 
-GATEHOLD_REFLECT(EnnemyManager) {
-    r.Field("m_OnSpawnSound", &EnnemyManager::m_OnSpawnSound);
+void EnnemyManager::Reflect(platform::Registrar<EnnemyManager>& r) {
+    GATEHOLD_FIELDS(r, m_OnSpawnSound);
 }
 
-GATEHOLD_REFLECT(EnemySpawner) {
-    r.Field("SpawnerIdentifier", &EnemySpawner::SpawnerIdentifier);
-    r.Field("_spawnSegment", &EnemySpawner::_spawnSegment);
+void EnemySpawner::Reflect(platform::Registrar<EnemySpawner>& r) {
+    GATEHOLD_FIELDS(r, SpawnerIdentifier, _spawnSegment);
 }
 
 void EnemySpawner::Init() {

@@ -19,6 +19,7 @@ class EnemySpawner;
 
 class EnnemyManager : public Singleton<EnnemyManager> {
   public:
+    static void Reflect(platform::Registrar<EnnemyManager>& r);
     EnnemyManager() { ActiveEnemies.reserve(256); }
 
     platform::OrderedMap<std::string, platform::Ref<EnemySpawner>> ActiveSpawners;

@@ -7,9 +7,9 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Random.h"
 
-GATEHOLD_REFLECT_NAMED(Enemies::Flying_Enemy, Flying_Enemy) {
+void Enemies::Flying_Enemy::Reflect(platform::Registrar<Enemies::Flying_Enemy>& r) {
     r.Base<Enemies::EnemyDefault>();
-    r.Field("m_Visual", &Enemies::Flying_Enemy::m_Visual);
+    GATEHOLD_FIELDS(r, m_Visual);
 }
 
 namespace Enemies {

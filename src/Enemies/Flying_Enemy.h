@@ -3,11 +3,13 @@
 #pragma once
 
 #include "Enemies/EnemyDefault.h"
+#include "platform/data/TypeInfo.h"
 
 namespace Enemies {
 
 class Flying_Enemy : public EnemyDefault {
   public:
+    static void Reflect(platform::Registrar<Flying_Enemy>& r);
     platform::Ref<platform::Transform> m_Visual;
     platform::Vector3 m_InitialPos{0, 0, 0};
 

@@ -14,37 +14,14 @@
 #include "platform/tween/Tweens.h"
 
 // Eases are named in templates (the tumble's travel).
-GATEHOLD_ENUM(platform::Ease, Linear, InSine, OutSine, InOutSine, InQuad, OutQuad, InOutQuad,
-              InCubic, OutCubic, InOutCubic, InQuart, OutQuart, InOutQuart, InQuint, OutQuint,
-              InOutQuint, InExpo, OutExpo, InOutExpo, InCirc, OutCirc, InOutCirc, InElastic,
-              OutElastic, InOutElastic, InBack, OutBack, InOutBack, InBounce, OutBounce,
-              InOutBounce);
 
-GATEHOLD_REFLECT_NAMED(Enemies::GoryManager, GoryManager) {
-    using G = Enemies::GoryManager;
-    r.Field("m_RagdollChance", &G::m_RagdollChance);
-    r.Field("m_RagdollTravelDistance", &G::m_RagdollTravelDistance);
-    r.Field("m_SplitBodyChance", &G::m_SplitBodyChance);
-    r.Field("HasDeathAnim", &G::HasDeathAnim);
-    r.Field("HasRagdollAnim", &G::HasRagdollAnim);
-    r.Field("m_BodyMesh", &G::m_BodyMesh);
-    r.Field("m_LOD_BodyMeshes", &G::m_LOD_BodyMeshes);
-    r.Field("m_MaskMesh", &G::m_MaskMesh);
-    r.Field("mu_Anim", &G::mu_Anim);
-    r.Field("CanSwapBodies", &G::CanSwapBodies);
-    r.Field("m_TopMesh", &G::m_TopMesh);
-    r.Field("m_BottomMesh", &G::m_BottomMesh);
-    r.Field("m_BloodSplat", &G::m_BloodSplat);
-    r.Field("m_SplatFXPositioner", &G::m_SplatFXPositioner);
-    r.Field("m_DissolveMat", &G::m_DissolveMat);
-    r.Field("m_DeathAnimDissolveDelay", &G::m_DeathAnimDissolveDelay);
-    r.Field("m_RagdollDissolveDelay", &G::m_RagdollDissolveDelay);
-    r.Field("m_DissolveTime", &G::m_DissolveTime);
-    r.Field("DeathSound", &G::DeathSound);
-    r.Field("RagdollMovementEasing", &G::RagdollMovementEasing);
-    r.Field("OnBeginDieEvent", &G::OnBeginDieEvent);
-    r.Field("OnBeginDissolveEvent", &G::OnBeginDissolveEvent);
-    r.Field("OnEndDissolveEvent", &G::OnEndDissolveEvent);
+void Enemies::GoryManager::Reflect(platform::Registrar<Enemies::GoryManager>& r) {
+    GATEHOLD_FIELDS(r, m_RagdollChance, m_RagdollTravelDistance, m_SplitBodyChance, HasDeathAnim,
+                    HasRagdollAnim, m_BodyMesh, m_LOD_BodyMeshes, m_MaskMesh, mu_Anim,
+                    CanSwapBodies, m_TopMesh, m_BottomMesh, m_BloodSplat, m_SplatFXPositioner,
+                    m_DissolveMat, m_DeathAnimDissolveDelay, m_RagdollDissolveDelay, m_DissolveTime,
+                    DeathSound, RagdollMovementEasing, OnBeginDieEvent, OnBeginDissolveEvent,
+                    OnEndDissolveEvent);
 }
 
 namespace Enemies {

@@ -34,6 +34,7 @@ class BaseAnimatorControls;
 
 class GoryManager : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<GoryManager>& r);
     float m_RagdollChance = 0;
     float m_RagdollTravelDistance = 0;
     float m_SplitBodyChance = 0;

@@ -2,6 +2,6 @@
 
 #include "platform/data/Reflect.h"
 
-GATEHOLD_REFLECT(PathManager) {
-    r.Field("m_Segments", &PathManager::m_Segments);
+void PathManager::Reflect(platform::Registrar<PathManager>& r) {
+    GATEHOLD_FIELDS(r, m_Segments);
 }

@@ -8,5 +8,6 @@
 
 class PathManager : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<PathManager>& r);
     std::vector<platform::Ref<Segment>> m_Segments;
 };

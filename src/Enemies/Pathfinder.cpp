@@ -8,15 +8,9 @@
 using platform::Vector3;
 namespace math = platform::math;
 
-GATEHOLD_ENUM(PathfindingMode, Erratic, Smooth, Optimized, Straight);
-
-GATEHOLD_REFLECT(Pathfinder) {
-    r.Field("m_PathfindMode", &Pathfinder::m_PathfindMode);
-    r.Field("m_MaxPercentRange", &Pathfinder::m_MaxPercentRange);
-    r.Field("m_MinPercentRange", &Pathfinder::m_MinPercentRange);
-    r.Field("m_DistanceToCheck", &Pathfinder::m_DistanceToCheck);
-    r.Field("m_rotSpeed", &Pathfinder::m_rotSpeed);
-    r.Field("MatchFloor", &Pathfinder::MatchFloor);
+void Pathfinder::Reflect(platform::Registrar<Pathfinder>& r) {
+    GATEHOLD_FIELDS(r, m_PathfindMode, m_MaxPercentRange, m_MinPercentRange, m_DistanceToCheck,
+                    m_rotSpeed, MatchFloor);
 }
 
 void Pathfinder::AcquireReferences() {

@@ -12,6 +12,7 @@ enum class PathfindingMode { Erratic = 0, Smooth = 1, Optimized = 2, Straight = 
 
 class Pathfinder : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<Pathfinder>& r);
     PathfindingMode m_PathfindMode = PathfindingMode::Erratic;
     float m_MaxPercentRange = 0;  // Smooth: largest lateral move per segment, percent of the line
     float m_MinPercentRange = 0;  // Smooth: smallest lateral move per segment

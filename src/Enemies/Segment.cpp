@@ -10,10 +10,8 @@
 
 using platform::Vector3;
 
-GATEHOLD_REFLECT(Segment) {
-    r.Field("Point1", &Segment::Point1);
-    r.Field("Point2", &Segment::Point2);
-    r.Field("TargetSegments", &Segment::TargetSegments);
+void Segment::Reflect(platform::Registrar<Segment>& r) {
+    GATEHOLD_FIELDS(r, Point1, Point2, TargetSegments);
 }
 
 void Segment::Awake() {

@@ -11,6 +11,7 @@
 
 class Segment : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<Segment>& r);
     float Point1 = 0;  // metres from the centre to end A, along the right axis
     float Point2 = 0;  // metres from the centre to end B, along the left axis
     std::vector<platform::Ref<Segment>> TargetSegments;

@@ -3,8 +3,8 @@
 #include "SceneManagement/MainSceneManager.h"
 #include "platform/data/Reflect.h"
 
-GATEHOLD_REFLECT(DefaultSceneLoader) {
-    r.Field("m_DefaultScene", &DefaultSceneLoader::m_DefaultScene);
+void DefaultSceneLoader::Reflect(platform::Registrar<DefaultSceneLoader>& r) {
+    GATEHOLD_FIELDS(r, m_DefaultScene);
     r.Method("LoadDefaultScene", &DefaultSceneLoader::LoadDefaultScene);
 }
 

@@ -8,6 +8,7 @@
 
 class DefaultSceneLoader : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<DefaultSceneLoader>& r);
     platform::RecordRef<SceneDefinition> m_DefaultScene;
 
     void LoadDefaultScene();

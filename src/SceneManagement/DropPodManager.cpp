@@ -18,20 +18,10 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(DropPodManager) {
-    r.Field("m_PodMover", &DropPodManager::m_PodMover);
-    r.Field("m_PodDisplay", &DropPodManager::m_PodDisplay);
-    r.Field("m_PodEnd", &DropPodManager::m_PodEnd);
-    r.Field("m_PlayerHolder", &DropPodManager::m_PlayerHolder);
-    r.Field("m_PodFallLength", &DropPodManager::m_PodFallLength);
-    r.Field("m_PodLandVibrationLength", &DropPodManager::m_PodLandVibrationLength);
-    r.Field("m_LandVibration", &DropPodManager::m_LandVibration);
-    r.Field("m_ShakeStrength", &DropPodManager::m_ShakeStrength);
-    r.Field("OnLanded", &DropPodManager::OnLanded);
-    r.Field("m_Player", &DropPodManager::m_Player);
-    r.Field("m_Anim", &DropPodManager::m_Anim);
-    r.Field("m_PodParticles", &DropPodManager::m_PodParticles);
-    r.Field("m_PodSoundDrop", &DropPodManager::m_PodSoundDrop);
+void DropPodManager::Reflect(platform::Registrar<DropPodManager>& r) {
+    GATEHOLD_FIELDS(r, m_PodMover, m_PodDisplay, m_PodEnd, m_PlayerHolder, m_PodFallLength,
+                    m_PodLandVibrationLength, m_LandVibration, m_ShakeStrength, OnLanded, m_Player,
+                    m_Anim, m_PodParticles, m_PodSoundDrop);
 }
 
 namespace {

@@ -26,6 +26,7 @@ class PlayerHandsManager;
 
 class DropPodManager : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<DropPodManager>& r);
     static constexpr float kReleaseDelay = 4;
     static constexpr float kLandShake = 2.5f;
 

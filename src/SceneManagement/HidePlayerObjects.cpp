@@ -3,9 +3,8 @@
 #include "platform/data/Reflect.h"
 #include "platform/object/GameObject.h"
 
-GATEHOLD_REFLECT(HidePlayerObjects) {
-    r.Field("objects", &HidePlayerObjects::objects);
-    r.Field("HideObjectsAtStart", &HidePlayerObjects::HideObjectsAtStart);
+void HidePlayerObjects::Reflect(platform::Registrar<HidePlayerObjects>& r) {
+    GATEHOLD_FIELDS(r, objects, HideObjectsAtStart);
     r.Method("SetObjects", &HidePlayerObjects::SetObjects);
 }
 

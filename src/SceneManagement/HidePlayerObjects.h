@@ -14,6 +14,7 @@ class GameObject;
 
 class HidePlayerObjects : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<HidePlayerObjects>& r);
     std::vector<platform::Ref<platform::GameObject>> objects;
     bool HideObjectsAtStart = true;
 

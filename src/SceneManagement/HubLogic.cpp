@@ -3,7 +3,7 @@
 #include "platform/data/Reflect.h"
 #include "platform/scene/SceneManager.h"
 
-GATEHOLD_REFLECT(HubLogic) {}
+void HubLogic::Reflect(platform::Registrar<HubLogic>&) {}
 
 void HubLogic::Awake() {
     platform::SceneManager& scenes = platform::SceneManager::Get();

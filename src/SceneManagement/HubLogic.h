@@ -6,6 +6,7 @@
 
 class HubLogic : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<HubLogic>& r);
     static constexpr const char* kPodScene = "POD_01";
 
     void Awake() override;

@@ -4,9 +4,8 @@
 #include "SceneManagement/SetSettings.h"
 #include "platform/data/Reflect.h"
 
-GATEHOLD_REFLECT(LoadSceneDelay) {
-    r.Field("EndTimer", &LoadSceneDelay::EndTimer);
-    r.Field("m_NextScene", &LoadSceneDelay::m_NextScene);
+void LoadSceneDelay::Reflect(platform::Registrar<LoadSceneDelay>& r) {
+    GATEHOLD_FIELDS(r, EndTimer, m_NextScene);
     r.Method("Finish", &LoadSceneDelay::Finish);
 }
 

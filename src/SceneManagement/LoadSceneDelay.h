@@ -8,6 +8,7 @@
 
 class LoadSceneDelay : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<LoadSceneDelay>& r);
     float EndTimer = 5;
     platform::RecordRef<SceneDefinition> m_NextScene;
 

@@ -15,12 +15,9 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(MainSceneManager) {
-    r.Field("m_DefaultWorldScene", &MainSceneManager::m_DefaultWorldScene);
-    r.Field("LoadWorldScene", &MainSceneManager::LoadWorldScene);
-    r.Field("m_Fader", &MainSceneManager::m_Fader);
-    r.Field("m_LoadingCamera", &MainSceneManager::m_LoadingCamera);
-    r.Field("m_LoadingCube", &MainSceneManager::m_LoadingCube);
+void MainSceneManager::Reflect(platform::Registrar<MainSceneManager>& r) {
+    GATEHOLD_FIELDS(r, m_DefaultWorldScene, LoadWorldScene, m_Fader, m_LoadingCamera,
+                    m_LoadingCube);
     r.Method("ReloadCurrentScene", &MainSceneManager::ReloadCurrentScene);
 }
 

@@ -36,6 +36,7 @@ class PlayerScreenFade;
 
 class MainSceneManager : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<MainSceneManager>& r);
     static constexpr int kLoadPriority = 100;
     static constexpr float kFadeTime = 1.0f;
     static constexpr float kLoadingScreenFade = 0.1f;

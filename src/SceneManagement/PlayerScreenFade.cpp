@@ -14,12 +14,8 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(PlayerScreenFade) {
-    r.Field("fadeColor", &PlayerScreenFade::fadeColor);
-    r.Field("InitialFadeLevel", &PlayerScreenFade::InitialFadeLevel);
-    r.Field("fadeOnStart", &PlayerScreenFade::fadeOnStart);
-    r.Field("renderQueue", &PlayerScreenFade::renderQueue);
-    r.Field("m_FadeGroup", &PlayerScreenFade::m_FadeGroup);
+void PlayerScreenFade::Reflect(platform::Registrar<PlayerScreenFade>& r) {
+    GATEHOLD_FIELDS(r, fadeColor, InitialFadeLevel, fadeOnStart, renderQueue, m_FadeGroup);
     r.Method("SetFadeLevel", &PlayerScreenFade::SetFadeLevel);
     r.Method("SetUIFade", &PlayerScreenFade::SetUIFade);
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/Singleton.h"
+#include "platform/data/TypeInfo.h"
 #include "platform/math/Math.h"
 #include "platform/object/Object.h"
 #include "platform/runtime/Coroutine.h"
@@ -29,6 +30,7 @@ class MeshRenderer;
 
 class PlayerScreenFade : public Singleton<PlayerScreenFade> {
   public:
+    static void Reflect(platform::Registrar<PlayerScreenFade>& r);
     // Objects whose name starts with this are the headset's mixed-reality-capture copies of the
     // eye camera; they get no fader of their own. Empty: there are none (headless).
     static inline std::string s_CaptureCameraPrefix;

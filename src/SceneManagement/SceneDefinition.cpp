@@ -2,7 +2,6 @@
 
 #include "platform/data/Reflect.h"
 
-GATEHOLD_REFLECT(SceneDefinition) {
-    r.Field("m_Scene", &SceneDefinition::m_Scene);
-    r.Field("m_UseLoadingScreen", &SceneDefinition::m_UseLoadingScreen);
+void SceneDefinition::Reflect(platform::Registrar<SceneDefinition>& r) {
+    GATEHOLD_FIELDS(r, m_Scene, m_UseLoadingScreen);
 }

@@ -19,15 +19,9 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(SceneLoaderObject) {
-    r.Field("m_Light", &SceneLoaderObject::m_Light);
-    r.Field("m_GameplayPoint", &SceneLoaderObject::m_GameplayPoint);
-    r.Field("m_Pod", &SceneLoaderObject::m_Pod);
-    r.Field("m_GlassMaterial", &SceneLoaderObject::m_GlassMaterial);
-    r.Field("m_Delay", &SceneLoaderObject::m_Delay);
-    r.Field("m_SoundDelay", &SceneLoaderObject::m_SoundDelay);
-    r.Field("m_Src", &SceneLoaderObject::m_Src);
-    r.Field("m_OnSceneLoaded", &SceneLoaderObject::m_OnSceneLoaded);
+void SceneLoaderObject::Reflect(platform::Registrar<SceneLoaderObject>& r) {
+    GATEHOLD_FIELDS(r, m_Light, m_GameplayPoint, m_Pod, m_GlassMaterial, m_Delay, m_SoundDelay,
+                    m_Src, m_OnSceneLoaded);
     r.Method("LoadSceneAfterTime", &SceneLoaderObject::LoadSceneAfterTime);
     r.Method("LoadScene", &SceneLoaderObject::LoadScene);
     r.Method("DebugLoad", &SceneLoaderObject::DebugLoad);

@@ -28,6 +28,7 @@ class Transform;
 
 class SceneLoaderObject : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<SceneLoaderObject>& r);
     static constexpr const char* kDebugScene = "IO_01";
 
     platform::Ref<platform::GameObject> m_Player;

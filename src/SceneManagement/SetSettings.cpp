@@ -6,7 +6,7 @@
 using platform::QualitySettings::GetQualityLevel;
 using platform::QualitySettings::SetQualityLevel;
 
-GATEHOLD_REFLECT(SetSettings) {
+void SetSettings::Reflect(platform::Registrar<SetSettings>& r) {
     r.Method("SetNormalQuality", &SetSettings::SetNormalQuality);
     r.Method("ToggleQuality", &SetSettings::ToggleQuality);
 }

@@ -7,6 +7,7 @@
 
 class SetSettings : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<SetSettings>& r);
     void Awake() override;
     void SetNormalQuality();
     void ToggleQuality();

@@ -3,7 +3,7 @@
 #include "platform/data/Reflect.h"
 #include "platform/scene/SceneManager.h"
 
-GATEHOLD_REFLECT(SimpleSceneLoader) {
+void SimpleSceneLoader::Reflect(platform::Registrar<SimpleSceneLoader>& r) {
     r.Method("loadScene", &SimpleSceneLoader::loadScene);
 }
 

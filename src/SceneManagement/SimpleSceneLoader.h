@@ -9,5 +9,6 @@
 
 class SimpleSceneLoader : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<SimpleSceneLoader>& r);
     void loadScene(std::string sceneName);
 };

@@ -9,12 +9,8 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(SimpleSceneLoading) {
-    r.Field("m_DefaultScene", &SimpleSceneLoading::m_DefaultScene);
-    r.Field("m_LockDisplay", &SimpleSceneLoading::m_LockDisplay);
-    r.Field("m_NameDisplay", &SimpleSceneLoading::m_NameDisplay);
-    r.Field("m_LockKey", &SimpleSceneLoading::m_LockKey);
-    r.Field("m_AlwaysUnlocked", &SimpleSceneLoading::m_AlwaysUnlocked);
+void SimpleSceneLoading::Reflect(platform::Registrar<SimpleSceneLoading>& r) {
+    GATEHOLD_FIELDS(r, m_DefaultScene, m_LockDisplay, m_NameDisplay, m_LockKey, m_AlwaysUnlocked);
     r.Method("LoadDefaultScene", &SimpleSceneLoading::LoadDefaultScene);
 }
 

@@ -19,6 +19,7 @@ class GameObject;
 
 class SimpleSceneLoading : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<SimpleSceneLoading>& r);
     platform::RecordRef<SceneDefinition> m_DefaultScene;
     platform::Ref<platform::GameObject> m_LockDisplay;
     platform::Ref<platform::GameObject> m_NameDisplay;

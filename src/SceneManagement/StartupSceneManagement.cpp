@@ -14,19 +14,9 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(StartupSceneManagement) {
-    r.Field("InitialFadeDelay", &StartupSceneManagement::InitialFadeDelay);
-    r.Field("EndTimer", &StartupSceneManagement::EndTimer);
-    r.Field("SfxDelay", &StartupSceneManagement::SfxDelay);
-    r.Field("LightDelay", &StartupSceneManagement::LightDelay);
-    r.Field("m_VideoDelay", &StartupSceneManagement::m_VideoDelay);
-    r.Field("TutoScene", &StartupSceneManagement::TutoScene);
-    r.Field("HubScene", &StartupSceneManagement::HubScene);
-    r.Field("deathdropPivot", &StartupSceneManagement::deathdropPivot);
-    r.Field("deathdropHead", &StartupSceneManagement::deathdropHead);
-    r.Field("m_Player", &StartupSceneManagement::m_Player);
-    r.Field("_source", &StartupSceneManagement::_source);
-    r.Field("eyesLights", &StartupSceneManagement::eyesLights);
+void StartupSceneManagement::Reflect(platform::Registrar<StartupSceneManagement>& r) {
+    GATEHOLD_FIELDS(r, InitialFadeDelay, EndTimer, SfxDelay, LightDelay, m_VideoDelay, TutoScene,
+                    HubScene, deathdropPivot, deathdropHead, m_Player, _source, eyesLights);
 }
 
 namespace {

@@ -23,6 +23,7 @@ class VideoPlayer;
 
 class StartupSceneManagement : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<StartupSceneManagement>& r);
     float InitialFadeDelay = 4;
     float EndTimer = 5;
     float SfxDelay = 0;

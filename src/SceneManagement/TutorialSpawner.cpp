@@ -3,7 +3,7 @@
 #include "platform/data/Reflect.h"
 #include "platform/scene/SceneManager.h"
 
-GATEHOLD_REFLECT(TutorialSpawner) {}
+void TutorialSpawner::Reflect(platform::Registrar<TutorialSpawner>&) {}
 
 void TutorialSpawner::Start() {
     platform::SceneManager& scenes = platform::SceneManager::Get();

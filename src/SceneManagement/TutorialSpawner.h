@@ -13,6 +13,7 @@ class SceneOperation;
 
 class TutorialSpawner : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<TutorialSpawner>& r);
     static constexpr const char* kTutorialScene = "TUTO_01";
 
     std::shared_ptr<platform::SceneOperation> m_Operation;

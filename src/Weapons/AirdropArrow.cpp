@@ -8,9 +8,9 @@ using namespace platform;
 
 namespace Weapons {
 
-GATEHOLD_REFLECT_NAMED(Weapons::AirdropArrow, AirdropArrow) {
+void AirdropArrow::Reflect(platform::Registrar<AirdropArrow>& r) {
     r.Base<Weapons::Projectile>();
-    r.Field("m_AirdropCrate", &Weapons::AirdropArrow::m_AirdropCrate);
+    GATEHOLD_FIELDS(r, m_AirdropCrate);
 }
 
 void AirdropArrow::OnCollide(const RaycastHit& _hit) {

@@ -22,15 +22,10 @@ void ValidateStorage(ArrowStorage& storage, const platform::DataNode& node,
 }
 }  // namespace
 
-}  // namespace Weapons
-
-GATEHOLD_REFLECT_NAMED(Weapons::ArrowStorage, ArrowStorage) {
-    r.Field("m_WeaponsProjectiles", &Weapons::ArrowStorage::m_WeaponsProjectiles);
-    r.Field("m_SoundFeedbacks", &Weapons::ArrowStorage::m_SoundFeedbacks);
-    r.Validate(&Weapons::ValidateStorage);
+void ArrowStorage::Reflect(platform::Registrar<ArrowStorage>& r) {
+    GATEHOLD_FIELDS(r, m_WeaponsProjectiles, m_SoundFeedbacks);
+    r.Validate(&ValidateStorage);
 }
-
-namespace Weapons {
 
 void ArrowStorage::Awake() {
     s_Current = this;

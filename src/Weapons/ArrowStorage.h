@@ -26,6 +26,7 @@ using SpeArrowSoundFeedbacks = platform::OrderedMap<BonusType, platform::SoundEf
 
 class ArrowStorage : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<ArrowStorage>& r);
     static constexpr float kMaxCooldown = 2000;
 
     static inline std::vector<int> m_ArrowCount;

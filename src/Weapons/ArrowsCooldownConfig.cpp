@@ -2,6 +2,6 @@
 
 #include "platform/data/Reflect.h"
 
-GATEHOLD_REFLECT_NAMED(Weapons::ArrowsCooldownConfig, ArrowsCooldownConfig) {
-    r.Field("m_CooldownValues", &Weapons::ArrowsCooldownConfig::m_CooldownValues);
+void Weapons::ArrowsCooldownConfig::Reflect(platform::Registrar<Weapons::ArrowsCooldownConfig>& r) {
+    GATEHOLD_FIELDS(r, m_CooldownValues);
 }

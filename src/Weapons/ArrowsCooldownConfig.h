@@ -5,9 +5,12 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/data/TypeInfo.h"
+
 namespace Weapons {
 
 struct ArrowsCooldownConfig {
+    static void Reflect(platform::Registrar<ArrowsCooldownConfig>& r);
     std::vector<float> m_CooldownValues;
 
     // 0 for an index the record lacks.

@@ -4,13 +4,8 @@
 
 namespace Weapons {
 
-GATEHOLD_REFLECT_NAMED(Weapons::ArrowsToSpawn, ArrowsToSpawn) {
-    using A = Weapons::ArrowsToSpawn;
-    r.Field("arrowPools", &A::arrowPools);
-    r.Field("nbOfarroww", &A::nbOfarroww);
-    r.Field("m_UpforceMin", &A::m_UpforceMin);
-    r.Field("m_UpforceMax", &A::m_UpforceMax);
-    r.Field("m_dispersion", &A::m_dispersion);
+void ArrowsToSpawn::Reflect(platform::Registrar<ArrowsToSpawn>& r) {
+    GATEHOLD_FIELDS(r, arrowPools, nbOfarroww, m_UpforceMin, m_UpforceMax, m_dispersion);
 }
 
 int ArrowsToSpawn::TotalCount(const std::vector<ArrowsToSpawn>& _groups) {

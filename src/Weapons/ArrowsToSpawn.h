@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "core/PooledObject.h"
+#include "platform/data/TypeInfo.h"
 
 namespace Weapons {
 
 struct ArrowsToSpawn {
+    static void Reflect(platform::Registrar<ArrowsToSpawn>& r);
     PooledObject arrowPools;
     int nbOfarroww = 1;
     float m_UpforceMin = 0.5f;  // draw range of a multi-arrow's children

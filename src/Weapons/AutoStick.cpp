@@ -6,8 +6,8 @@
 
 namespace Weapons {
 
-GATEHOLD_REFLECT_NAMED(Weapons::AutoStick, AutoStick) {
-    r.Field("target", &Weapons::AutoStick::target);
+void AutoStick::Reflect(platform::Registrar<AutoStick>& r) {
+    GATEHOLD_FIELDS(r, target);
 }
 
 void AutoStick::Start() {

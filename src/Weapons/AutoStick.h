@@ -12,6 +12,7 @@ namespace Weapons {
 
 class AutoStick : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<AutoStick>& r);
     platform::Ref<platform::Transform> target;
 
     void Start() override;

@@ -45,35 +45,15 @@ void BaseShooter::ValidateGun(BaseShooter& s, const DataNode& node, LoadContext&
                                                         " (the plain round)");
 }
 
-}  // namespace Weapons
-
-GATEHOLD_REFLECT_NAMED(Weapons::BaseShooter, BaseShooter) {
-    using S = Weapons::BaseShooter;
-    r.Field("m_ShootPointAndDirection", &S::m_ShootPointAndDirection);
-    r.Field("m_Reloader", &S::m_Reloader);
-    r.Field("m_MaxAmmo", &S::m_MaxAmmo);
-    r.Field("m_Animation", &S::m_Animation);
-    r.Field("m_Projectiles", &S::m_Projectiles);
-    r.Field("m_ReloadCooldown", &S::m_ReloadCooldown);
-    r.Field("m_CanReloadEmpty", &S::m_CanReloadEmpty);
-    r.Field("m_Projectile", &S::m_Projectile);
-    r.Field("m_FiringRate", &S::m_FiringRate);
-    r.Field("m_UseAimAssist", &S::m_UseAimAssist);
-    r.Field("m_AimAssistWidth", &S::m_AimAssistWidth);
-    r.Field("_EnemyMask", &S::_EnemyMask);
-    r.Field("m_ShootSound", &S::m_ShootSound);
-    r.Field("m_ReloadSound", &S::m_ReloadSound);
-    r.Field("m_EmptySound", &S::m_EmptySound);
-    r.Field("OnShootEvent", &S::OnShootEvent);
-    r.Field("OnReloadEvent", &S::OnReloadEvent);
-    r.Field("m_NoAmmoIcon", &S::m_NoAmmoIcon);
-    r.Field("m_WeaponGlowMaterial", &S::m_WeaponGlowMaterial);
-    r.Field("m_LoadedProjectile", &S::m_LoadedProjectile);
-    r.Method("Reload", &S::Reload);
-    r.Method("ChangeProjectile", &S::ChangeProjectile);
+void BaseShooter::Reflect(platform::Registrar<BaseShooter>& r) {
+    GATEHOLD_FIELDS(r, m_ShootPointAndDirection, m_Reloader, m_MaxAmmo, m_Animation, m_Projectiles,
+                    m_ReloadCooldown, m_CanReloadEmpty, m_Projectile, m_FiringRate, m_UseAimAssist,
+                    m_AimAssistWidth, _EnemyMask, m_ShootSound, m_ReloadSound, m_EmptySound,
+                    OnShootEvent, OnReloadEvent, m_NoAmmoIcon, m_WeaponGlowMaterial,
+                    m_LoadedProjectile);
+    r.Method("Reload", &Weapons::BaseShooter::Reload);
+    r.Method("ChangeProjectile", &Weapons::BaseShooter::ChangeProjectile);
 }
-
-namespace Weapons {
 
 void BaseShooter::Awake() {
     m_DefaultProj = m_Projectile;

@@ -51,6 +51,7 @@ class WeaponReloader;
 
 class BaseShooter : public platform::Component, public IMenuDisplayable, public IDamageSource {
   public:
+    static void Reflect(platform::Registrar<BaseShooter>& r);
     static constexpr int kPlainRound = SpecialWeaponProjectiles::kPlainArrow;
     static constexpr float kEmptyClickInterval = 0.25f;
     static constexpr float kMaxReloadCooldown = 9999;

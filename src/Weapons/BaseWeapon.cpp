@@ -12,9 +12,9 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT_NAMED(Weapons::BaseWeapon, BaseWeapon) {}
-
 namespace Weapons {
+
+void BaseWeapon::Reflect(platform::Registrar<BaseWeapon>&) {}
 
 namespace {
 // The holding hand's trigger as its input driver reports it; a hand without a driver (a bare

@@ -18,6 +18,7 @@ class BaseShooter;
 
 class BaseWeapon : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<BaseWeapon>& r);
     platform::Ref<BaseShooter> m_Shooter;
     platform::Ref<platform::xr::Grabbable> m_Grabbable;
 

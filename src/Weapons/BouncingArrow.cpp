@@ -12,14 +12,9 @@ using namespace platform;
 
 namespace Weapons {
 
-GATEHOLD_REFLECT_NAMED(Weapons::BouncingArrow, BouncingArrow) {
-    using B = Weapons::BouncingArrow;
+void BouncingArrow::Reflect(platform::Registrar<BouncingArrow>& r) {
     r.Base<Weapons::Projectile>();
-    r.Field("m_power", &B::m_power);
-    r.Field("m_radius", &B::m_radius);
-    r.Field("m_BounceMax", &B::m_BounceMax);
-    r.Field("bigtrail", &B::bigtrail);
-    r.Field("m_ArrowMesh", &B::m_ArrowMesh);
+    GATEHOLD_FIELDS(r, m_power, m_radius, m_BounceMax, bigtrail, m_ArrowMesh);
 }
 
 void BouncingArrow::Reset() {

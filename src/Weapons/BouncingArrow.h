@@ -3,11 +3,13 @@
 #pragma once
 
 #include "Weapons/Projectile.h"
+#include "platform/data/TypeInfo.h"
 
 namespace Weapons {
 
 class BouncingArrow : public Projectile {
   public:
+    static void Reflect(platform::Registrar<BouncingArrow>& r);
     float m_power = 50;   // explosion force on rigid bodies
     float m_radius = 20;  // blast radius
     int m_BounceMax = 6;  // hits after which bouncing ends

@@ -78,29 +78,13 @@ void ValidateBow(Bow& bow, const platform::DataNode& node, platform::LoadContext
 }
 }  // namespace
 
-GATEHOLD_REFLECT(Bow) {
-    r.Field("m_arrowPool", &Bow::m_arrowPool);
-    r.Field("m_grabThreshold", &Bow::m_grabThreshold);
-    r.Field("m_start", &Bow::m_start);
-    r.Field("m_end", &Bow::m_end);
-    r.Field("m_socket", &Bow::m_socket);
-    r.Field("m_TimeBeforePowerArrow", &Bow::m_TimeBeforePowerArrow);
-    r.Field("m_DelayBeforePowerArrow", &Bow::m_DelayBeforePowerArrow);
-    r.Field("m_PullingFX", &Bow::m_PullingFX);
-    r.Field("m_Laser", &Bow::m_Laser);
-    r.Field("d_Orientmode", &Bow::d_Orientmode);
-    r.Field("m_MaxPowerShotRatio", &Bow::m_MaxPowerShotRatio);
-    r.Field("m_ReleaseSound", &Bow::m_ReleaseSound);
-    r.Field("m_LoadSound", &Bow::m_LoadSound);
-    r.Field("m_ChargingSound", &Bow::m_ChargingSound);
-    r.Field("m_ChargedSound", &Bow::m_ChargedSound);
-    r.Field("m_ChargedIdleSound", &Bow::m_ChargedIdleSound);
-    r.Field("m_RealeaseChargedSound", &Bow::m_RealeaseChargedSound);
-    r.Field("m_LoadedProjectile", &Bow::m_LoadedProjectile);
-    r.Field("m_Projectiles", &Bow::m_Projectiles);
-    r.Field("m_ProjectilesCooldowns", &Bow::m_ProjectilesCooldowns);
-    r.Field("m_RealeaseVibration", &Bow::m_RealeaseVibration);
-    r.Field("m_RealeaseChargedVibration", &Bow::m_RealeaseChargedVibration);
+void Bow::Reflect(platform::Registrar<Bow>& r) {
+    GATEHOLD_FIELDS(r, m_arrowPool, m_grabThreshold, m_start, m_end, m_socket,
+                    m_TimeBeforePowerArrow, m_DelayBeforePowerArrow, m_PullingFX, m_Laser,
+                    d_Orientmode, m_MaxPowerShotRatio, m_ReleaseSound, m_LoadSound, m_ChargingSound,
+                    m_ChargedSound, m_ChargedIdleSound, m_RealeaseChargedSound, m_LoadedProjectile,
+                    m_Projectiles, m_ProjectilesCooldowns, m_RealeaseVibration,
+                    m_RealeaseChargedVibration);
     r.Method("Release", &Bow::Release);
     r.Method("ChangeProjectile", &Bow::ChangeProjectile);
     r.Validate(&ValidateBow);

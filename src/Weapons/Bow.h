@@ -44,6 +44,7 @@ class Projectile;
 
 class Bow : public platform::Component, public IMenuDisplayable, public IChangeAmmo {
   public:
+    static void Reflect(platform::Registrar<Bow>& r);
     static constexpr int kPlainArrow = SpecialWeaponProjectiles::kPlainArrow;
     static constexpr float kShootThreshold = 0.25f;  // a release at or below shoots nothing
     static constexpr float kChargeThreshold = 0.9f;  // draw above which the charge builds

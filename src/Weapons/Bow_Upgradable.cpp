@@ -5,16 +5,13 @@
 
 namespace math = platform::math;
 
-GATEHOLD_REFLECT_NAMED(Weapons::BowUpgrades, BowUpgrades) {
-    r.Field("level", &Weapons::BowUpgrades::level);
-    r.Field("powerMultiplicator", &Weapons::BowUpgrades::powerMultiplicator);
-    r.Field("cost", &Weapons::BowUpgrades::cost);
+void Weapons::BowUpgrades::Reflect(platform::Registrar<Weapons::BowUpgrades>& r) {
+    GATEHOLD_FIELDS(r, level, powerMultiplicator, cost);
 }
 
-GATEHOLD_REFLECT_NAMED(Weapons::Bow_Upgradable, Bow_Upgradable) {
+void Weapons::Bow_Upgradable::Reflect(platform::Registrar<Weapons::Bow_Upgradable>& r) {
     r.Base<Weapons::Bow>();
-    r.Field("m_CurrentLevel", &Weapons::Bow_Upgradable::m_CurrentLevel);
-    r.Field("m_Upgrades", &Weapons::Bow_Upgradable::m_Upgrades);
+    GATEHOLD_FIELDS(r, m_CurrentLevel, m_Upgrades);
     r.Method("OnUpgrade", &Weapons::Bow_Upgradable::OnUpgrade);
     r.Validate([](Weapons::Bow_Upgradable& bow, const platform::DataNode& node,
                   platform::LoadContext& ctx) {

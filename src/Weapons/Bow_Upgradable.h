@@ -7,10 +7,12 @@
 
 #include "Weapons/Bow.h"
 #include "Weapons/IUpgradable.h"
+#include "platform/data/TypeInfo.h"
 
 namespace Weapons {
 
 struct BowUpgrades {
+    static void Reflect(platform::Registrar<BowUpgrades>& r);
     int level = 0;
     float powerMultiplicator = 0;  // the bow's strength ratio at that level
     int cost = 0;                  // money to reach that level
@@ -18,6 +20,7 @@ struct BowUpgrades {
 
 class Bow_Upgradable : public Bow, public IUpgradable {
   public:
+    static void Reflect(platform::Registrar<Bow_Upgradable>& r);
     int m_CurrentLevel = 0;
     std::vector<BowUpgrades> m_Upgrades;
 

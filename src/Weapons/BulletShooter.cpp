@@ -7,17 +7,15 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT_NAMED(Weapons::BulletShooter, BulletShooter) {
-    using S = Weapons::BulletShooter;
-    r.Base<Weapons::BaseShooter>();
-    r.Field("m_isAuto", &S::m_isAuto);
-    r.Field("m_CanAlwaysReload", &S::m_CanAlwaysReload);
-    r.Validate([](S& s, const platform::DataNode& node, platform::LoadContext& ctx) {
+namespace Weapons {
+
+void BulletShooter::Reflect(platform::Registrar<BulletShooter>& r) {
+    r.Base<BaseShooter>();
+    GATEHOLD_FIELDS(r, m_isAuto, m_CanAlwaysReload);
+    r.Validate([](BulletShooter& s, const platform::DataNode& node, platform::LoadContext& ctx) {
         Weapons::BaseShooter::ValidateGun(s, node, ctx);
     });
 }
-
-namespace Weapons {
 
 std::vector<MenuInfo> BulletShooter::DetermineAndGetMenuInfo() {
     return KindEntries("");

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "Weapons/BaseShooter.h"
+#include "platform/data/TypeInfo.h"
 
 namespace Weapons {
 
 class BulletShooter : public BaseShooter {
   public:
+    static void Reflect(platform::Registrar<BulletShooter>& r);
     static constexpr float kShotVibration = 0.07f;
     static constexpr float kShotAmplitude = 0.6f;
 

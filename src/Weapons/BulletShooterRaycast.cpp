@@ -25,29 +25,16 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT_NAMED(Weapons::BulletShooterRaycast, BulletShooterRaycast) {
-    using S = Weapons::BulletShooterRaycast;
-    r.Base<Weapons::BaseShooter>();
-    r.Field("isAuto", &S::isAuto);
-    r.Field("CanAlwaysReload", &S::CanAlwaysReload);
-    r.Field("m_NormalDamage", &S::m_NormalDamage);
-    r.Field("m_RayMask", &S::m_RayMask);
-    r.Field("m_NormalParticles", &S::m_NormalParticles);
-    r.Field("m_MuzzleFlash", &S::m_MuzzleFlash);
-    r.Field("m_MuzzleFlashCorrection", &S::m_MuzzleFlashCorrection);
-    r.Field("m_InertiaWeapon", &S::m_InertiaWeapon);
-    r.Field("m_MaxFiringRate", &S::m_MaxFiringRate);
-    r.Field("m_UseSoundDelay", &S::m_UseSoundDelay);
-    r.Field("m_SoundPlayDelay", &S::m_SoundPlayDelay);
-    r.Field("m_AmmoText", &S::m_AmmoText);
-    r.Field("m_ReloadVibration", &S::m_ReloadVibration);
-    r.Field("m_IsUlt", &S::m_IsUlt);
-    r.Validate([](S& s, const platform::DataNode& node, platform::LoadContext& ctx) {
-        Weapons::BaseShooter::ValidateGun(s, node, ctx);
-    });
-}
-
 namespace Weapons {
+
+void BulletShooterRaycast::Reflect(platform::Registrar<BulletShooterRaycast>& r) {
+    r.Base<BaseShooter>();
+    GATEHOLD_FIELDS(r, isAuto, CanAlwaysReload, m_NormalDamage, m_RayMask, m_NormalParticles,
+                    m_MuzzleFlash, m_MuzzleFlashCorrection, m_InertiaWeapon, m_MaxFiringRate,
+                    m_UseSoundDelay, m_SoundPlayDelay, m_AmmoText, m_ReloadVibration, m_IsUlt);
+    r.Validate([](BulletShooterRaycast& s, const platform::DataNode& node,
+                  platform::LoadContext& ctx) { Weapons::BaseShooter::ValidateGun(s, node, ctx); });
+}
 
 namespace {
 const Color kAmmoRed{1, 0, 0, 1};

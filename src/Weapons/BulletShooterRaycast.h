@@ -13,6 +13,7 @@
 #include "Weapons/BaseShooter.h"
 #include "Weapons/IChangeAmmo.h"
 #include "platform/data/Curve.h"
+#include "platform/data/TypeInfo.h"
 
 namespace platform {
 class ParticleSystem;
@@ -25,6 +26,7 @@ namespace Weapons {
 
 class BulletShooterRaycast : public BaseShooter, public IChangeAmmo {
   public:
+    static void Reflect(platform::Registrar<BulletShooterRaycast>& r);
     static constexpr float kRayLength = 500;
     static constexpr float kShotVibration = 0.06f;
     static constexpr float kImpactScale = 0.5f;

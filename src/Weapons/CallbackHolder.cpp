@@ -5,14 +5,12 @@
 #include "platform/runtime/Engine.h"
 #include "platform/xr/Grabbable.h"
 
-GATEHOLD_REFLECT_NAMED(Weapons::CallbackHolder, CallbackHolder) {
-    using H = Weapons::CallbackHolder;
-    r.Base<Weapons::StuffHolder>();
-    r.Field("m_DoCallBack", &H::m_DoCallBack);
-    r.Field("m_CallBackDelay", &H::m_CallBackDelay);
-}
-
 namespace Weapons {
+
+void CallbackHolder::Reflect(platform::Registrar<CallbackHolder>& r) {
+    r.Base<StuffHolder>();
+    GATEHOLD_FIELDS(r, m_DoCallBack, m_CallBackDelay);
+}
 
 void CallbackHolder::HolderStep() {
     StuffHolder::HolderStep();

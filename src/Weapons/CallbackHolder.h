@@ -5,11 +5,13 @@
 #pragma once
 
 #include "Weapons/StuffHolder.h"
+#include "platform/data/TypeInfo.h"
 
 namespace Weapons {
 
 class CallbackHolder : public StuffHolder {
   public:
+    static void Reflect(platform::Registrar<CallbackHolder>& r);
     bool m_DoCallBack = true;
     float m_CallBackDelay = 0;  // seconds
     float m_CurrentCallBackDelay = 0;

@@ -8,9 +8,9 @@ using namespace platform;
 
 namespace Weapons {
 
-GATEHOLD_REFLECT_NAMED(Weapons::CanonArrow, CanonArrow) {
+void CanonArrow::Reflect(platform::Registrar<CanonArrow>& r) {
     r.Base<Weapons::Projectile>();
-    r.Field("m_BulletMesh", &Weapons::CanonArrow::m_BulletMesh);
+    GATEHOLD_FIELDS(r, m_BulletMesh);
 }
 
 void CanonArrow::SetParams(float _damage, float _range) {

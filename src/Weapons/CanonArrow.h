@@ -5,6 +5,7 @@
 
 #include "Weapons/BurstSearch.h"
 #include "Weapons/Projectile.h"
+#include "platform/data/TypeInfo.h"
 
 class IDamageable;
 
@@ -12,6 +13,7 @@ namespace Weapons {
 
 class CanonArrow : public Projectile {
   public:
+    static void Reflect(platform::Registrar<CanonArrow>& r);
     platform::Ref<platform::GameObject> m_BulletMesh;
     float m_Range = 0;  // set only by SetParams
 

@@ -10,14 +10,12 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT_NAMED(Weapons::Combinator, Combinator) {
-    using C = Weapons::Combinator;
-    r.Base<Weapons::Distributor>();
-    r.Field("m_MaxArrowCombined", &C::m_MaxArrowCombined);
-    r.Field("m_CombineDisplay", &C::m_CombineDisplay);
-}
-
 namespace Weapons {
+
+void Combinator::Reflect(platform::Registrar<Combinator>& r) {
+    r.Base<Distributor>();
+    GATEHOLD_FIELDS(r, m_MaxArrowCombined, m_CombineDisplay);
+}
 
 namespace {
 void Erase(std::string& text, const std::string& part) {

@@ -8,6 +8,7 @@
 
 #include "Weapons/Distributor.h"
 #include "Weapons/IPassTrough.h"
+#include "platform/data/TypeInfo.h"
 
 namespace platform {
 class Text;
@@ -19,6 +20,7 @@ class ShotGunArrow;
 
 class Combinator : public Distributor, public IPassTrough {
   public:
+    static void Reflect(platform::Registrar<Combinator>& r);
     static constexpr const char* kEmptyText = "Pas de fleche";
     static constexpr const char* kFullText = "MAX ARROW REACH";
 

@@ -14,16 +14,12 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT_NAMED(Weapons::Distributor, Distributor) {
-    using D = Weapons::Distributor;
-    r.Field("m_MainSocket", &D::m_MainSocket);
-    r.Field("m_TextDisplay", &D::m_TextDisplay);
-    r.Field("m_PoolObject", &D::m_PoolObject);
-    r.Field("m_NbObjMax", &D::m_NbObjMax);
-    r.Field("m_FabricationTime", &D::m_FabricationTime);
-    r.Field("m_LimitedMode", &D::m_LimitedMode);
-    r.Field("m_OnGrabSound", &D::m_OnGrabSound);
-    r.Validate([](D& d, const DataNode& node, LoadContext& ctx) {
+namespace Weapons {
+
+void Distributor::Reflect(platform::Registrar<Distributor>& r) {
+    GATEHOLD_FIELDS(r, m_MainSocket, m_TextDisplay, m_PoolObject, m_NbObjMax, m_FabricationTime,
+                    m_LimitedMode, m_OnGrabSound);
+    r.Validate([](Distributor& d, const DataNode& node, LoadContext& ctx) {
         if (!d.m_MainSocket)
             ctx.Tolerated(node,
                           "a dispenser needs \"m_MainSocket\", whose children are its "
@@ -32,8 +28,6 @@ GATEHOLD_REFLECT_NAMED(Weapons::Distributor, Distributor) {
             ctx.Tolerated(node, "a dispenser needs \"m_PoolObject\", the pool it hands out");
     });
 }
-
-namespace Weapons {
 
 void Distributor::Awake() {
     m_Sockets.clear();

@@ -26,6 +26,7 @@ namespace Weapons {
 
 class Distributor : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<Distributor>& r);
     // Configuration.
     platform::Ref<platform::Transform> m_MainSocket;  // its children are the sockets
     platform::Ref<platform::Text> m_TextDisplay;

@@ -14,16 +14,9 @@ using namespace platform;
 
 namespace Weapons {
 
-GATEHOLD_REFLECT_NAMED(Weapons::ExplosiveAirdrop, ExplosiveAirdrop) {
-    using E = Weapons::ExplosiveAirdrop;
-    r.Field("m_SpawnHeight", &E::m_SpawnHeight);
-    r.Field("m_DropTime", &E::m_DropTime);
-    r.Field("m_DamageRadius", &E::m_DamageRadius);
-    r.Field("m_MaxDamage", &E::m_MaxDamage);
-    r.Field("m_Mask", &E::m_Mask);
-    r.Field("m_FX", &E::m_FX);
-    r.Field("m_conePrecision", &E::m_conePrecision);
-    r.Field("m_Chute", &E::m_Chute);
+void ExplosiveAirdrop::Reflect(platform::Registrar<ExplosiveAirdrop>& r) {
+    GATEHOLD_FIELDS(r, m_SpawnHeight, m_DropTime, m_DamageRadius, m_MaxDamage, m_Mask, m_FX,
+                    m_conePrecision, m_Chute);
 }
 
 void ExplosiveAirdrop::OnEnable() {

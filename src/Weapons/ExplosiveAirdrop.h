@@ -20,6 +20,7 @@ namespace Weapons {
 
 class ExplosiveAirdrop : public platform::Component, public IDamageable {
   public:
+    static void Reflect(platform::Registrar<ExplosiveAirdrop>& r);
     float m_SpawnHeight = 0;
     float m_DropTime = 0;
     float m_DamageRadius = 0;

@@ -8,9 +8,9 @@ using namespace platform;
 
 namespace Weapons {
 
-GATEHOLD_REFLECT_NAMED(Weapons::ExplosiveArrow, ExplosiveArrow) {
+void ExplosiveArrow::Reflect(platform::Registrar<ExplosiveArrow>& r) {
     r.Base<Weapons::Projectile>();
-    r.Field("m_radius", &Weapons::ExplosiveArrow::m_radius);
+    GATEHOLD_FIELDS(r, m_radius);
 }
 
 void ExplosiveArrow::OnCollide(const RaycastHit& _hit) {

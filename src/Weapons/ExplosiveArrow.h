@@ -5,6 +5,7 @@
 
 #include "Weapons/BurstSearch.h"
 #include "Weapons/Projectile.h"
+#include "platform/data/TypeInfo.h"
 
 class IDamageable;
 
@@ -12,6 +13,7 @@ namespace Weapons {
 
 class ExplosiveArrow : public Projectile {
   public:
+    static void Reflect(platform::Registrar<ExplosiveArrow>& r);
     float m_radius = 0;
 
     void OnCollide(const platform::RaycastHit& _hit) override;

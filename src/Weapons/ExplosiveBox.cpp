@@ -8,17 +8,12 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT_NAMED(Weapons::ExplosiveBox, ExplosiveBox) {
-    using B = Weapons::ExplosiveBox;
-    r.Field("m_power", &B::m_power);
-    r.Field("m_radius", &B::m_radius);
-    r.Field("m_damage", &B::m_damage);
-    r.Field("m_health", &B::m_health);
-    r.Field("m_ExplosionFX", &B::m_ExplosionFX);
-    r.Method("Detonate", &B::Detonate);
-}
-
 namespace Weapons {
+
+void ExplosiveBox::Reflect(platform::Registrar<ExplosiveBox>& r) {
+    GATEHOLD_FIELDS(r, m_power, m_radius, m_damage, m_health, m_ExplosionFX);
+    r.Method("Detonate", &Weapons::ExplosiveBox::Detonate);
+}
 
 namespace {
 void EnableOwnCollider(Component& c, bool enabled) {

@@ -12,6 +12,7 @@ namespace Weapons {
 
 class ExplosiveBox : public platform::Component, public IDamageable, public IDamageSource {
   public:
+    static void Reflect(platform::Registrar<ExplosiveBox>& r);
     float m_power = 50;
     float m_radius = 10;
     float m_damage = 10;

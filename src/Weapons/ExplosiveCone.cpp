@@ -11,15 +11,11 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT_NAMED(Weapons::ExplosiveCone, ExplosiveCone) {
-    using C = Weapons::ExplosiveCone;
-    r.Field("m_damage", &C::m_damage);
-    r.Field("m_radius", &C::m_radius);
-    r.Field("m_conePrecision", &C::m_conePrecision);
-    r.Field("explosionpoolobject", &C::explosionpoolobject);
-}
-
 namespace Weapons {
+
+void ExplosiveCone::Reflect(platform::Registrar<ExplosiveCone>& r) {
+    GATEHOLD_FIELDS(r, m_damage, m_radius, m_conePrecision, explosionpoolobject);
+}
 
 void ExplosiveCone::OnEnable() {
     if (Collider* c = GetComponent<Collider>()) c->SetEnabled(true);

@@ -13,6 +13,7 @@ namespace Weapons {
 
 class ExplosiveCone : public platform::Component, public IDamageable, public IDamageSource {
   public:
+    static void Reflect(platform::Registrar<ExplosiveCone>& r);
     static constexpr const char* kExplodeAllAction = "explode_cones";
 
     float m_damage = 10;

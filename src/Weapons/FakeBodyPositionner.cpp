@@ -10,17 +10,12 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT_NAMED(Weapons::FakeBodyPositionner, FakeBodyPositionner) {
-    using F = Weapons::FakeBodyPositionner;
-    r.Field("m_Head", &F::m_Head);
-    r.Field("offset", &F::offset);
-    r.Field("m_WeaponHolderBow", &F::m_WeaponHolderBow);
-    r.Field("m_WeaponHolderGun", &F::m_WeaponHolderGun);
-    r.Field("m_LeftHandAnchor", &F::m_LeftHandAnchor);
-    r.Field("m_RightHandAnchor", &F::m_RightHandAnchor);
-}
-
 namespace Weapons {
+
+void FakeBodyPositionner::Reflect(platform::Registrar<FakeBodyPositionner>& r) {
+    GATEHOLD_FIELDS(r, m_Head, offset, m_WeaponHolderBow, m_WeaponHolderGun, m_LeftHandAnchor,
+                    m_RightHandAnchor);
+}
 
 namespace {
 void PlaceAt(CallbackHolder* holder, const Transform* anchor) {

@@ -18,6 +18,7 @@ class CallbackHolder;
 
 class FakeBodyPositionner : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<FakeBodyPositionner>& r);
     static constexpr float kTurnRate = 4;
     static constexpr float kSnapDistance = 3;
 

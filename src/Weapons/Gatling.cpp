@@ -13,14 +13,11 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT_NAMED(Weapons::Gatling, Gatling) {
-    using G = Weapons::Gatling;
-    r.Field("m_arrowPools", &G::m_arrowPools);
-    r.Field("m_socket", &G::m_socket);
-    r.Field("m_Canon", &G::m_Canon);
-}
-
 namespace Weapons {
+
+void Gatling::Reflect(platform::Registrar<Gatling>& r) {
+    GATEHOLD_FIELDS(r, m_arrowPools, m_socket, m_Canon);
+}
 
 void Gatling::OnTriggerStay(Collider& other) {
     const auto* enemy = other.gameObject()->GetComponentInParent<Enemies::Base_Enemy>();

@@ -16,6 +16,7 @@ namespace Weapons {
 
 class Gatling : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<Gatling>& r);
     static constexpr float kFireInterval = 0.7f;
     static constexpr float kSightMemory = 1.0f;
     static constexpr float kAimDrop = 0.8f;    // the canon aims this far below the node

@@ -11,17 +11,12 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT_NAMED(Weapons::Grenade, Grenade) {
-    using G = Weapons::Grenade;
-    r.Field("m_Delay", &G::m_Delay);
-    r.Field("m_power", &G::m_power);
-    r.Field("m_radius", &G::m_radius);
-    r.Field("m_damage", &G::m_damage);
-    r.Field("m_ExplosionFX", &G::m_ExplosionFX);
-    r.Method("explode", &G::explode);
-}
-
 namespace Weapons {
+
+void Grenade::Reflect(platform::Registrar<Grenade>& r) {
+    GATEHOLD_FIELDS(r, m_Delay, m_power, m_radius, m_damage, m_ExplosionFX);
+    r.Method("explode", &Weapons::Grenade::explode);
+}
 
 void Grenade::Awake() {
     m_Sticky = GetOrAddComponentOf<StickyObject>(*gameObject());

@@ -28,6 +28,7 @@ class StickyObject;
 
 class Grenade : public platform::Component, public IDamageable, public IDamageSource {
   public:
+    static void Reflect(platform::Registrar<Grenade>& r);
     float m_Delay = 3;
     float m_power = 50;
     float m_radius = 7;

@@ -10,12 +10,9 @@ using namespace platform;
 
 namespace Weapons {
 
-GATEHOLD_REFLECT_NAMED(Weapons::ImpactArrow, ImpactArrow) {
-    using I = Weapons::ImpactArrow;
+void ImpactArrow::Reflect(platform::Registrar<ImpactArrow>& r) {
     r.Base<Weapons::Projectile>();
-    r.Field("m_power", &I::m_power);
-    r.Field("m_MaxRadius", &I::m_MaxRadius);
-    r.Field("m_ChargeHitFX", &I::m_ChargeHitFX);
+    GATEHOLD_FIELDS(r, m_power, m_MaxRadius, m_ChargeHitFX);
 }
 
 void ImpactArrow::OnCollide(const RaycastHit& _hit) {

@@ -6,6 +6,7 @@
 
 #include "Weapons/BurstSearch.h"
 #include "Weapons/Projectile.h"
+#include "platform/data/TypeInfo.h"
 
 class IDamageable;
 
@@ -13,6 +14,7 @@ namespace Weapons {
 
 class ImpactArrow : public Projectile {
   public:
+    static void Reflect(platform::Registrar<ImpactArrow>& r);
     float m_power = 20;     // knock-back speed per unit of strength
     float m_MaxRadius = 6;  // shock-wave radius per unit of strength above 1
     PooledObject m_ChargeHitFX;

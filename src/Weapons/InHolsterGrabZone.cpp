@@ -4,11 +4,11 @@
 #include "platform/object/GameObject.h"
 #include "platform/physics/Collider.h"
 
-GATEHOLD_REFLECT_NAMED(Weapons::InHolsterGrabZone, InHolsterGrabZone) {
+namespace Weapons {
+
+void InHolsterGrabZone::Reflect(platform::Registrar<InHolsterGrabZone>& r) {
     r.Method("SetHeldByHolster", &Weapons::InHolsterGrabZone::SetHeldByHolster);
 }
-
-namespace Weapons {
 
 void InHolsterGrabZone::Awake() {
     FindColliders();

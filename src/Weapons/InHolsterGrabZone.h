@@ -15,6 +15,7 @@ namespace Weapons {
 
 class InHolsterGrabZone : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<InHolsterGrabZone>& r);
     void Awake() override;
     void SetHeldByHolster(bool _held);
 

@@ -9,10 +9,9 @@ using namespace platform;
 
 namespace Weapons {
 
-GATEHOLD_REFLECT_NAMED(Weapons::MultiArrow, MultiArrow) {
+void MultiArrow::Reflect(platform::Registrar<MultiArrow>& r) {
     r.Base<Weapons::Projectile>();
-    r.Field("m_ArrowsToSpawn", &Weapons::MultiArrow::m_ArrowsToSpawn);
-    r.Field("bigtrail", &Weapons::MultiArrow::bigtrail);
+    GATEHOLD_FIELDS(r, m_ArrowsToSpawn, bigtrail);
 }
 
 void MultiArrow::Reset() {

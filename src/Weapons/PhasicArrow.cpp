@@ -9,13 +9,9 @@ using namespace platform;
 
 namespace Weapons {
 
-GATEHOLD_REFLECT_NAMED(Weapons::PhasicArrow, PhasicArrow) {
-    using P = Weapons::PhasicArrow;
+void PhasicArrow::Reflect(platform::Registrar<PhasicArrow>& r) {
     r.Base<Weapons::Projectile>();
-    r.Field("m_radius", &P::m_radius);
-    r.Field("m_PulseAmount", &P::m_PulseAmount);
-    r.Field("m_PulseDelay", &P::m_PulseDelay);
-    r.Field("m_PhasicPulseFX", &P::m_PhasicPulseFX);
+    GATEHOLD_FIELDS(r, m_radius, m_PulseAmount, m_PulseDelay, m_PhasicPulseFX);
 }
 
 void PhasicArrow::OnCollide(const RaycastHit& _hit) {

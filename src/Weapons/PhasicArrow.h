@@ -5,6 +5,7 @@
 
 #include "Weapons/BurstSearch.h"
 #include "Weapons/Projectile.h"
+#include "platform/data/TypeInfo.h"
 
 class IDamageable;
 
@@ -12,6 +13,7 @@ namespace Weapons {
 
 class PhasicArrow : public Projectile {
   public:
+    static void Reflect(platform::Registrar<PhasicArrow>& r);
     float m_radius = 0;
     int m_PulseAmount = 3;
     float m_PulseDelay = 1;  // seconds between pulses

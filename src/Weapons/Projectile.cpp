@@ -25,18 +25,10 @@ using namespace platform;
 
 namespace Weapons {
 
-GATEHOLD_REFLECT_NAMED(Weapons::Projectile, Projectile) {
+void Projectile::Reflect(platform::Registrar<Projectile>& r) {
     using P = Weapons::Projectile;
-    r.Field("m_speed", &P::m_speed);
-    r.Field("m_damage", &P::m_damage);
-    r.Field("m_DamageType", &P::m_DamageType);
-    r.Field("IsSpecialArrow", &P::IsSpecialArrow);
-    r.Field("useGravity", &P::useGravity);
-    r.Field("m_tip", &P::m_tip);
-    r.Field("m_LayerMask", &P::m_LayerMask);
-    r.Field("m_DispawnDelay", &P::m_DispawnDelay);
-    r.Field("m_HitFX", &P::m_HitFX);
-    r.Field("m_IsSticky", &P::m_IsSticky);
+    GATEHOLD_FIELDS(r, m_speed, m_damage, m_DamageType, IsSpecialArrow, useGravity, m_tip,
+                    m_LayerMask, m_DispawnDelay, m_HitFX, m_IsSticky);
     r.Method("SetStopped", &P::SetStopped);
     // Every hit test runs along the tip's path: without one the projectile can only test from its
     // own origin.

@@ -38,6 +38,7 @@ struct BurstHit;
 
 class Projectile : public platform::Component, public IDamageSource {
   public:
+    static void Reflect(platform::Registrar<Projectile>& r);
     // Hit tests and area searches count trigger colliders: enemy bodies are triggers (they push
     // neither each other nor the gate's volume). Trigger volumes that must not stop a projectile
     // (the gate's, tower ranges) sit on layers outside the projectile masks.

@@ -10,10 +10,9 @@ using namespace platform;
 
 namespace Weapons {
 
-GATEHOLD_REFLECT_NAMED(Weapons::RockArrow, RockArrow) {
+void RockArrow::Reflect(platform::Registrar<RockArrow>& r) {
     r.Base<Weapons::Projectile>();
-    r.Field("m_Rock", &Weapons::RockArrow::m_Rock);
-    r.Field("bigtrail", &Weapons::RockArrow::bigtrail);
+    GATEHOLD_FIELDS(r, m_Rock, bigtrail);
 }
 
 void RockArrow::Reset() {

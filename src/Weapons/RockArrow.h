@@ -2,11 +2,13 @@
 #pragma once
 
 #include "Weapons/Projectile.h"
+#include "platform/data/TypeInfo.h"
 
 namespace Weapons {
 
 class RockArrow : public Projectile {
   public:
+    static void Reflect(platform::Registrar<RockArrow>& r);
     platform::Ref<platform::GameObject> m_Rock;
     platform::Ref<platform::GameObject> bigtrail;
 

@@ -10,10 +10,9 @@ using namespace platform;
 
 namespace Weapons {
 
-GATEHOLD_REFLECT_NAMED(Weapons::ShotGunArrow, ShotGunArrow) {
+void ShotGunArrow::Reflect(platform::Registrar<ShotGunArrow>& r) {
     r.Base<Weapons::Projectile>();
-    r.Field("m_ArrowsToSpawn", &Weapons::ShotGunArrow::m_ArrowsToSpawn);
-    r.Field("bigtrail", &Weapons::ShotGunArrow::bigtrail);
+    GATEHOLD_FIELDS(r, m_ArrowsToSpawn, bigtrail);
 }
 
 void ShotGunArrow::Reset() {

@@ -5,11 +5,13 @@
 
 #include "Weapons/ArrowsToSpawn.h"
 #include "Weapons/Projectile.h"
+#include "platform/data/TypeInfo.h"
 
 namespace Weapons {
 
 class ShotGunArrow : public Projectile {
   public:
+    static void Reflect(platform::Registrar<ShotGunArrow>& r);
     std::vector<ArrowsToSpawn> m_ArrowsToSpawn;
     platform::Ref<platform::GameObject> bigtrail;
     int m_MaxArrowSpawn = 0;

@@ -7,12 +7,9 @@ using namespace platform;
 
 namespace Weapons {
 
-GATEHOLD_REFLECT_NAMED(Weapons::SlowArrow, SlowArrow) {
-    using S = Weapons::SlowArrow;
+void SlowArrow::Reflect(platform::Registrar<SlowArrow>& r) {
     r.Base<Weapons::Projectile>();
-    r.Field("m_radius", &S::m_radius);
-    r.Field("m_SlowStrength", &S::m_SlowStrength);
-    r.Field("m_SlowLength", &S::m_SlowLength);
+    GATEHOLD_FIELDS(r, m_radius, m_SlowStrength, m_SlowLength);
 }
 
 void SlowArrow::OnCollide(const RaycastHit& _hit) {

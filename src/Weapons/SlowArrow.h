@@ -5,6 +5,7 @@
 
 #include "Weapons/BurstSearch.h"
 #include "Weapons/Projectile.h"
+#include "platform/data/TypeInfo.h"
 
 class ISlowable;
 
@@ -12,6 +13,7 @@ namespace Weapons {
 
 class SlowArrow : public Projectile {
   public:
+    static void Reflect(platform::Registrar<SlowArrow>& r);
     float m_radius = 0;
     float m_SlowStrength = 15;  // speed divisor
     float m_SlowLength = 5;     // seconds

@@ -16,15 +16,9 @@ using namespace platform;
 
 namespace Weapons {
 
-GATEHOLD_REFLECT_NAMED(Weapons::SniperArrow, SniperArrow) {
-    using S = Weapons::SniperArrow;
+void SniperArrow::Reflect(platform::Registrar<SniperArrow>& r) {
     r.Base<Weapons::Projectile>();
-    r.Field("m_radius", &S::m_radius);
-    r.Field("m_SniperArrowFX", &S::m_SniperArrowFX);
-    r.Field("m_MainFX", &S::m_MainFX);
-    r.Field("m_ShootDelay", &S::m_ShootDelay);
-    r.Field("m_sound", &S::m_sound);
-    r.Field("m_SniperMask", &S::m_SniperMask);
+    GATEHOLD_FIELDS(r, m_radius, m_SniperArrowFX, m_MainFX, m_ShootDelay, m_sound, m_SniperMask);
 }
 
 void SniperArrow::OnCollide(const RaycastHit& _hit) {

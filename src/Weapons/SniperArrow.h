@@ -4,6 +4,7 @@
 
 #include "Weapons/Projectile.h"
 #include "platform/audio/SoundEffect.h"
+#include "platform/data/TypeInfo.h"
 
 namespace platform {
 class ParticleSystem;
@@ -13,6 +14,7 @@ namespace Weapons {
 
 class SniperArrow : public Projectile {
   public:
+    static void Reflect(platform::Registrar<SniperArrow>& r);
     static constexpr int kMaxTargets = 5;
 
     float m_radius = 20;

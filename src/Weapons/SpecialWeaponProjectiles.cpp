@@ -75,16 +75,12 @@ void ValidateTable(SpecialWeaponProjectiles& table, const platform::DataNode& no
 }
 }  // namespace
 
-GATEHOLD_REFLECT_NAMED(Weapons::ProjectileInfo, ProjectileInfo) {
-    r.Field("m_Proj", &ProjectileInfo::m_Proj);
-    r.Field("m_Cooldown", &ProjectileInfo::m_Cooldown);
-    r.Field("m_MaxAmount", &ProjectileInfo::m_MaxAmount);
-    r.Field("m_SoundOnEquip", &ProjectileInfo::m_SoundOnEquip);
-    r.Field("m_Info", &ProjectileInfo::m_Info);
-    r.Field("m_BonusType", &ProjectileInfo::m_BonusType);
+void Weapons::ProjectileInfo::Reflect(platform::Registrar<Weapons::ProjectileInfo>& r) {
+    GATEHOLD_FIELDS(r, m_Proj, m_Cooldown, m_MaxAmount, m_SoundOnEquip, m_Info, m_BonusType);
 }
 
-GATEHOLD_REFLECT_NAMED(Weapons::SpecialWeaponProjectiles, SpecialWeaponProjectiles) {
-    r.Field("m_ProjectilesInfo", &SpecialWeaponProjectiles::m_ProjectilesInfo);
+void Weapons::SpecialWeaponProjectiles::Reflect(
+    platform::Registrar<Weapons::SpecialWeaponProjectiles>& r) {
+    GATEHOLD_FIELDS(r, m_ProjectilesInfo);
     r.Validate(&ValidateTable);
 }

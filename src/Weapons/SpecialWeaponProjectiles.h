@@ -11,10 +11,12 @@
 #include "core/PooledObject.h"
 #include "interaction/MenuInfo.h"
 #include "platform/audio/SoundEffect.h"
+#include "platform/data/TypeInfo.h"
 
 namespace Weapons {
 
 struct ProjectileInfo {
+    static void Reflect(platform::Registrar<ProjectileInfo>& r);
     PooledObject m_Proj;   // pool of this kind
     float m_Cooldown = 0;  // seconds; scales the menu's recharge fill
     int m_MaxAmount = 0;   // stored arrows of this kind; 0: unlimited, not counted
@@ -24,6 +26,7 @@ struct ProjectileInfo {
 };
 
 struct SpecialWeaponProjectiles {
+    static void Reflect(platform::Registrar<SpecialWeaponProjectiles>& r);
     static constexpr int kPlainArrow = 3;
 
     std::vector<ProjectileInfo> m_ProjectilesInfo;

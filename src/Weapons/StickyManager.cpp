@@ -7,7 +7,7 @@
 
 namespace Weapons {
 
-GATEHOLD_REFLECT_NAMED(Weapons::StickyManager, StickyManager) {}
+void StickyManager::Reflect(platform::Registrar<StickyManager>&) {}
 
 void StickyManager::Awake() {
     Singleton<StickyManager>::Awake();

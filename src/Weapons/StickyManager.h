@@ -12,6 +12,7 @@ class StickyObject;
 
 class StickyManager : public Singleton<StickyManager> {
   public:
+    static void Reflect(platform::Registrar<StickyManager>& r);
     std::vector<platform::Ref<StickyObject>> m_stickies;
 
     // Lists `_sticky` once (listing it again changes nothing); without a manager, nothing.

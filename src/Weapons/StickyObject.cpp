@@ -9,7 +9,7 @@ using namespace platform;
 
 namespace Weapons {
 
-GATEHOLD_REFLECT_NAMED(Weapons::StickyObject, StickyObject) {}
+void StickyObject::Reflect(platform::Registrar<StickyObject>&) {}
 
 void StickyObject::OnStick(Transform* _target) {
     if (!_target || _target->gameObject()->isStatic) return;

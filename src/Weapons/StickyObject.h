@@ -16,6 +16,7 @@ namespace Weapons {
 
 class StickyObject : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<StickyObject>& r);
     platform::Vector3 m_impactPosOffset{0, 0, 0};  // world-space, does not turn with the target
     platform::Vector3 m_impactRotOffset{0, 0, 0};  // Euler degrees, component by component
     platform::Ref<platform::Transform> m_objectStuckTo;

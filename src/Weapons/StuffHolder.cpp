@@ -16,23 +16,16 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT_NAMED(Weapons::StuffHolder, StuffHolder) {
-    using H = Weapons::StuffHolder;
-    r.Field("m_ObjectStored", &H::m_ObjectStored);
-    r.Field("m_UseScale", &H::m_UseScale);
-    r.Field("m_ForceMustBeKinematic", &H::m_ForceMustBeKinematic);
-    r.Field("HideAtStartUp", &H::HideAtStartUp);
-    r.Field("m_HubHolder", &H::m_HubHolder);
-    r.Field("m_UseDissolve", &H::m_UseDissolve);
-    r.Field("m_DissolveParameter", &H::m_DissolveParameter);
-    r.Field("m_PopFx", &H::m_PopFx);
-    r.Method("ActivateObject", &H::ActivateObject);
-    r.Method("StoreAndHideObject", &H::StoreAndHideObject);
-    r.Method("SetObjectActive", &H::SetObjectActive);
-    r.Method("UnstoreObject", &H::UnstoreObject);
-}
-
 namespace Weapons {
+
+void StuffHolder::Reflect(platform::Registrar<StuffHolder>& r) {
+    GATEHOLD_FIELDS(r, m_ObjectStored, m_UseScale, m_ForceMustBeKinematic, HideAtStartUp,
+                    m_HubHolder, m_UseDissolve, m_DissolveParameter, m_PopFx);
+    r.Method("ActivateObject", &Weapons::StuffHolder::ActivateObject);
+    r.Method("StoreAndHideObject", &Weapons::StuffHolder::StoreAndHideObject);
+    r.Method("SetObjectActive", &Weapons::StuffHolder::SetObjectActive);
+    r.Method("UnstoreObject", &Weapons::StuffHolder::UnstoreObject);
+}
 
 namespace {
 // A normalised linear blend of two rotations, the short way round; `t` clamped to 0..1.

@@ -26,6 +26,7 @@ namespace Weapons {
 
 class StuffHolder : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<StuffHolder>& r);
     static constexpr float kGlideRate = 6;    // per second
     static constexpr float kArrived = 0.01f;  // metres
     static constexpr float kStoredScale = 1.0f / 3.0f;

@@ -11,16 +11,13 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT_NAMED(Weapons::Upgrader, Upgrader) {
-    using U = Weapons::Upgrader;
-    r.Base<Weapons::StuffHolder>();
-    r.Field("m_Level", &U::m_Level);
-    r.Field("m_Cost", &U::m_Cost);
-    r.Field("m_Decription", &U::m_Decription);
-    r.Method("UpdateObj", &U::UpdateObj);
-}
-
 namespace Weapons {
+
+void Upgrader::Reflect(platform::Registrar<Upgrader>& r) {
+    r.Base<StuffHolder>();
+    GATEHOLD_FIELDS(r, m_Level, m_Cost, m_Decription);
+    r.Method("UpdateObj", &Weapons::Upgrader::UpdateObj);
+}
 
 IUpgradable* Upgrader::Upgradable() const {
     GameObject* obj = m_ObjectStored.Get();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Weapons/StuffHolder.h"
+#include "platform/data/TypeInfo.h"
 
 namespace platform {
 class Animator;
@@ -16,6 +17,7 @@ class IUpgradable;
 
 class Upgrader : public StuffHolder {
   public:
+    static void Reflect(platform::Registrar<Upgrader>& r);
     platform::Ref<platform::Text> m_Level;
     platform::Ref<platform::Text> m_Cost;
     platform::Ref<platform::Text> m_Decription;

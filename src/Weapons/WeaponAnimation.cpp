@@ -7,28 +7,21 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT_NAMED(Weapons::WeaponAnimation, WeaponAnimation) {
+namespace Weapons {
+
+void WeaponAnimation::Reflect(platform::Registrar<WeaponAnimation>& r) {
     r.Method("PlayAnimation", &Weapons::WeaponAnimation::PlayAnimation);
 }
 
-GATEHOLD_REFLECT_NAMED(Weapons::WeaponAnimatorComp, WeaponAnimatorComp) {
-    using W = Weapons::WeaponAnimatorComp;
-    r.Base<Weapons::WeaponAnimation>();
-    r.Field("m_Ani", &W::m_Ani);
-    r.Field("m_AnimReloadSpeed", &W::m_AnimReloadSpeed);
+void WeaponAnimatorComp::Reflect(platform::Registrar<WeaponAnimatorComp>& r) {
+    r.Base<WeaponAnimation>();
+    GATEHOLD_FIELDS(r, m_Ani, m_AnimReloadSpeed);
 }
 
-GATEHOLD_REFLECT_NAMED(Weapons::GrenadeLauncherAnimation, GrenadeLauncherAnimation) {
-    using G = Weapons::GrenadeLauncherAnimation;
-    r.Base<Weapons::WeaponAnimation>();
-    r.Field("m_Barrel", &G::m_Barrel);
-    r.Field("m_Cannon", &G::m_Cannon);
-    r.Field("BarrelRotateSpeed", &G::BarrelRotateSpeed);
-    r.Field("CannonMoveSpeed", &G::CannonMoveSpeed);
-    r.Field("CannonMoveBackSpeed", &G::CannonMoveBackSpeed);
+void GrenadeLauncherAnimation::Reflect(platform::Registrar<GrenadeLauncherAnimation>& r) {
+    r.Base<WeaponAnimation>();
+    GATEHOLD_FIELDS(r, m_Barrel, m_Cannon, BarrelRotateSpeed, CannonMoveSpeed, CannonMoveBackSpeed);
 }
-
-namespace Weapons {
 
 void WeaponAnimatorComp::PlayAnimation(const std::string& name) {
     Animator* animator = m_Ani.Get();

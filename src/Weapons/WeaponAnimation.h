@@ -17,11 +17,13 @@ namespace Weapons {
 
 class WeaponAnimation : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<WeaponAnimation>& r);
     virtual void PlayAnimation(const std::string& /*name*/) {}
 };
 
 class WeaponAnimatorComp : public WeaponAnimation {
   public:
+    static void Reflect(platform::Registrar<WeaponAnimatorComp>& r);
     platform::Ref<platform::Animator> m_Ani;
     float m_AnimReloadSpeed = 1;
 
@@ -30,6 +32,7 @@ class WeaponAnimatorComp : public WeaponAnimation {
 
 class GrenadeLauncherAnimation : public WeaponAnimation {
   public:
+    static void Reflect(platform::Registrar<GrenadeLauncherAnimation>& r);
     static constexpr float kCannonDown = 0.11f;  // local height of the pumped cannon
     static constexpr float kCannonRest = 0.13f;
     static constexpr float kBarrelTurn = 90;  // degrees about the drum's own vertical axis

@@ -3,12 +3,12 @@
 #include "platform/data/Reflect.h"
 #include "platform/object/GameObject.h"
 
-GATEHOLD_REFLECT_NAMED(Weapons::WeaponCanonSwapper, WeaponCanonSwapper) {
-    r.Field("m_CanonsMeshes", &Weapons::WeaponCanonSwapper::m_CanonsMeshes);
+namespace Weapons {
+
+void WeaponCanonSwapper::Reflect(platform::Registrar<WeaponCanonSwapper>& r) {
+    GATEHOLD_FIELDS(r, m_CanonsMeshes);
     r.Method("SwapCanon", &Weapons::WeaponCanonSwapper::SwapCanon);
 }
-
-namespace Weapons {
 
 void WeaponCanonSwapper::SwapCanon(int canonID) {
     for (size_t k = 0; k < m_CanonsMeshes.size(); ++k)

@@ -15,6 +15,7 @@ namespace Weapons {
 
 class WeaponCanonSwapper : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<WeaponCanonSwapper>& r);
     std::vector<platform::Ref<platform::GameObject>> m_CanonsMeshes;
 
     void SwapCanon(int canonID);

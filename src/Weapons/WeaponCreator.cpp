@@ -8,18 +8,16 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT_NAMED(Weapons::WeaponCreator, WeaponCreator) {
-    using W = Weapons::WeaponCreator;
-    r.Field("m_WeaponToCreate", &W::m_WeaponToCreate);
-    r.Field("m_IsInHub", &W::m_IsInHub);
-    r.Method("CreateObject", &W::CreateObject);
-    r.Validate([](W& w, const DataNode& node, LoadContext& ctx) {
+namespace Weapons {
+
+void WeaponCreator::Reflect(platform::Registrar<WeaponCreator>& r) {
+    GATEHOLD_FIELDS(r, m_WeaponToCreate, m_IsInHub);
+    r.Method("CreateObject", &Weapons::WeaponCreator::CreateObject);
+    r.Validate([](WeaponCreator& w, const DataNode& node, LoadContext& ctx) {
         if (!w.m_WeaponToCreate && !w.m_IsInHub)
             ctx.Tolerated(node, "a weapon creator needs \"m_WeaponToCreate\", the weapon template");
     });
 }
-
-namespace Weapons {
 
 void WeaponCreator::Awake() {
     if (!m_IsInHub) CreateObject();

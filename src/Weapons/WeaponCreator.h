@@ -9,6 +9,7 @@ namespace Weapons {
 
 class WeaponCreator : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<WeaponCreator>& r);
     platform::Template m_WeaponToCreate;
     bool m_IsInHub = false;
 

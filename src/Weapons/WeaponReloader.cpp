@@ -4,20 +4,20 @@
 #include "platform/object/GameObject.h"
 #include "platform/physics/Collider.h"
 
-GATEHOLD_REFLECT_NAMED(Weapons::WeaponReloader, WeaponReloader) {
+namespace Weapons {
+
+void WeaponReloader::Reflect(platform::Registrar<WeaponReloader>& r) {
     r.Method("CanReload", &Weapons::WeaponReloader::CanReload);
 }
 
-GATEHOLD_REFLECT_NAMED(Weapons::TriggerTag, TriggerTag) {
-    r.Field("m_Tag", &Weapons::TriggerTag::m_Tag);
+void TriggerTag::Reflect(platform::Registrar<TriggerTag>& r) {
+    GATEHOLD_FIELDS(r, m_Tag);
 }
 
-GATEHOLD_REFLECT_NAMED(Weapons::TriggerReloader, TriggerReloader) {
-    r.Base<Weapons::WeaponReloader>();
-    r.Field("m_TagToCheckFor", &Weapons::TriggerReloader::m_TagToCheckFor);
+void TriggerReloader::Reflect(platform::Registrar<TriggerReloader>& r) {
+    r.Base<WeaponReloader>();
+    GATEHOLD_FIELDS(r, m_TagToCheckFor);
 }
-
-namespace Weapons {
 
 bool TriggerReloader::CheckForReload() {
     if (!m_hasHitReloader) return false;

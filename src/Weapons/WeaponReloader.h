@@ -11,6 +11,7 @@ namespace Weapons {
 
 class WeaponReloader : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<WeaponReloader>& r);
     bool m_CanReload = false;  // armed by the shooter
 
     virtual void CanReload(bool value) { m_CanReload = value; }
@@ -20,6 +21,7 @@ class WeaponReloader : public platform::Component {
 // TriggerTag: marks a trigger volume (a reload zone) with a tag a TriggerReloader looks for.
 class TriggerTag : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<TriggerTag>& r);
     std::string m_Tag;
 
     bool TagEquals(const std::string& tag) const { return m_Tag == tag; }
@@ -32,6 +34,7 @@ class TriggerTag : public platform::Component {
 // zone again).
 class TriggerReloader : public WeaponReloader {
   public:
+    static void Reflect(platform::Registrar<TriggerReloader>& r);
     std::string m_TagToCheckFor;
     bool m_hasHitReloader = false;  // a reload is pending
 

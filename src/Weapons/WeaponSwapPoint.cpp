@@ -19,37 +19,22 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT_NAMED(Weapons::WeaponSwapPoint, WeaponSwapPoint) {
-    using W = Weapons::WeaponSwapPoint;
+namespace Weapons {
+
+void WeaponSwapPoint::Reflect(platform::Registrar<WeaponSwapPoint>& r) {
     r.Base<TargetPointLogic>();
-    r.Field("m_UpgradeCost", &W::m_UpgradeCost);
-    r.Field("m_Bought", &W::m_Bought);
-    r.Field("m_NewWeapon", &W::m_NewWeapon);
-    r.Field("m_WeaponHolder", &W::m_WeaponHolder);
-    r.Field("m_Info", &W::m_Info);
-    r.Field("m_Sprite", &W::m_Sprite);
-    r.Field("m_Bg_Sprite", &W::m_Bg_Sprite);
-    r.Field("m_Txt", &W::m_Txt);
-    r.Field("m_Display", &W::m_Display);
-    r.Field("deactivateDisplay", &W::deactivateDisplay);
-    r.Field("m_UseDissolve", &W::m_UseDissolve);
-    r.Field("m_DissolveParameter", &W::m_DissolveParameter);
-    r.Field("m_StartHidden", &W::m_StartHidden);
-    r.Field("m_OnSwitchSound", &W::m_OnSwitchSound);
-    r.Field("m_OnSwitchFX", &W::m_OnSwitchFX);
-    r.Field("m_BuySound", &W::m_BuySound);
-    r.Field("m_CantBuySound", &W::m_CantBuySound);
-    r.Field("m_AlreadyBuySound", &W::m_AlreadyBuySound);
-    r.Method("UpgradeWeapon", &W::UpgradeWeapon);
-    r.Validate([](W& w, const DataNode& node, LoadContext& ctx) {
+    GATEHOLD_FIELDS(r, m_UpgradeCost, m_Bought, m_NewWeapon, m_WeaponHolder, m_Info, m_Sprite,
+                    m_Bg_Sprite, m_Txt, m_Display, deactivateDisplay, m_UseDissolve,
+                    m_DissolveParameter, m_StartHidden, m_OnSwitchSound, m_OnSwitchFX, m_BuySound,
+                    m_CantBuySound, m_AlreadyBuySound);
+    r.Method("UpgradeWeapon", &Weapons::WeaponSwapPoint::UpgradeWeapon);
+    r.Validate([](WeaponSwapPoint& w, const DataNode& node, LoadContext& ctx) {
         if (!w.m_NewWeapon)
             ctx.Tolerated(node, "a weapon swap point needs \"m_NewWeapon\", the weapon template");
         if (w.m_UpgradeCost < 0)
             ctx.Tolerated(node.Member("m_UpgradeCost"), "a price cannot be negative");
     });
 }
-
-namespace Weapons {
 
 void WeaponSwapPoint::Setup() {
     if (Text* t = m_Txt.Get()) t->SetText(m_Bought ? std::string() : std::to_string(m_UpgradeCost));

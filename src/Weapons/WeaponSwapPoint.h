@@ -17,6 +17,7 @@
 #include "interaction/TargetPointLogic.h"
 #include "platform/audio/SoundEffect.h"
 #include "platform/data/Template.h"
+#include "platform/data/TypeInfo.h"
 #include "platform/object/Object.h"
 
 namespace platform {
@@ -32,6 +33,7 @@ class CallbackHolder;
 
 class WeaponSwapPoint : public TargetPointLogic {
   public:
+    static void Reflect(platform::Registrar<WeaponSwapPoint>& r);
     static constexpr float kPunchTime = 0.4f;
     static constexpr int kPunchVibrato = 10;
     static constexpr float kMaterialiseTime = 0.6f;

@@ -37,7 +37,7 @@ namespace Weapons {
 class TriggerTag;
 class BaseShooter;
 class Bow;
-}
+}  // namespace Weapons
 class WaveStarter;
 class DoorManager;
 class LevelCaroussel;

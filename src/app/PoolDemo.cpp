@@ -7,12 +7,8 @@
 #include "platform/runtime/Random.h"
 #include "platform/tween/Tweens.h"
 
-GATEHOLD_REFLECT(PoolDemo) {
-    r.Field("m_Pools", &PoolDemo::m_Pools);
-    r.Field("m_Interval", &PoolDemo::m_Interval);
-    r.Field("m_Lifetime", &PoolDemo::m_Lifetime);
-    r.Field("m_Radius", &PoolDemo::m_Radius);
-    r.Field("m_StartDelay", &PoolDemo::m_StartDelay);
+void PoolDemo::Reflect(platform::Registrar<PoolDemo>& r) {
+    GATEHOLD_FIELDS(r, m_Pools, m_Interval, m_Lifetime, m_Radius, m_StartDelay);
 }
 
 void PoolDemo::Start() {

@@ -12,6 +12,7 @@
 
 class PoolDemo : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<PoolDemo>& r);
     std::vector<PooledObject> m_Pools;
     float m_Interval = 0.25f;   // seconds between two takes
     float m_Lifetime = 1.5f;    // seconds a copy stays out

@@ -10,15 +10,9 @@
 #include "platform/data/Reflect.h"
 #include "platform/nav/NavMeshAgent.h"
 
-GATEHOLD_REFLECT(SpineDemo) {
-    r.Field("m_Spawners", &SpineDemo::m_Spawners);
-    r.Field("m_Enemies", &SpineDemo::m_Enemies);
-    r.Field("m_Health", &SpineDemo::m_Health);
-    r.Field("m_RowSize", &SpineDemo::m_RowSize);
-    r.Field("m_Interval", &SpineDemo::m_Interval);
-    r.Field("m_Speed", &SpineDemo::m_Speed);
-    r.Field("m_StartDelay", &SpineDemo::m_StartDelay);
-    r.Field("m_ArrivalDistance", &SpineDemo::m_ArrivalDistance);
+void SpineDemo::Reflect(platform::Registrar<SpineDemo>& r) {
+    GATEHOLD_FIELDS(r, m_Spawners, m_Enemies, m_Health, m_RowSize, m_Interval, m_Speed,
+                    m_StartDelay, m_ArrivalDistance);
 }
 
 void SpineDemo::Start() {

@@ -16,6 +16,7 @@
 
 class SpineDemo : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<SpineDemo>& r);
     std::vector<std::string> m_Spawners;
     std::vector<PooledObject> m_Enemies;  // one kind per row, in turn
     float m_Health = 10.0f;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppTypes.h"
 #include "app/CheckCommand.h"
 #include "app/CliSupport.h"
 #include "app/PlayCommand.h"
@@ -35,6 +36,7 @@ int CheckedOutput(int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    app::RegisterAppTypes();
     platform::ConsoleLogSink console(platform::LogLevel::Warning);
     platform::Log::AddSink(&console);
 

@@ -3,7 +3,7 @@
 #include "platform/data/Reflect.h"
 #include "platform/object/GameObject.h"
 
-GATEHOLD_REFLECT(DynamicPooledObject) {
+void DynamicPooledObject::Reflect(platform::Registrar<DynamicPooledObject>& r) {
     r.Method("SetForReuse", &DynamicPooledObject::SetForReuse);
 }
 

@@ -6,5 +6,6 @@
 
 class DynamicPooledObject : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<DynamicPooledObject>& r);
     void SetForReuse();
 };

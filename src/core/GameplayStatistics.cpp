@@ -20,8 +20,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/store/Store.h"
 
-GATEHOLD_REFLECT(GameplayStatistics) {}
-GATEHOLD_ENUM(GameplayStatistics::StatType, Bool, Int, Float);
+void GameplayStatistics::Reflect(platform::Registrar<GameplayStatistics>&) {}
 
 using platform::Store;
 

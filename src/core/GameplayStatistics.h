@@ -19,6 +19,7 @@
 
 class GameplayStatistics : public Singleton<GameplayStatistics> {
   public:
+    static void Reflect(platform::Registrar<GameplayStatistics>& r);
     // How a tutorial check reads a statistic.
     enum class StatType : int32_t { Bool = 0, Int = 1, Float = 2 };
 

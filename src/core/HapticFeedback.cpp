@@ -10,11 +10,8 @@
 
 using platform::xr::Controller;
 
-GATEHOLD_REFLECT(HapticFeedback) {
-    r.Field("m_Controller", &HapticFeedback::m_Controller);
-    r.Field("m_PulseAnimation", &HapticFeedback::m_PulseAnimation);
-    r.Field("m_DurationTest", &HapticFeedback::m_DurationTest);
-    r.Field("m_AmplitudeTest", &HapticFeedback::m_AmplitudeTest);
+void HapticFeedback::Reflect(platform::Registrar<HapticFeedback>& r) {
+    GATEHOLD_FIELDS(r, m_Controller, m_PulseAnimation, m_DurationTest, m_AmplitudeTest);
 }
 
 namespace {

@@ -20,6 +20,7 @@ struct VibrationStep {
 
 class HapticFeedback : public Singleton<HapticFeedback> {
   public:
+    static void Reflect(platform::Registrar<HapticFeedback>& r);
     using Controller = platform::xr::Controller;
 
     HapticFeedback();

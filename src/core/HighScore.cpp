@@ -8,8 +8,6 @@
 #include "platform/data/Enum.h"
 #include "platform/data/Json.h"
 
-GATEHOLD_ENUM(GamePlayMode, normal, endless);
-
 using platform::JsonValue;
 
 std::string HighScore::Key(std::string_view sceneName, GamePlayMode mode) {

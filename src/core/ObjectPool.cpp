@@ -9,12 +9,8 @@
 using platform::GameObject;
 using platform::Ref;
 
-GATEHOLD_REFLECT(ObjectPool) {
-    r.Field("PoolIndex", &ObjectPool::PoolIndex);
-    r.Field("PoolCategory", &ObjectPool::PoolCategory);
-    r.Field("baseSize", &ObjectPool::baseSize);
-    r.Field("_BaseObject", &ObjectPool::_BaseObject);
-    r.Field("ParentObjects", &ObjectPool::ParentObjects);
+void ObjectPool::Reflect(platform::Registrar<ObjectPool>& r) {
+    GATEHOLD_FIELDS(r, PoolIndex, PoolCategory, baseSize, _BaseObject, ParentObjects);
 }
 
 int ObjectPool::ActiveObjects() const {

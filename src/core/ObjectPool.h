@@ -12,6 +12,7 @@
 
 class ObjectPool : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<ObjectPool>& r);
     // Configuration.
     std::string PoolIndex;
     std::string PoolCategory;

@@ -6,13 +6,12 @@
 #include "platform/runtime/Engine.h"
 #include "platform/store/Store.h"
 
-GATEHOLD_REFLECT(SavedVariables) {
-    r.Field("BoolSetup", &SavedVariables::BoolSetup);
+void SavedVariables::Reflect(platform::Registrar<SavedVariables>& r) {
+    GATEHOLD_FIELDS(r, BoolSetup);
 }
 
-GATEHOLD_REFLECT(OnFirstGameLaunch) {
-    r.Field("InitialVariables", &OnFirstGameLaunch::InitialVariables);
-    r.Field("Reset", &OnFirstGameLaunch::Reset);
+void OnFirstGameLaunch::Reflect(platform::Registrar<OnFirstGameLaunch>& r) {
+    GATEHOLD_FIELDS(r, InitialVariables, Reset);
 }
 
 void OnFirstGameLaunch::Awake() {

@@ -10,11 +10,13 @@
 
 // The initial value of every boolean the game needs, in authored order.
 struct SavedVariables {
+    static void Reflect(platform::Registrar<SavedVariables>& r);
     platform::OrderedMap<std::string, bool> BoolSetup;
 };
 
 class OnFirstGameLaunch : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<OnFirstGameLaunch>& r);
     platform::RecordRef<SavedVariables> InitialVariables;
     bool Reset = false;
 

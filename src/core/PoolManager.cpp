@@ -4,7 +4,7 @@
 #include "platform/data/Reflect.h"
 #include "platform/runtime/Log.h"
 
-GATEHOLD_REFLECT(PoolManager) {}
+void PoolManager::Reflect(platform::Registrar<PoolManager>&) {}
 
 void PoolManager::RegisterPool(ObjectPool* pool) {
     if (!pool) return;

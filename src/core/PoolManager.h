@@ -11,6 +11,7 @@ class ObjectPool;
 
 class PoolManager : public Singleton<PoolManager> {
   public:
+    static void Reflect(platform::Registrar<PoolManager>& r);
     platform::OrderedMap<std::string, platform::Ref<ObjectPool>> Pools;
 
     void RegisterPool(ObjectPool* pool);

@@ -63,6 +63,9 @@ inline constexpr std::array<std::string_view, 22> kStatisticsKeyNames = {
 };
 
 // The statistic's name ("ArrowsShot"); empty for a value outside the enum.
+// Registers the keys' names as the enum's data names (core's registration function does).
+void RegisterStatisticsKeys();
+
 constexpr std::string_view StatisticsKeyName(StatisticsKeys key) {
     const auto index = static_cast<size_t>(key);
     return index < kStatisticsKeyNames.size() ? kStatisticsKeyNames[index] : std::string_view();

@@ -9,10 +9,8 @@
 namespace tween = platform::tween;
 using platform::Ease;
 
-GATEHOLD_ENUM(TextColor, Orange, Blue, Red, Explo, Sniper, Phase, Slow);
-
-GATEHOLD_REFLECT(TextFeedback) {
-    r.Field("m_gradients", &TextFeedback::m_gradients);
+void TextFeedback::Reflect(platform::Registrar<TextFeedback>& r) {
+    GATEHOLD_FIELDS(r, m_gradients);
 }
 
 void TextFeedback::Awake() {

@@ -14,6 +14,7 @@ enum class TextColor { Orange = 0, Blue = 1, Red = 2, Explo = 3, Sniper = 4, Pha
 
 class TextFeedback : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<TextFeedback>& r);
     // One colour-gradient preset per TextColor.
     std::vector<platform::ColorGradient> m_gradients;
 

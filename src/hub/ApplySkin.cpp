@@ -12,13 +12,9 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(ApplySkin) {
-    r.Field("m_Skinlist", &ApplySkin::m_Skinlist);
-    r.Field("m_TargetSkinnedModel", &ApplySkin::m_TargetSkinnedModel);
-    r.Field("m_TargetModel", &ApplySkin::m_TargetModel);
-    r.Field("m_TargetMat", &ApplySkin::m_TargetMat);
-    r.Field("m_UseDetailMap", &ApplySkin::m_UseDetailMap);
-    r.Field("debug", &ApplySkin::debug);
+void ApplySkin::Reflect(platform::Registrar<ApplySkin>& r) {
+    GATEHOLD_FIELDS(r, m_Skinlist, m_TargetSkinnedModel, m_TargetModel, m_TargetMat, m_UseDetailMap,
+                    debug);
     r.Validate([](ApplySkin& a, const DataNode& node, LoadContext& ctx) {
         if (!a.m_Skinlist) ctx.Tolerated(node, "a skin needs \"m_Skinlist\", the object's skins");
     });

@@ -19,6 +19,7 @@ class SkinnedMeshRenderer;
 
 class ApplySkin : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<ApplySkin>& r);
     static constexpr const char* kDetailSlot = "_DetailAlbedoMap";
     static constexpr const char* kMainSlot = "_MainTex";
 

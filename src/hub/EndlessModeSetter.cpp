@@ -11,11 +11,8 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(EndlessModeSetter) {
-    r.Field("m_Caroussel", &EndlessModeSetter::m_Caroussel);
-    r.Field("m_ClapetPivot", &EndlessModeSetter::m_ClapetPivot);
-    r.Field("m_BtnTrigger", &EndlessModeSetter::m_BtnTrigger);
-    r.Field("m_Text", &EndlessModeSetter::m_Text);
+void EndlessModeSetter::Reflect(platform::Registrar<EndlessModeSetter>& r) {
+    GATEHOLD_FIELDS(r, m_Caroussel, m_ClapetPivot, m_BtnTrigger, m_Text);
     r.Method("ToggleEndless", &EndlessModeSetter::ToggleEndless);
 }
 

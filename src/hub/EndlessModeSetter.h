@@ -20,6 +20,7 @@ class LevelCaroussel;
 
 class EndlessModeSetter : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<EndlessModeSetter>& r);
     static constexpr float kFlapTime = 0.75f;
 
     platform::Ref<LevelCaroussel> m_Caroussel;

@@ -6,7 +6,7 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(HideObjectOnInputFocusLost) {}
+void HideObjectOnInputFocusLost::Reflect(platform::Registrar<HideObjectOnInputFocusLost>&) {}
 
 void HideObjectOnInputFocusLost::Awake() {
     xr::XrInput& input = xr::XrInput::Get();

@@ -9,6 +9,7 @@
 
 class HideObjectOnInputFocusLost : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<HideObjectOnInputFocusLost>& r);
     void Awake() override;
     void OnDisable() override;
     void OnDestroy() override;

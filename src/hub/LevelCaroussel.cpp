@@ -20,16 +20,9 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(LevelCaroussel) {
-    r.Field("m_RootContainer", &LevelCaroussel::m_RootContainer);
-    r.Field("m_Radius", &LevelCaroussel::m_Radius);
-    r.Field("m_UnselectScale", &LevelCaroussel::m_UnselectScale);
-    r.Field("m_DurationAnimation", &LevelCaroussel::m_DurationAnimation);
-    r.Field("m_MoveEase", &LevelCaroussel::m_MoveEase);
-    r.Field("m_VibrationAnim", &LevelCaroussel::m_VibrationAnim);
-    r.Field("m_HighjScoreStatsRoot", &LevelCaroussel::m_HighjScoreStatsRoot);
-    r.Field("m_OnConfirmPlanet", &LevelCaroussel::m_OnConfirmPlanet);
-    r.Field("m_PlanetLocked", &LevelCaroussel::m_PlanetLocked);
+void LevelCaroussel::Reflect(platform::Registrar<LevelCaroussel>& r) {
+    GATEHOLD_FIELDS(r, m_RootContainer, m_Radius, m_UnselectScale, m_DurationAnimation, m_MoveEase,
+                    m_VibrationAnim, m_HighjScoreStatsRoot, m_OnConfirmPlanet, m_PlanetLocked);
     r.Method("TurnClock", &LevelCaroussel::TurnClock);
     r.Method("TurnAntiClock", &LevelCaroussel::TurnAntiClock);
     r.Method("SelectItem", &LevelCaroussel::SelectItem);

@@ -33,6 +33,7 @@ class LevelTag;
 
 class LevelCaroussel : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<LevelCaroussel>& r);
     static constexpr float kPresentationDelay = 0.5f;
 
     platform::Ref<platform::Transform> m_RootContainer;

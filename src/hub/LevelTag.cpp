@@ -2,6 +2,6 @@
 
 #include "platform/data/Reflect.h"
 
-GATEHOLD_REFLECT(LevelTag) {
-    r.Field("m_LevelName", &LevelTag::m_LevelName);
+void LevelTag::Reflect(platform::Registrar<LevelTag>& r) {
+    GATEHOLD_FIELDS(r, m_LevelName);
 }

@@ -9,6 +9,7 @@
 
 class LevelTag : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<LevelTag>& r);
     LevelTagID m_LevelName = LevelTagID::tuto;
 
     std::string_view m_LevelNameAsString() const { return LevelTagName(m_LevelName); }

@@ -9,8 +9,8 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(LootButton) {
-    r.Field("m_Machine", &LootButton::m_Machine);
+void LootButton::Reflect(platform::Registrar<LootButton>& r) {
+    GATEHOLD_FIELDS(r, m_Machine);
 }
 
 void LootButton::Awake() {

@@ -13,6 +13,7 @@ class LootMachine;
 
 class LootButton : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<LootButton>& r);
     static constexpr const char* kHandsTag = "Hands";
 
     platform::Ref<LootMachine> m_Machine;

@@ -20,31 +20,14 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(LootMachine) {
-    using L = LootMachine;
-    r.Field("m_MaxFillLevel", &L::m_MaxFillLevel);
-    r.Field("m_FillSpeed", &L::m_FillSpeed);
-    r.Field("m_VoidLiquidMesh", &L::m_VoidLiquidMesh);
-    r.Field("m_LiquidMinAndMaxPos", &L::m_LiquidMinAndMaxPos);
-    r.Field("m_MoneyText", &L::m_MoneyText);
-    r.Field("m_FillText", &L::m_FillText);
-    r.Field("m_MeshRenderer", &L::m_MeshRenderer);
-    r.Field("m_OnObtainItemFX", &L::m_OnObtainItemFX);
-    r.Field("m_OnObtainShowcaseFX", &L::m_OnObtainShowcaseFX);
-    r.Field("m_Cotillons", &L::m_Cotillons);
-    r.Field("m_skinData", &L::m_skinData);
-    r.Field("m_SkinSelectors", &L::m_SkinSelectors);
-    r.Field("m_Animator", &L::m_Animator);
-    r.Field("m_SmashButtonClickSound", &L::m_SmashButtonClickSound);
-    r.Field("m_ButtonNope", &L::m_ButtonNope);
-    r.Field("m_VoidUp", &L::m_VoidUp);
-    r.Field("m_Jackpot", &L::m_Jackpot);
-    r.Field("m_Unlock", &L::m_Unlock);
-    r.Field("m_NewSkin", &L::m_NewSkin);
-    r.Field("m_Shiny", &L::m_Shiny);
-    r.Method("OnButtonPress", &L::OnButtonPress);
-    r.Method("DebugFill", &L::DebugFill);
-    r.Validate([](L& m, const DataNode& node, LoadContext& ctx) {
+void LootMachine::Reflect(platform::Registrar<LootMachine>& r) {
+    GATEHOLD_FIELDS(r, m_MaxFillLevel, m_FillSpeed, m_VoidLiquidMesh, m_LiquidMinAndMaxPos,
+                    m_MoneyText, m_FillText, m_MeshRenderer, m_OnObtainItemFX, m_OnObtainShowcaseFX,
+                    m_Cotillons, m_skinData, m_SkinSelectors, m_Animator, m_SmashButtonClickSound,
+                    m_ButtonNope, m_VoidUp, m_Jackpot, m_Unlock, m_NewSkin, m_Shiny);
+    r.Method("OnButtonPress", &LootMachine::OnButtonPress);
+    r.Method("DebugFill", &LootMachine::DebugFill);
+    r.Validate([](LootMachine& m, const DataNode& node, LoadContext& ctx) {
         if (!(m.m_MaxFillLevel > 0))
             ctx.Tolerated(
                 node.Member("m_MaxFillLevel").IsMissing() ? node : node.Member("m_MaxFillLevel"),

@@ -40,6 +40,7 @@ struct LootElement {
 
 class LootMachine : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<LootMachine>& r);
     static constexpr float kCounterTime = 1;
     static constexpr float kBeepInterval = 0.25f;
     static constexpr float kEmptyTime = 2;

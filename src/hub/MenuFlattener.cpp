@@ -13,7 +13,7 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(MenuFlattener) {
+void MenuFlattener::Reflect(platform::Registrar<MenuFlattener>& r) {
     r.Field("m_UsedCamera", &MenuFlattener::m_UsedCamera);
     r.Field("m_Canvas", &MenuFlattener::m_Canvas);
 }

@@ -18,6 +18,7 @@ class PointerEvents;
 
 class MenuFlattener : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<MenuFlattener>& r);
     platform::Ref<platform::Camera> m_UsedCamera;  // its own camera when not set
     platform::Ref<platform::Transform> m_Canvas;
     std::vector<platform::Ref<platform::BoxCollider>> m_Colliders;

@@ -35,13 +35,13 @@ void Mark(const Ref<PointerEvents>& button, bool selected) {
 }
 }  // namespace
 
-GATEHOLD_REFLECT(SpecialSceneMenu) {
+void SpecialSceneMenu::Reflect(platform::Registrar<SpecialSceneMenu>& r) {
     r.Field("_scene", &SpecialSceneMenu::_scene);
     r.Field("_ToHide", &SpecialSceneMenu::_ToHide);
     r.Field("_ToShow", &SpecialSceneMenu::_ToShow);
 }
 
-GATEHOLD_REFLECT(MenuManager) {
+void MenuManager::Reflect(platform::Registrar<MenuManager>& r) {
     using M = MenuManager;
     r.Field("m_Menu", &M::m_Menu);
     r.Field("m_StartMenu", &M::m_StartMenu);

@@ -36,6 +36,7 @@ class TeleportationManager;
 // Per-scene adjustments: when a scene of this name is loaded as the menu starts, the first list
 // is hidden and the second shown.
 struct SpecialSceneMenu {
+    static void Reflect(platform::Registrar<SpecialSceneMenu>& r);
     std::string _scene;
     std::vector<platform::Ref<platform::GameObject>> _ToHide;
     std::vector<platform::Ref<platform::GameObject>> _ToShow;
@@ -43,6 +44,7 @@ struct SpecialSceneMenu {
 
 class MenuManager : public Singleton<MenuManager>, public ISettingsMenu {
   public:
+    static void Reflect(platform::Registrar<MenuManager>& r);
     static constexpr float kOpenTime = 1.0f;
     static constexpr float kCloseTime = 0.5f;
     static constexpr float kStartExceptionDelay = 2.0f;

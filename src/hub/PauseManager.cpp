@@ -11,7 +11,7 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(PauseManager) {
+void PauseManager::Reflect(platform::Registrar<PauseManager>& r) {
     r.Method("SetPause", &PauseManager::SetPause);
 }
 

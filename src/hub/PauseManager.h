@@ -15,6 +15,7 @@
 
 class PauseManager : public Singleton<PauseManager> {
   public:
+    static void Reflect(platform::Registrar<PauseManager>& r);
     static inline bool m_GameIsPaused = false;
 
     void Awake() override;

@@ -17,7 +17,7 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(Pointer) {
+void Pointer::Reflect(platform::Registrar<Pointer>& r) {
     using P = Pointer;
     r.Field("defaultLength", &P::defaultLength);
     r.Field("m_ClickButton", &P::m_ClickButton);

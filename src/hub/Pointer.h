@@ -20,6 +20,7 @@ class PointerEvents;
 
 class Pointer : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<Pointer>& r);
     static constexpr float kPunch = 0.5f;
     static constexpr float kPunchTime = 0.3f;
     static constexpr float kVibrationTime = 0.05f;  // times the time scale: none while paused

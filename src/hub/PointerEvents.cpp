@@ -8,7 +8,7 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(PointerEvents) {
+void PointerEvents::Reflect(platform::Registrar<PointerEvents>& r) {
     using P = PointerEvents;
     r.Field("normalColor", &P::normalColor);
     r.Field("enterColor", &P::enterColor);

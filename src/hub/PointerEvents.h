@@ -20,6 +20,7 @@ class Image;
 
 class PointerEvents : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<PointerEvents>& r);
     static constexpr float kHoverFrames = 3.0f;
     static constexpr float kClickResetFrames = 0.2f;
 

@@ -7,7 +7,7 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(RenderLayerManager) {
+void RenderLayerManager::Reflect(platform::Registrar<RenderLayerManager>& r) {
     r.Field("m_IngameUI", &RenderLayerManager::m_IngameUI);
     r.Field("m_IngameOverlayCam", &RenderLayerManager::m_IngameOverlayCam);
     r.Field("m_PauseOverlayCam", &RenderLayerManager::m_PauseOverlayCam);

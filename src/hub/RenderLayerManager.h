@@ -15,6 +15,7 @@ class OverlayLayer;
 
 class RenderLayerManager : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<RenderLayerManager>& r);
     platform::Ref<platform::xr::OverlayLayer> m_IngameUI;
     platform::Ref<platform::Camera> m_IngameOverlayCam;
     platform::Ref<platform::Camera> m_PauseOverlayCam;

@@ -14,7 +14,7 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(Selector) {
+void Selector::Reflect(platform::Registrar<Selector>& r) {
     using S = Selector;
     r.Field("Button", &S::Button);
     r.Field("openRadius", &S::openRadius);

@@ -22,6 +22,7 @@ class GameObject;
 
 class Selector : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<Selector>& r);
     static constexpr float kValidationTime = 0.7f;
     static constexpr float kClosedScale = 0.5f;
 

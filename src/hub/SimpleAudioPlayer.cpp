@@ -3,10 +3,8 @@
 #include "platform/data/Reflect.h"
 #include "platform/object/GameObject.h"
 
-GATEHOLD_REFLECT(SimpleAudioPlayer) {
-    r.Field("m_SoundToPlay", &SimpleAudioPlayer::m_SoundToPlay);
-    r.Field("m_HideOnAwake", &SimpleAudioPlayer::m_HideOnAwake);
-    r.Field("m_PlayAuto", &SimpleAudioPlayer::m_PlayAuto);
+void SimpleAudioPlayer::Reflect(platform::Registrar<SimpleAudioPlayer>& r) {
+    GATEHOLD_FIELDS(r, m_SoundToPlay, m_HideOnAwake, m_PlayAuto);
     r.Method("Play", &SimpleAudioPlayer::Play);
 }
 

@@ -8,6 +8,7 @@
 
 class SimpleAudioPlayer : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<SimpleAudioPlayer>& r);
     platform::SoundEffect m_SoundToPlay;
     bool m_HideOnAwake = true;
     bool m_PlayAuto = true;

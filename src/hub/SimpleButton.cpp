@@ -10,10 +10,8 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(SimpleButton) {
-    r.Field("m_OnPress", &SimpleButton::m_OnPress);
-    r.Field("m_sound", &SimpleButton::m_sound);
-    r.Field("m_LocalMoveDirection", &SimpleButton::m_LocalMoveDirection);
+void SimpleButton::Reflect(platform::Registrar<SimpleButton>& r) {
+    GATEHOLD_FIELDS(r, m_OnPress, m_sound, m_LocalMoveDirection);
 }
 
 namespace {

@@ -16,6 +16,7 @@ class Collider;
 
 class SimpleButton : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<SimpleButton>& r);
     static constexpr const char* kHandsTag = "Hands";
 
     platform::EventList m_OnPress;

@@ -7,8 +7,6 @@
 #include "platform/data/Reflect.h"
 #include "platform/store/Store.h"
 
-GATEHOLD_ENUM(SkinnableObjects, bow, gun, machinegun, hub);
-
 namespace {
 // Every model needs a mesh and a free texture to start with, every texture an image, and a model
 // name ending in a digit would share keys with another model.
@@ -35,21 +33,16 @@ void ValidateSkinList(SkinList& list, const platform::DataNode& node, platform::
 }
 }  // namespace
 
-GATEHOLD_REFLECT(UnlockableTexture) {
-    r.Field("textureName", &UnlockableTexture::textureName);
-    r.Field("isLock", &UnlockableTexture::isLock);
-    r.Field("texture", &UnlockableTexture::texture);
+void UnlockableTexture::Reflect(platform::Registrar<UnlockableTexture>& r) {
+    GATEHOLD_FIELDS(r, textureName, isLock, texture);
 }
 
-GATEHOLD_REFLECT(ModelElement) {
-    r.Field("modelName", &ModelElement::modelName);
-    r.Field("meshModel", &ModelElement::meshModel);
-    r.Field("modelSkins", &ModelElement::modelSkins);
+void ModelElement::Reflect(platform::Registrar<ModelElement>& r) {
+    GATEHOLD_FIELDS(r, modelName, meshModel, modelSkins);
 }
 
-GATEHOLD_REFLECT(SkinList) {
-    r.Field("Skinnable", &SkinList::Skinnable);
-    r.Field("m_Models", &SkinList::m_Models);
+void SkinList::Reflect(platform::Registrar<SkinList>& r) {
+    GATEHOLD_FIELDS(r, Skinnable, m_Models);
     r.Validate(&ValidateSkinList);
 }
 

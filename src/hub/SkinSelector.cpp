@@ -16,22 +16,14 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(SkinSelector) {
-    using S = SkinSelector;
-    r.Field("m_Skinlist", &S::m_Skinlist);
-    r.Field("m_TargetModel", &S::m_TargetModel);
-    r.Field("m_TargetModelSkinned", &S::m_TargetModelSkinned);
-    r.Field("m_TargetMat", &S::m_TargetMat);
-    r.Field("m_TargetMatVisualizer", &S::m_TargetMatVisualizer);
-    r.Field("m_HiddenObjects", &S::m_HiddenObjects);
-    r.Field("m_Animation", &S::m_Animation);
-    r.Field("m_SwitchFx", &S::m_SwitchFx);
-    r.Field("m_ModelTitle", &S::m_ModelTitle);
-    r.Field("debug", &S::debug);
-    r.Method("Switchmodel", &S::Switchmodel);
-    r.Method("SwitchSkin", &S::SwitchSkin);
-    r.Method("RefreshModelList", &S::RefreshModelList);
-    r.Validate([](S& s, const DataNode& node, LoadContext& ctx) {
+void SkinSelector::Reflect(platform::Registrar<SkinSelector>& r) {
+    GATEHOLD_FIELDS(r, m_Skinlist, m_TargetModel, m_TargetModelSkinned, m_TargetMat,
+                    m_TargetMatVisualizer, m_HiddenObjects, m_Animation, m_SwitchFx, m_ModelTitle,
+                    debug);
+    r.Method("Switchmodel", &SkinSelector::Switchmodel);
+    r.Method("SwitchSkin", &SkinSelector::SwitchSkin);
+    r.Method("RefreshModelList", &SkinSelector::RefreshModelList);
+    r.Validate([](SkinSelector& s, const DataNode& node, LoadContext& ctx) {
         if (!s.m_Skinlist)
             ctx.Tolerated(node, "a skin selector needs \"m_Skinlist\", the object it dresses");
     });

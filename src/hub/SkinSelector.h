@@ -38,6 +38,7 @@ struct SimplifiedSkinClass {
 
 class SkinSelector : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<SkinSelector>& r);
     static constexpr float kSwitchDelay = 0.2f;
     static constexpr float kGrowTime = 0.4f;
     // Development actions stepping models and textures (with `debug`).

@@ -10,21 +10,10 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(StatBlock) {
-    r.Field("m_UseTextMesh", &StatBlock::m_UseTextMesh);
-    r.Field("m_KeyTxtWorld", &StatBlock::m_KeyTxtWorld);
-    r.Field("m_KeyTxt", &StatBlock::m_KeyTxt);
-    r.Field("m_ValueTxt", &StatBlock::m_ValueTxt);
-    r.Field("m_TxtForKey", &StatBlock::m_TxtForKey);
-    r.Field("m_TxtForValue", &StatBlock::m_TxtForValue);
-    r.Field("m_HighScore", &StatBlock::m_HighScore);
-    r.Field("m_Position", &StatBlock::m_Position);
-    r.Field("m_FromEnumKey", &StatBlock::m_FromEnumKey);
-    r.Field("m_AutoKey", &StatBlock::m_AutoKey);
-    r.Field("m_CustomKey", &StatBlock::m_CustomKey);
-    r.Field("m_OnlyLastGame", &StatBlock::m_OnlyLastGame);
-    r.Field("m_Label", &StatBlock::m_Label);
-    r.Field("m_LabelSufix", &StatBlock::m_LabelSufix);
+void StatBlock::Reflect(platform::Registrar<StatBlock>& r) {
+    GATEHOLD_FIELDS(r, m_UseTextMesh, m_KeyTxtWorld, m_KeyTxt, m_ValueTxt, m_TxtForKey,
+                    m_TxtForValue, m_HighScore, m_Position, m_FromEnumKey, m_AutoKey, m_CustomKey,
+                    m_OnlyLastGame, m_Label, m_LabelSufix);
     r.Method("UpdateValues", static_cast<void (StatBlock::*)()>(&StatBlock::UpdateValues));
     r.Method("PreviewTXT", &StatBlock::PreviewTXT);
 }

@@ -23,6 +23,7 @@ class TextMesh;
 
 class StatBlock : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<StatBlock>& r);
     bool m_UseTextMesh = false;
     platform::Ref<platform::TextMesh> m_KeyTxtWorld;
     platform::Ref<platform::Text> m_KeyTxt;

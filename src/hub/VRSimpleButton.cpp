@@ -1,6 +1,5 @@
 #include "hub/VRSimpleButton.h"
 
-#include "platform/data/Enum.h"
 #include "platform/data/Reflect.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
@@ -17,9 +16,7 @@
 
 using namespace platform;
 
-GATEHOLD_ENUM(VRSimpleButton::Animation, None, Scale, Press);
-
-GATEHOLD_REFLECT(VRSimpleButton) {
+void VRSimpleButton::Reflect(platform::Registrar<VRSimpleButton>& r) {
     using B = VRSimpleButton;
     r.Field("m_TextField", &B::m_TextField);
     r.Field("OverAnimation", &B::OverAnimation);

@@ -27,6 +27,7 @@ class TextMesh;
 
 class VRSimpleButton : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<VRSimpleButton>& r);
     enum class Animation : int32_t { None = 0, Scale = 1, Press = 2 };
     using myActionToPass = std::function<void()>;
 

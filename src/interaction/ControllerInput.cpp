@@ -17,13 +17,8 @@
 using namespace platform;
 using platform::xr::Controller;
 
-GATEHOLD_ENUM(EngagedHand, none, right, left, both);
-
-GATEHOLD_REFLECT(ControllerInput) {
-    r.Field("m_rightGrabber", &ControllerInput::m_rightGrabber);
-    r.Field("m_leftGrabber", &ControllerInput::m_leftGrabber);
-    r.Field("m_righHandAnchor", &ControllerInput::m_righHandAnchor);
-    r.Field("m_leftHandAnchor", &ControllerInput::m_leftHandAnchor);
+void ControllerInput::Reflect(platform::Registrar<ControllerInput>& r) {
+    GATEHOLD_FIELDS(r, m_rightGrabber, m_leftGrabber, m_righHandAnchor, m_leftHandAnchor);
 }
 
 namespace {

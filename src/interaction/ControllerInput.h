@@ -26,6 +26,7 @@ class Bow;
 
 class ControllerInput : public Singleton<ControllerInput> {
   public:
+    static void Reflect(platform::Registrar<ControllerInput>& r);
     // Strictly above starts a draw, at or below ends it.
     static constexpr float kDrawThreshold = 0.8f;
 

@@ -13,14 +13,10 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(GenericMenuRadial) {
+void GenericMenuRadial::Reflect(platform::Registrar<GenericMenuRadial>& r) {
     using G = GenericMenuRadial;
-    r.Field("m_Slices", &G::m_Slices);
-    r.Field("m_SliceTemplate", &G::m_SliceTemplate);
-    r.Field("m_SlicesParent", &G::m_SlicesParent);
-    r.Field("m_MaxSlicesCount", &G::m_MaxSlicesCount);
-    r.Field("CurrentSelection", &G::CurrentSelection);
-    r.Field("m_Select_Sound", &G::m_Select_Sound);
+    GATEHOLD_FIELDS(r, m_Slices, m_SliceTemplate, m_SlicesParent, m_MaxSlicesCount,
+                    CurrentSelection, m_Select_Sound);
     r.Validate([](G& menu, const DataNode& node, LoadContext& ctx) {
         if (menu.m_MaxSlicesCount < 0) {
             ctx.Tolerated(node.Member("m_MaxSlicesCount"), "a negative slice count (no slices)");

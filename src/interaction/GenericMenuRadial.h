@@ -24,6 +24,7 @@ class Ui_Element_Display;
 
 class GenericMenuRadial : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<GenericMenuRadial>& r);
     std::vector<platform::Ref<Ui_Element_Display>> m_Slices;
     platform::Template m_SliceTemplate;
     platform::Ref<platform::Transform> m_SlicesParent;

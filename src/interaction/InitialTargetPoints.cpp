@@ -3,8 +3,8 @@
 #include "interaction/TargetPointFinder.h"
 #include "platform/data/Reflect.h"
 
-GATEHOLD_REFLECT(InitialTargetPoints) {
-    r.Field("m_Points", &InitialTargetPoints::m_Points);
+void InitialTargetPoints::Reflect(platform::Registrar<InitialTargetPoints>& r) {
+    GATEHOLD_FIELDS(r, m_Points);
 }
 
 void InitialTargetPoints::Start() {

@@ -7,6 +7,7 @@
 
 class InitialTargetPoints : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<InitialTargetPoints>& r);
     TargetPointFilters m_Points;
 
     void Start() override;

@@ -4,14 +4,9 @@
 #include "platform/data/Reflect.h"
 #include "platform/object/GameObject.h"
 
-GATEHOLD_REFLECT(LevelSelectorLogic) {
-    using L = LevelSelectorLogic;
+void LevelSelectorLogic::Reflect(platform::Registrar<LevelSelectorLogic>& r) {
     r.Base<TargetPointLogic>();
-    r.Field("Info", &L::Info);
-    r.Field("Identifier", &L::Identifier);
-    r.Field("IsLocked", &L::IsLocked);
-    r.Field("OnSelectEvent", &L::OnSelectEvent);
-    r.Field("LockDisplay", &L::LockDisplay);
+    GATEHOLD_FIELDS(r, Info, Identifier, IsLocked, OnSelectEvent, LockDisplay);
 }
 
 void LevelSelectorLogic::Init() {

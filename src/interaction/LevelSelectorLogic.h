@@ -8,10 +8,12 @@
 
 #include "interaction/TargetPointLogic.h"
 #include "platform/data/EventList.h"
+#include "platform/data/TypeInfo.h"
 #include "platform/object/Object.h"
 
 class LevelSelectorLogic : public TargetPointLogic {
   public:
+    static void Reflect(platform::Registrar<LevelSelectorLogic>& r);
     MenuInfo Info;
     std::string Identifier;
     bool IsLocked = true;

@@ -4,11 +4,6 @@
 
 // Entry templates are level data (projectile tables, tower menus, point entries); the action is
 // set by the producer.
-GATEHOLD_REFLECT(MenuInfo) {
-    r.Field("m_Sprite", &MenuInfo::m_Sprite);
-    r.Field("m_Info", &MenuInfo::m_Info);
-    r.Field("m_Color", &MenuInfo::m_Color);
-    r.Field("isValid", &MenuInfo::isValid);
-    r.Field("m_FillValue", &MenuInfo::m_FillValue);
-    r.Field("m_NeedConfirm", &MenuInfo::m_NeedConfirm);
+void MenuInfo::Reflect(platform::Registrar<MenuInfo>& r) {
+    GATEHOLD_FIELDS(r, m_Sprite, m_Info, m_Color, isValid, m_FillValue, m_NeedConfirm);
 }

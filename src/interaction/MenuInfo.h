@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/data/TypeInfo.h"
 #include "platform/math/Math.h"
 #include "platform/object/Object.h"
 
@@ -56,6 +57,7 @@ class ConfirmDelegate {
 };
 
 struct MenuInfo {
+    static void Reflect(platform::Registrar<MenuInfo>& r);
     using ConfirmDelegate = ::ConfirmDelegate;
 
     std::string m_Sprite;  // icon; empty for none

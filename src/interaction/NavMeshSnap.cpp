@@ -5,9 +5,8 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(NavMeshSnap) {
-    r.Field("m_snapRange", &NavMeshSnap::m_snapRange);
-    r.Field("m_SnapLocation", &NavMeshSnap::m_SnapLocation);
+void NavMeshSnap::Reflect(platform::Registrar<NavMeshSnap>& r) {
+    GATEHOLD_FIELDS(r, m_snapRange, m_SnapLocation);
 }
 
 void NavMeshSnap::Awake() {

@@ -14,6 +14,7 @@ class Transform;
 
 class NavMeshSnap : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<NavMeshSnap>& r);
     static inline std::vector<platform::Ref<NavMeshSnap>> m_Snappers;
 
     float m_snapRange = 1.5f;

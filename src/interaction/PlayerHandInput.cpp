@@ -23,27 +23,12 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(PlayerHandInput) {
-    using H = PlayerHandInput;
-    r.Field("m_HandType", &H::m_HandType);
-    r.Field("m_HandManager", &H::m_HandManager);
-    r.Field("m_GenericMenu", &H::m_GenericMenu);
-    r.Field("m_MenuPivot", &H::m_MenuPivot);
-    r.Field("JoystickDeadZone", &H::JoystickDeadZone);
-    r.Field("m_PointFinder", &H::m_PointFinder);
-    r.Field("m_Laserindicator", &H::m_Laserindicator);
-    r.Field("m_laserEnd", &H::m_laserEnd);
-    r.Field("m_OnSearchActive_BuildHand", &H::m_OnSearchActive_BuildHand);
-    r.Field("m_OnSearchActive_ArrowHand", &H::m_OnSearchActive_ArrowHand);
-    r.Field("m_OnSearchActive_TPHand", &H::m_OnSearchActive_TPHand);
-    r.Field("m_Pos", &H::m_Pos);
-    r.Field("m_HandRenderer", &H::m_HandRenderer);
-    r.Field("m_UseStickOrientation", &H::m_UseStickOrientation);
-    r.Field("m_TpOrientation", &H::m_TpOrientation);
-    r.Field("m_UseFreeTP", &H::m_UseFreeTP);
-    r.Field("m_MovableTPpoint", &H::m_MovableTPpoint);
-    r.Field("m_TPlayer", &H::m_TPlayer);
-    r.Field("m_FreeTPCoolDown", &H::m_FreeTPCoolDown);
+void PlayerHandInput::Reflect(platform::Registrar<PlayerHandInput>& r) {
+    GATEHOLD_FIELDS(r, m_HandType, m_HandManager, m_GenericMenu, m_MenuPivot, JoystickDeadZone,
+                    m_PointFinder, m_Laserindicator, m_laserEnd, m_OnSearchActive_BuildHand,
+                    m_OnSearchActive_ArrowHand, m_OnSearchActive_TPHand, m_Pos, m_HandRenderer,
+                    m_UseStickOrientation, m_TpOrientation, m_UseFreeTP, m_MovableTPpoint,
+                    m_TPlayer, m_FreeTPCoolDown);
 }
 
 namespace {

@@ -40,6 +40,7 @@ class TeleportPointLogic;
 
 class PlayerHandInput : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<PlayerHandInput>& r);
     // A thumbstick this far out counts as pushed for held weapons, whatever the dead zone.
     static constexpr float kPressedStick = 0.15f;
     static constexpr float kTpLaserLength = 10;     // laser without a target, teleport search

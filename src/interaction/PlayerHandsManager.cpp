@@ -12,26 +12,16 @@
 
 using namespace platform;
 
-GATEHOLD_ENUM(PlayerHandsManager::HandType, Weapons, Utility);
-
-GATEHOLD_REFLECT_NAMED(PlayerHandsManager::HandCharacteristics, HandCharacteristics) {
-    using C = PlayerHandsManager::HandCharacteristics;
-    r.Field("m_HandMaterial", &C::m_HandMaterial);
-    r.Field("m_HandMesh", &C::m_HandMesh);
-    r.Field("m_SoundOnJoystickPush", &C::m_SoundOnJoystickPush);
+void PlayerHandsManager::HandCharacteristics::Reflect(
+    platform::Registrar<PlayerHandsManager::HandCharacteristics>& r) {
+    GATEHOLD_FIELDS(r, m_HandMaterial, m_HandMesh, m_SoundOnJoystickPush);
 }
 
-GATEHOLD_REFLECT(PlayerHandsManager) {
+void PlayerHandsManager::Reflect(platform::Registrar<PlayerHandsManager>& r) {
     using M = PlayerHandsManager;
-    r.Field("m_CanUseInputs", &M::m_CanUseInputs);
-    r.Field("m_RightHand", &M::m_RightHand);
-    r.Field("m_LeftHand", &M::m_LeftHand);
-    r.Field("WeaponHandCharacteristics", &M::WeaponHandCharacteristics);
-    r.Field("UtilityHandCharacteristics", &M::UtilityHandCharacteristics);
-    r.Field("m_MenuScaleDistanceMultiplier", &M::m_MenuScaleDistanceMultiplier);
-    r.Field("m_MinimumMenuScaleSize", &M::m_MinimumMenuScaleSize);
-    r.Field("m_MaximumMenuScaleSize", &M::m_MaximumMenuScaleSize);
-    r.Field("m_SkipSetup", &M::m_SkipSetup);
+    GATEHOLD_FIELDS(r, m_CanUseInputs, m_RightHand, m_LeftHand, WeaponHandCharacteristics,
+                    UtilityHandCharacteristics, m_MenuScaleDistanceMultiplier,
+                    m_MinimumMenuScaleSize, m_MaximumMenuScaleSize, m_SkipSetup);
     r.Method("SwapHands", &M::SwapHands);
 }
 

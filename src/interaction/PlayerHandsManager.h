@@ -17,10 +17,12 @@ class PlayerHandInput;
 
 class PlayerHandsManager : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<PlayerHandsManager>& r);
     enum class HandType : int32_t { Weapons = 0, Utility = 1 };
 
     // The look and push sound of one role. Empty mesh or material: the hand keeps its own.
     struct HandCharacteristics {
+        static void Reflect(platform::Registrar<HandCharacteristics>& r);
         platform::RecordRef<platform::Material> m_HandMaterial;
         std::string m_HandMesh;
         platform::SoundEffect m_SoundOnJoystickPush;

@@ -3,12 +3,9 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/data/Reflect.h"
 
-GATEHOLD_REFLECT(SimpleSelectorLogic) {
-    using S = SimpleSelectorLogic;
+void SimpleSelectorLogic::Reflect(platform::Registrar<SimpleSelectorLogic>& r) {
     r.Base<TargetPointLogic>();
-    r.Field("Info", &S::Info);
-    r.Field("OnSelectEvent", &S::OnSelectEvent);
-    r.Field("audioSource", &S::audioSource);
+    GATEHOLD_FIELDS(r, Info, OnSelectEvent, audioSource);
 }
 
 std::span<const MenuInfo> SimpleSelectorLogic::GetMenuInfo() {

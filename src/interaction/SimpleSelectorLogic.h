@@ -6,6 +6,7 @@
 
 #include "interaction/TargetPointLogic.h"
 #include "platform/data/EventList.h"
+#include "platform/data/TypeInfo.h"
 #include "platform/object/Object.h"
 
 namespace platform {
@@ -14,6 +15,7 @@ class AudioSource;
 
 class SimpleSelectorLogic : public TargetPointLogic {
   public:
+    static void Reflect(platform::Registrar<SimpleSelectorLogic>& r);
     MenuInfo Info;
     platform::EventList OnSelectEvent;
     platform::Ref<platform::AudioSource> audioSource;

@@ -9,8 +9,8 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(TargetPoint) {
-    r.Field("m_MenuYoffset", &TargetPoint::m_MenuYoffset);
+void TargetPoint::Reflect(platform::Registrar<TargetPoint>& r) {
+    GATEHOLD_FIELDS(r, m_MenuYoffset);
 }
 
 bool HasFilter(const TargetPointFilters& filters, std::string_view category) {

@@ -27,6 +27,7 @@ bool HasFilter(const TargetPointFilters& filters, std::string_view category);
 
 class TargetPoint : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<TargetPoint>& r);
     static inline std::vector<platform::Ref<TargetPoint>> Storage;
 
     platform::Ref<TargetPointLogic> m_Logic;

@@ -14,14 +14,9 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(TargetPointFinder) {
+void TargetPointFinder::Reflect(platform::Registrar<TargetPointFinder>& r) {
     using F = TargetPointFinder;
-    r.Field("m_SearchRange", &F::m_SearchRange);
-    r.Field("m_sensibility", &F::m_sensibility);
-    r.Field("m_Player", &F::m_Player);
-    r.Field("m_Filters", &F::m_Filters);
-    r.Field("m_SearchSteps", &F::m_SearchSteps);
-    r.Field("m_Mask", &F::m_Mask);
+    GATEHOLD_FIELDS(r, m_SearchRange, m_sensibility, m_Player, m_Filters, m_SearchSteps, m_Mask);
     r.Method("AddFilter", &F::AddFilter);
     r.Method("RemoveFilter", &F::RemoveFilter);
     r.Validate([](F& finder, const DataNode& node, LoadContext& ctx) {

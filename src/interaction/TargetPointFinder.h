@@ -27,6 +27,7 @@ class Transform;
 
 class TargetPointFinder : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<TargetPointFinder>& r);
     using PointList = std::vector<platform::Ref<TargetPoint>>;
     static constexpr float kUntestedEnd = 0.5f;  // the last metres before a point the ray skips
 

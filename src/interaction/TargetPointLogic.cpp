@@ -7,17 +7,9 @@
 
 using namespace platform;
 
-GATEHOLD_ENUM(TargetPointLogic::TargetingType, Displayed, Hover);
-
-GATEHOLD_REFLECT(TargetPointLogic) {
-    using L = TargetPointLogic;
-    r.Field("m_OnShowDisplay", &L::m_OnShowDisplay);
-    r.Field("m_OnHoverDisplay", &L::m_OnHoverDisplay);
-    r.Field("m_OnValidateFX", &L::m_OnValidateFX);
-    r.Field("m_Color", &L::m_Color);
-    r.Field("m_Type", &L::m_Type);
-    r.Field("m_FXScale", &L::m_FXScale);
-    r.Field("m_RangeDisplay", &L::m_RangeDisplay);
+void TargetPointLogic::Reflect(platform::Registrar<TargetPointLogic>& r) {
+    GATEHOLD_FIELDS(r, m_OnShowDisplay, m_OnHoverDisplay, m_OnValidateFX, m_Color, m_Type,
+                    m_FXScale, m_RangeDisplay);
 }
 
 void SetShown(GameObject* object, bool shown) {

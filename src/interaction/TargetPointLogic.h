@@ -24,6 +24,7 @@ class GameObject;
 
 class TargetPointLogic : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<TargetPointLogic>& r);
     enum class TargetingType : int32_t { Displayed = 0, Hover = 1 };
 
     platform::Ref<platform::GameObject> m_OnShowDisplay;

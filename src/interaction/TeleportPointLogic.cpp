@@ -6,9 +6,9 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(TeleportPointLogic) {
+void TeleportPointLogic::Reflect(platform::Registrar<TeleportPointLogic>& r) {
     r.Base<TargetPointLogic>();
-    r.Field("m_Player", &TeleportPointLogic::m_Player);
+    GATEHOLD_FIELDS(r, m_Player);
 }
 
 void TeleportPointLogic::Init() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "interaction/TargetPointLogic.h"
+#include "platform/data/TypeInfo.h"
 #include "platform/object/Object.h"
 
 namespace platform {
@@ -16,6 +17,7 @@ class Transform;
 
 class TeleportPointLogic : public TargetPointLogic {
   public:
+    static void Reflect(platform::Registrar<TeleportPointLogic>& r);
     bool _HasPlayer = false;
     bool _HasPlayerByLock = false;  // set by the hand that moves this point as its free point
     platform::Ref<platform::Transform> m_Player;

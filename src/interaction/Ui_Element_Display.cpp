@@ -7,15 +7,9 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(Ui_Element_Display) {
-    using U = Ui_Element_Display;
-    r.Field("m_Slice_Text", &U::m_Slice_Text);
-    r.Field("m_IconDisplay", &U::m_IconDisplay);
-    r.Field("m_PartDisplay", &U::m_PartDisplay);
-    r.Field("m_Knob", &U::m_Knob);
-    r.Field("m_OverlayFill", &U::m_OverlayFill);
-    r.Field("m_IconsRot", &U::m_IconsRot);
-    r.Field("m_IconLocalRotator", &U::m_IconLocalRotator);
+void Ui_Element_Display::Reflect(platform::Registrar<Ui_Element_Display>& r) {
+    GATEHOLD_FIELDS(r, m_Slice_Text, m_IconDisplay, m_PartDisplay, m_Knob, m_OverlayFill,
+                    m_IconsRot, m_IconLocalRotator);
 }
 
 void Ui_Element_Display::SetDisplayedInfo(const MenuInfo& info) {

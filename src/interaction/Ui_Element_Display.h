@@ -21,6 +21,7 @@ class Transform;
 
 class Ui_Element_Display : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<Ui_Element_Display>& r);
     static constexpr float kOverlayMin = 100;   // overlay size at fill 0
     static constexpr float kOverlayGain = 350;  // added at fill 1
 

@@ -9,11 +9,8 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(VRInput) {
-    r.Field("m_EventCamera", &VRInput::m_EventCamera);
-    r.Field("m_ClickButton", &VRInput::m_ClickButton);
-    r.Field("m_Controller", &VRInput::m_Controller);
-    r.Field("m_LogQueries", &VRInput::m_LogQueries);
+void VRInput::Reflect(platform::Registrar<VRInput>& r) {
+    GATEHOLD_FIELDS(r, m_EventCamera, m_ClickButton, m_Controller, m_LogQueries);
 }
 
 namespace {

@@ -17,6 +17,7 @@ class Camera;
 
 class VRInput : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<VRInput>& r);
     platform::Ref<platform::Camera> m_EventCamera;
     platform::xr::Button m_ClickButton = platform::xr::Button::HandTrigger;
     platform::xr::Controller m_Controller = platform::xr::Controller::Right;

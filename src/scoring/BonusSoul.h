@@ -10,6 +10,7 @@
 #include "platform/object/Object.h"
 
 struct BonusSoul {
+    static void Reflect(platform::Registrar<BonusSoul>& r);
     BonusType m_bonusType = BonusType::none;
     // Shown while the soul carries this kind.
     platform::Ref<platform::GameObject> m_model;

@@ -55,22 +55,11 @@ void ValidateSoul(Enemy_Soul& soul, const platform::DataNode& node, platform::Lo
                                   "; a soul of that kind grants nothing");
 }
 
-// A dying enemy leaves its soul through this hook.
-[[maybe_unused]] const bool kDropInstalled = [] {
-    Enemies::EnemyRewards::DefaultDropSoul = &Enemy_Soul::DropFrom;
-    Enemies::EnemyRewards::DropSoul = &Enemy_Soul::DropFrom;
-    return true;
-}();
-
 }  // namespace
 
-GATEHOLD_REFLECT(Enemy_Soul) {
-    r.Field("m_PopFx", &Enemy_Soul::m_PopFx);
-    r.Field("m_TextFeedback", &Enemy_Soul::m_TextFeedback);
-    r.Field("m_SoulTab", &Enemy_Soul::m_SoulTab);
-    r.Field("m_Ring", &Enemy_Soul::m_Ring);
-    r.Field("m_SoulOnSpawn", &Enemy_Soul::m_SoulOnSpawn);
-    r.Field("m_MoneyMultiplier", &Enemy_Soul::m_MoneyMultiplier);
+void Enemy_Soul::Reflect(platform::Registrar<Enemy_Soul>& r) {
+    GATEHOLD_FIELDS(r, m_PopFx, m_TextFeedback, m_SoulTab, m_Ring, m_SoulOnSpawn,
+                    m_MoneyMultiplier);
     r.Validate(&ValidateSoul);
 }
 

@@ -27,6 +27,7 @@ class Transform;
 
 class Enemy_Soul : public platform::Component, public Weapons::IPassTrough {
   public:
+    static void Reflect(platform::Registrar<Enemy_Soul>& r);
     // Configuration.
     PooledObject m_PopFx;
     PooledObject m_TextFeedback;

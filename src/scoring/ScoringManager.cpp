@@ -16,13 +16,9 @@
 
 namespace math = platform::math;
 
-GATEHOLD_REFLECT(ScoringManager) {
-    r.Field("m_ComboRemap", &ScoringManager::m_ComboRemap);
-    r.Field("m_GoodReactionsSounds", &ScoringManager::m_GoodReactionsSounds);
-    r.Field("m_TextFeedback", &ScoringManager::m_TextFeedback);
-    r.Field("m_TextDespawnDelay", &ScoringManager::m_TextDespawnDelay);
-    r.Field("m_OnComboIncreaseFX", &ScoringManager::m_OnComboIncreaseFX);
-    r.Field("m_UltGainPerEnemyDeath", &ScoringManager::m_UltGainPerEnemyDeath);
+void ScoringManager::Reflect(platform::Registrar<ScoringManager>& r) {
+    GATEHOLD_FIELDS(r, m_ComboRemap, m_GoodReactionsSounds, m_TextFeedback, m_TextDespawnDelay,
+                    m_OnComboIncreaseFX, m_UltGainPerEnemyDeath);
     r.Method("UpdateUltChargeDisplay", &ScoringManager::UpdateUltChargeDisplay);
 }
 

@@ -17,6 +17,7 @@ class UIUpdater;
 
 class ScoringManager : public Singleton<ScoringManager> {
   public:
+    static void Reflect(platform::Registrar<ScoringManager>& r);
     // State, fixed at creation.
     float m_currentScore = 0;
     float m_MaxComboValue = 25;

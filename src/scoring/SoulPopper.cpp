@@ -12,9 +12,8 @@ namespace tween = platform::tween;
 using platform::Color;
 using platform::Vector3;
 
-GATEHOLD_REFLECT(SoulPopper) {
-    r.Field("m_SoulPool", &SoulPopper::m_SoulPool);
-    r.Field("m_BonusType", &SoulPopper::m_BonusType);
+void SoulPopper::Reflect(platform::Registrar<SoulPopper>& r) {
+    GATEHOLD_FIELDS(r, m_SoulPool, m_BonusType);
 }
 
 void SoulPopper::Awake() {

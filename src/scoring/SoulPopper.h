@@ -11,6 +11,7 @@
 
 class SoulPopper : public platform::Component, public Weapons::IPassTrough {
   public:
+    static void Reflect(platform::Registrar<SoulPopper>& r);
     // Configuration.
     PooledObject m_SoulPool;
     BonusType m_BonusType = BonusType::random;

@@ -8,12 +8,8 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/runtime/Log.h"
 
-GATEHOLD_REFLECT(UIPlayers) {
-    r.Field("Systems", &UIPlayers::Systems);
-    r.Field("m_SoundsUI", &UIPlayers::m_SoundsUI);
-    r.Field("m_SoundsVoice", &UIPlayers::m_SoundsVoice);
-    r.Field("ShouldPlayBegin", &UIPlayers::ShouldPlayBegin);
-    r.Field("PlayVoice", &UIPlayers::PlayVoice);
+void UIPlayers::Reflect(platform::Registrar<UIPlayers>& r) {
+    GATEHOLD_FIELDS(r, Systems, m_SoundsUI, m_SoundsVoice, ShouldPlayBegin, PlayVoice);
     r.Method("PlaySystem", &UIPlayers::PlaySystem);
     r.Method("PlayBegin", &UIPlayers::PlayBegin);
 }

@@ -14,6 +14,7 @@ class ParticleSystem;
 
 class UIPlayers : public Singleton<UIPlayers> {
   public:
+    static void Reflect(platform::Registrar<UIPlayers>& r);
     std::vector<platform::Ref<platform::ParticleSystem>> Systems;
     std::vector<platform::SoundEffect> m_SoundsUI;
     std::vector<platform::SoundEffect> m_SoundsVoice;

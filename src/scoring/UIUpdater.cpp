@@ -16,16 +16,9 @@
 namespace tween = platform::tween;
 using platform::Color;
 
-GATEHOLD_REFLECT(UIUpdater) {
-    r.Field("m_Canvas", &UIUpdater::m_Canvas);
-    r.Field("DrawUI", &UIUpdater::DrawUI);
-    r.Field("m_ScoreCombo", &UIUpdater::m_ScoreCombo);
-    r.Field("m_ComboLoadBar", &UIUpdater::m_ComboLoadBar);
-    r.Field("m_MoneyCounter", &UIUpdater::m_MoneyCounter);
-    r.Field("m_MoneyScalingTRS", &UIUpdater::m_MoneyScalingTRS);
-    r.Field("UI_Img", &UIUpdater::UI_Img);
-    r.Field("bolt", &UIUpdater::bolt);
-    r.Field("BGs", &UIUpdater::BGs);
+void UIUpdater::Reflect(platform::Registrar<UIUpdater>& r) {
+    GATEHOLD_FIELDS(r, m_Canvas, DrawUI, m_ScoreCombo, m_ComboLoadBar, m_MoneyCounter,
+                    m_MoneyScalingTRS, UI_Img, bolt, BGs);
     r.Method("EnableUI", &UIUpdater::EnableUI);
     r.Method("RefreshUltUI", &UIUpdater::RefreshUltUI);
 }

@@ -25,6 +25,7 @@ class Transform;
 
 class UIUpdater : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<UIUpdater>& r);
     platform::Ref<platform::Canvas> m_Canvas;
     bool DrawUI = true;
     platform::Ref<platform::Text> m_ScoreCombo;

@@ -4,7 +4,7 @@
 #include "platform/data/Reflect.h"
 #include "scoring/UIUpdater.h"
 
-GATEHOLD_REFLECT(Wallet) {
+void Wallet::Reflect(platform::Registrar<Wallet>& r) {
     r.Method("AddMoneyDebug", &Wallet::AddMoneyDebug);
     r.Method("SetMoneyDebug", &Wallet::SetMoneyDebug);
 }

@@ -10,6 +10,7 @@ class UIUpdater;
 
 class Wallet : public Singleton<Wallet> {
   public:
+    static void Reflect(platform::Registrar<Wallet>& r);
     float p_Money = 0;
     // The HUD registers itself here; empty until it does, and changes then go unshown.
     platform::Ref<UIUpdater> m_UI;

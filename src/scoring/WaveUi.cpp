@@ -7,9 +7,8 @@
 #include "platform/render/Text.h"
 #include "scoring/ScoringManager.h"
 
-GATEHOLD_REFLECT(WaveUi) {
-    r.Field("m_WaveTxt", &WaveUi::m_WaveTxt);
-    r.Field("m_ScoreTxt", &WaveUi::m_ScoreTxt);
+void WaveUi::Reflect(platform::Registrar<WaveUi>& r) {
+    GATEHOLD_FIELDS(r, m_WaveTxt, m_ScoreTxt);
 }
 
 void WaveUi::Update() {

@@ -12,6 +12,7 @@ class TextMesh;
 
 class WaveUi : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<WaveUi>& r);
     platform::Ref<platform::TextMesh> m_WaveTxt;
     platform::Ref<platform::TextMesh> m_ScoreTxt;
 

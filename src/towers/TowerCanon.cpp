@@ -14,12 +14,9 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(TowerCanon) {
-    using C = TowerCanon;
+void TowerCanon::Reflect(platform::Registrar<TowerCanon>& r) {
     r.Base<TowerSimpleBase>();
-    r.Field("m_HitFx", &C::m_HitFx);
-    r.Field("m_Canon", &C::m_Canon);
-    r.Field("shotSocket", &C::shotSocket);
+    GATEHOLD_FIELDS(r, m_HitFx, m_Canon, shotSocket);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/PooledObject.h"
+#include "platform/data/TypeInfo.h"
 #include "towers/TowerSimpleBase.h"
 
 class IDamageable;
@@ -17,6 +18,7 @@ class Collider;
 
 class TowerCanon : public TowerSimpleBase {
   public:
+    static void Reflect(platform::Registrar<TowerCanon>& r);
     PooledObject m_HitFx;
     platform::Ref<platform::Transform> m_Canon;
     platform::Ref<platform::Transform> shotSocket;

@@ -18,17 +18,9 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(TowerDefault) {
-    using T = TowerDefault;
-    r.Field("m_TowerData", &T::m_TowerData);
-    r.Field("m_CurrentLevel", &T::m_CurrentLevel);
-    r.Field("m_LevelsDisplay", &T::m_LevelsDisplay);
-    r.Field("m_ReloadBar", &T::m_ReloadBar);
-    r.Field("m_ReloadBarRend", &T::m_ReloadBarRend);
-    r.Field("m_ReloadBarPivot", &T::m_ReloadBarPivot);
-    r.Field("m_ArrowToUnlock", &T::m_ArrowToUnlock);
-    r.Field("m_ShootSound", &T::m_ShootSound);
-    r.Field("m_SoundDelay", &T::m_SoundDelay);
+void TowerDefault::Reflect(platform::Registrar<TowerDefault>& r) {
+    GATEHOLD_FIELDS(r, m_TowerData, m_CurrentLevel, m_LevelsDisplay, m_ReloadBar, m_ReloadBarRend,
+                    m_ReloadBarPivot, m_ArrowToUnlock, m_ShootSound, m_SoundDelay);
 }
 
 float GroundDistance(const Vector3& a, const Vector3& b) {

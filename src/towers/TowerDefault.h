@@ -31,6 +31,7 @@ class Base_Enemy;
 
 class TowerDefault : public platform::Component, public IDamageSource {
   public:
+    static void Reflect(platform::Registrar<TowerDefault>& r);
     static constexpr const char* kMaxLabel = "- Max -";
 
     platform::RecordRef<TowerUpgradeData> m_TowerData;

@@ -22,33 +22,15 @@
 
 using namespace platform;
 
-GATEHOLD_ENUM(TowerTypes, VoidOne, TowerSlow, TowerPhasique, TowerSniper, TowerCanon);
-
-GATEHOLD_REFLECT(TowerHandler) {
-    using H = TowerHandler;
+void TowerHandler::Reflect(platform::Registrar<TowerHandler>& r) {
     r.Base<TargetPointLogic>();
-    r.Field("m_TowerType", &H::m_TowerType);
-    r.Field("m_MenuInfo", &H::m_MenuInfo);
-    r.Field("m_CurrentTower", &H::m_CurrentTower);
-    r.Field("m_RangeCenter", &H::m_RangeCenter);
-    r.Field("m_TowerCreated", &H::m_TowerCreated);
-    r.Field("m_FirstTowerBuyPrice", &H::m_FirstTowerBuyPrice);
-    r.Field("m_PlayAnim", &H::m_PlayAnim);
-    r.Field("m_TowerAnimator", &H::m_TowerAnimator);
-    r.Field("m_TowerScale", &H::m_TowerScale);
-    r.Field("m_LandingSound", &H::m_LandingSound);
-    r.Field("_buildTowerWorldIndicator", &H::_buildTowerWorldIndicator);
-    r.Field("m_MoneyMoneyMoney", &H::m_MoneyMoneyMoney);
-    r.Field("OnDeactivate", &H::OnDeactivate);
-    r.Field("OnReactivate", &H::OnReactivate);
-    r.Field("OnDeactivateSFX", &H::OnDeactivateSFX);
-    r.Field("OnReactivateSFX", &H::OnReactivateSFX);
-    r.Field("m_RangeMesh", &H::m_RangeMesh);
-    r.Field("m_RangeMeshMat", &H::m_RangeMeshMat);
-    r.Field("m_TowerCollider", &H::m_TowerCollider);
-    r.Field("m_SPawnFX", &H::m_SPawnFX);
-    r.Method("UpgradeTower", &H::UpgradeTower);
-    r.Method("DeactivateTower", &H::DeactivateTower);
+    GATEHOLD_FIELDS(r, m_TowerType, m_MenuInfo, m_CurrentTower, m_RangeCenter, m_TowerCreated,
+                    m_FirstTowerBuyPrice, m_PlayAnim, m_TowerAnimator, m_TowerScale, m_LandingSound,
+                    _buildTowerWorldIndicator, m_MoneyMoneyMoney, OnDeactivate, OnReactivate,
+                    OnDeactivateSFX, OnReactivateSFX, m_RangeMesh, m_RangeMeshMat, m_TowerCollider,
+                    m_SPawnFX);
+    r.Method("UpgradeTower", &TowerHandler::UpgradeTower);
+    r.Method("DeactivateTower", &TowerHandler::DeactivateTower);
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include "platform/audio/SoundEffect.h"
 #include "platform/data/EventList.h"
 #include "platform/data/RecordRef.h"
+#include "platform/data/TypeInfo.h"
 #include "platform/object/Object.h"
 #include "platform/render/Material.h"
 #include "towers/TowerTypes.h"
@@ -34,6 +35,7 @@ class Transform;
 
 class TowerHandler : public TargetPointLogic {
   public:
+    static void Reflect(platform::Registrar<TowerHandler>& r);
     static constexpr float kLandingTime = 3.2f;
     static constexpr float kShrinkTime = 0.75f;
     static constexpr float kGrowTime = 1.5f;

@@ -12,13 +12,9 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(TowerPhasique) {
-    using P = TowerPhasique;
+void TowerPhasique::Reflect(platform::Registrar<TowerPhasique>& r) {
     r.Base<TowerDefault>();
-    r.Field("m_ShotFX", &P::m_ShotFX);
-    r.Field("m_AnimSocket", &P::m_AnimSocket);
-    r.Field("m_colliderPivot", &P::m_colliderPivot);
-    r.Field("m_Collider", &P::m_Collider);
+    GATEHOLD_FIELDS(r, m_ShotFX, m_AnimSocket, m_colliderPivot, m_Collider);
 }
 
 void TowerPhasique::Awake() {

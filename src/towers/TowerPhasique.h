@@ -3,6 +3,7 @@
 // It does not turn. Set-up sizes its range sphere as the slowing kind does.
 #pragma once
 
+#include "platform/data/TypeInfo.h"
 #include "towers/TowerDefault.h"
 #include "towers/TowerTargetFinder.h"
 
@@ -12,6 +13,7 @@ class SphereCollider;
 
 class TowerPhasique : public TowerDefault {
   public:
+    static void Reflect(platform::Registrar<TowerPhasique>& r);
     platform::Ref<platform::ParticleSystem> m_ShotFX;
     platform::Ref<platform::Transform> m_AnimSocket;
     TowerTargetFinder::EnemyList m_TargetEnemies;

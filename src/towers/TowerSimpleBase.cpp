@@ -9,10 +9,9 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(TowerSimpleBase) {
+void TowerSimpleBase::Reflect(platform::Registrar<TowerSimpleBase>& r) {
     r.Base<TowerDefault>();
-    r.Field("m_CanonPivot", &TowerSimpleBase::m_CanonPivot);
-    r.Field("m_CanonFX", &TowerSimpleBase::m_CanonFX);
+    GATEHOLD_FIELDS(r, m_CanonPivot, m_CanonFX);
 }
 
 Transform& AimNode(const Enemies::Base_Enemy& enemy) {

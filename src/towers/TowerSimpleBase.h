@@ -8,11 +8,13 @@
 // work, when the tower is deactivated.
 #pragma once
 
+#include "platform/data/TypeInfo.h"
 #include "platform/object/Object.h"
 #include "towers/TowerDefault.h"
 
 class TowerSimpleBase : public TowerDefault {
   public:
+    static void Reflect(platform::Registrar<TowerSimpleBase>& r);
     static constexpr float kTurnRate = 250;     // degrees per second at a full reload
     static constexpr float kRestTurnRate = 20;  // degrees per second back to rest
     static constexpr float kAimed = 0.98f;      // |dot| of the pivot and the aim to shoot

@@ -12,16 +12,10 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(TowerSlow) {
-    using S = TowerSlow;
+void TowerSlow::Reflect(platform::Registrar<TowerSlow>& r) {
     r.Base<TowerDefault>();
-    r.Field("m_CanonPivot", &S::m_CanonPivot);
-    r.Field("m_Canon", &S::m_Canon);
-    r.Field("m_CanonFx", &S::m_CanonFx);
-    r.Field("m_colliderPivot", &S::m_colliderPivot);
-    r.Field("m_Collider", &S::m_Collider);
-    r.Field("m_LazerZero", &S::m_LazerZero);
-    r.Field("m_Lazers", &S::m_Lazers);
+    GATEHOLD_FIELDS(r, m_CanonPivot, m_Canon, m_CanonFx, m_colliderPivot, m_Collider, m_LazerZero,
+                    m_Lazers);
 }
 
 void PlaceRangeSphere(Transform* pivot, SphereCollider* sphere, const Vector3& centre,

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/data/TypeInfo.h"
 #include "towers/TowerDefault.h"
 #include "towers/TowerTargetFinder.h"
 
@@ -16,6 +17,7 @@ class SphereCollider;
 
 class TowerSlow : public TowerDefault {
   public:
+    static void Reflect(platform::Registrar<TowerSlow>& r);
     static constexpr float kTurnRate = 250;
 
     platform::Ref<platform::Transform> m_CanonPivot;

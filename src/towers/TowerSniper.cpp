@@ -10,14 +10,9 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(TowerSniper) {
-    using S = TowerSniper;
+void TowerSniper::Reflect(platform::Registrar<TowerSniper>& r) {
     r.Base<TowerSimpleBase>();
-    r.Field("m_Canon", &S::m_Canon);
-    r.Field("m_CanonFx", &S::m_CanonFx);
-    r.Field("m_IndicatorMesh", &S::m_IndicatorMesh);
-    r.Field("m_IndicatorMat", &S::m_IndicatorMat);
-    r.Field("m_IndicScale", &S::m_IndicScale);
+    GATEHOLD_FIELDS(r, m_Canon, m_CanonFx, m_IndicatorMesh, m_IndicatorMat, m_IndicScale);
 }
 
 void TowerSniper::OnSetup() {

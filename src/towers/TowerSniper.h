@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "platform/data/RecordRef.h"
+#include "platform/data/TypeInfo.h"
 #include "platform/render/Material.h"
 #include "towers/TowerSimpleBase.h"
 
 class TowerSniper : public TowerSimpleBase {
   public:
+    static void Reflect(platform::Registrar<TowerSniper>& r);
     static constexpr float kMarkerHeight = 1;  // metres above the aim node
 
     platform::Ref<platform::Transform> m_Canon;

@@ -12,8 +12,8 @@
 using namespace platform;
 using Enemies::Base_Enemy;
 
-GATEHOLD_REFLECT(TowerTargetFinder) {
-    r.Field("m_IsInHub", &TowerTargetFinder::m_IsInHub);
+void TowerTargetFinder::Reflect(platform::Registrar<TowerTargetFinder>& r) {
+    GATEHOLD_FIELDS(r, m_IsInHub);
 }
 
 namespace {

@@ -24,6 +24,7 @@ class Transform;
 
 class TowerTargetFinder : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<TowerTargetFinder>& r);
     using EnemyList = std::vector<platform::Ref<Enemies::Base_Enemy>>;
 
     // Requests of the current frame; entries of destroyed towers are skipped.

@@ -2,22 +2,13 @@
 
 #include "platform/data/Reflect.h"
 
-GATEHOLD_REFLECT(TowerUpgrade) {
-    r.Field("label", &TowerUpgrade::label);
-    r.Field("timeBetweenEffect", &TowerUpgrade::timeBetweenEffect);
-    r.Field("effectRange", &TowerUpgrade::effectRange);
-    r.Field("effectPower", &TowerUpgrade::effectPower);
-    r.Field("effectDuration", &TowerUpgrade::effectDuration);
-    r.Field("effectDamage", &TowerUpgrade::effectDamage);
-    r.Field("cost", &TowerUpgrade::cost);
-    r.Field("effectFX", &TowerUpgrade::effectFX);
-    r.Field("ReloadBarPivotOffset", &TowerUpgrade::ReloadBarPivotOffset);
+void TowerUpgrade::Reflect(platform::Registrar<TowerUpgrade>& r) {
+    GATEHOLD_FIELDS(r, label, timeBetweenEffect, effectRange, effectPower, effectDuration,
+                    effectDamage, cost, effectFX, ReloadBarPivotOffset);
 }
 
-GATEHOLD_REFLECT(TowerUpgradeData) {
-    r.Field("m_DisplayIcon", &TowerUpgradeData::m_DisplayIcon);
-    r.Field("m_TowerUIColor", &TowerUpgradeData::m_TowerUIColor);
-    r.Field("m_TowerUpgrades", &TowerUpgradeData::m_TowerUpgrades);
+void TowerUpgradeData::Reflect(platform::Registrar<TowerUpgradeData>& r) {
+    GATEHOLD_FIELDS(r, m_DisplayIcon, m_TowerUIColor, m_TowerUpgrades);
     r.Validate(
         [](TowerUpgradeData& data, const platform::DataNode& node, platform::LoadContext& ctx) {
             const platform::DataNode levels = node.Member("m_TowerUpgrades");

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "core/PooledObject.h"
+#include "platform/data/TypeInfo.h"
 #include "platform/math/Math.h"
 
 struct TowerUpgrade {
+    static void Reflect(platform::Registrar<TowerUpgrade>& r);
     std::string label;
     // Seconds between two shots; for the slowing kind, rounded, the number of enemies held.
     float timeBetweenEffect = 1;
@@ -24,6 +26,7 @@ struct TowerUpgrade {
 };
 
 struct TowerUpgradeData {
+    static void Reflect(platform::Registrar<TowerUpgradeData>& r);
     std::string m_DisplayIcon;
     platform::Color m_TowerUIColor = platform::Color::White();
     std::vector<TowerUpgrade> m_TowerUpgrades;

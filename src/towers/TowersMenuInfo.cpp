@@ -32,10 +32,7 @@ void ValidateMenu(TowersMenuInfo& menu, const platform::DataNode& node,
 
 }  // namespace
 
-GATEHOLD_REFLECT(TowersMenuInfo) {
-    r.Field("m_towersInfo", &TowersMenuInfo::m_towersInfo);
-    r.Field("m_TowerTemplates", &TowersMenuInfo::m_TowerTemplates);
-    r.Field("m_TowersData", &TowersMenuInfo::m_TowersData);
-    r.Field("m_TowerCreationInfo", &TowersMenuInfo::m_TowerCreationInfo);
+void TowersMenuInfo::Reflect(platform::Registrar<TowersMenuInfo>& r) {
+    GATEHOLD_FIELDS(r, m_towersInfo, m_TowerTemplates, m_TowersData, m_TowerCreationInfo);
     r.Validate(&ValidateMenu);
 }

@@ -9,9 +9,11 @@
 #include "interaction/MenuInfo.h"
 #include "platform/data/RecordRef.h"
 #include "platform/data/Template.h"
+#include "platform/data/TypeInfo.h"
 #include "towers/TowerUpgradeData.h"
 
 struct TowersMenuInfo {
+    static void Reflect(platform::Registrar<TowersMenuInfo>& r);
     static constexpr int kEvolutions = 4;
 
     std::vector<MenuInfo> m_towersInfo;

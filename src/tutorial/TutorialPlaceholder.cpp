@@ -4,7 +4,7 @@
 #include "core/SaveSystem.h"
 #include "platform/data/Reflect.h"
 
-GATEHOLD_REFLECT(TutorialPlaceholder) {}
+void TutorialPlaceholder::Reflect(platform::Registrar<TutorialPlaceholder>&) {}
 
 void TutorialPlaceholder::Start() {
     SaveSystem::SetString(Constant::PLAYERPREFKEY_TUTORIALDONE, "Yes");

@@ -7,5 +7,6 @@
 
 class TutorialPlaceholder : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<TutorialPlaceholder>& r);
     void Start() override;
 };

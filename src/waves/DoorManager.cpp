@@ -22,28 +22,12 @@
 
 using platform::Vector3;
 
-GATEHOLD_REFLECT(DoorManager) {
-    r.Field("m_LifeBar", &DoorManager::m_LifeBar);
-    r.Field("m_Maxhealth", &DoorManager::m_Maxhealth);
-    r.Field("m_ToDesactivate", &DoorManager::m_ToDesactivate);
-    r.Field("m_Activate", &DoorManager::m_Activate);
-    r.Field("m_ExplosionTransform", &DoorManager::m_ExplosionTransform);
-    r.Field("m_ExplosionRadius", &DoorManager::m_ExplosionRadius);
-    r.Field("m_LayerMask", &DoorManager::m_LayerMask);
-    r.Field("m_ExplosionFX", &DoorManager::m_ExplosionFX);
-    r.Field("m_ExplosionSFX", &DoorManager::m_ExplosionSFX);
-    r.Field("m_SphereExplosionSFX", &DoorManager::m_SphereExplosionSFX);
-    r.Field("m_GateDropSound", &DoorManager::m_GateDropSound);
-    r.Field("m_ExplosionSphere", &DoorManager::m_ExplosionSphere);
-    r.Field("m_MissionFailedUIDelay", &DoorManager::m_MissionFailedUIDelay);
-    r.Field("m_DelayBeforeSceneChange", &DoorManager::m_DelayBeforeSceneChange);
-    r.Field("m_SceneAfterEnd", &DoorManager::m_SceneAfterEnd);
-    r.Field("m_DoorFXRoot", &DoorManager::m_DoorFXRoot);
-    r.Field("m_GateToLift", &DoorManager::m_GateToLift);
-    r.Field("m_GateLiftOffset", &DoorManager::m_GateLiftOffset);
-    r.Field("m_Payload", &DoorManager::m_Payload);
-    r.Field("m_PayloadEnd", &DoorManager::m_PayloadEnd);
-    r.Field("m_PayloadTravelTime", &DoorManager::m_PayloadTravelTime);
+void DoorManager::Reflect(platform::Registrar<DoorManager>& r) {
+    GATEHOLD_FIELDS(r, m_LifeBar, m_Maxhealth, m_ToDesactivate, m_Activate, m_ExplosionTransform,
+                    m_ExplosionRadius, m_LayerMask, m_ExplosionFX, m_ExplosionSFX,
+                    m_SphereExplosionSFX, m_GateDropSound, m_ExplosionSphere,
+                    m_MissionFailedUIDelay, m_DelayBeforeSceneChange, m_SceneAfterEnd, m_DoorFXRoot,
+                    m_GateToLift, m_GateLiftOffset, m_Payload, m_PayloadEnd, m_PayloadTravelTime);
     r.Method("StartAnimations", &DoorManager::StartAnimations);
 }
 

@@ -29,6 +29,7 @@ class Transform;
 
 class DoorManager : public platform::Component, public IDamageSource {
   public:
+    static void Reflect(platform::Registrar<DoorManager>& r);
     platform::Ref<platform::Renderer> m_LifeBar;  // none: the gate takes no damage
     float m_Maxhealth = 20;
     float m_Health = 0;

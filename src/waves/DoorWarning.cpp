@@ -8,11 +8,8 @@
 #include "platform/object/Transform.h"
 #include "platform/runtime/Engine.h"
 
-GATEHOLD_REFLECT(DoorWarning) {
-    r.Field("m_SoundWarning", &DoorWarning::m_SoundWarning);
-    r.Field("m_WarningSoundCooldown", &DoorWarning::m_WarningSoundCooldown);
-    r.Field("m_ReferencePosition", &DoorWarning::m_ReferencePosition);
-    r.Field("m_WarningRange", &DoorWarning::m_WarningRange);
+void DoorWarning::Reflect(platform::Registrar<DoorWarning>& r) {
+    GATEHOLD_FIELDS(r, m_SoundWarning, m_WarningSoundCooldown, m_ReferencePosition, m_WarningRange);
 }
 
 void DoorWarning::Start() {

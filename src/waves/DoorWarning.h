@@ -13,6 +13,7 @@ class Transform;
 
 class DoorWarning : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<DoorWarning>& r);
     platform::SoundEffect m_SoundWarning;
     float m_WarningSoundCooldown = 2;
     platform::Ref<platform::Transform> m_ReferencePosition;  // unset: this object's transform

@@ -3,8 +3,10 @@
 
 #include "Weapons/BonusType.h"
 #include "core/PooledObject.h"
+#include "platform/data/TypeInfo.h"
 
 struct EnemySpawningValues {
+    static void Reflect(platform::Registrar<EnemySpawningValues>& r);
     PooledObject m_Object;  // pool of the enemy kind
     float m_Health = 0;
     float m_Speed = 0;         // navigation speed

@@ -1,9 +1,5 @@
 #include "waves/LevelTagID.h"
 
-#include "platform/data/Enum.h"
-
-GATEHOLD_ENUM(LevelTagID, tuto, nova, new_era, one, dante);
-
 std::string_view LevelTagName(LevelTagID id) {
     switch (id) {
         case LevelTagID::tuto:

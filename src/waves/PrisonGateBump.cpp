@@ -8,16 +8,9 @@
 #include "platform/tween/Tweens.h"
 #include "waves/DoorManager.h"
 
-GATEHOLD_REFLECT(PrisonGateBump) {
-    r.Field("m_DelayBeforeOpen", &PrisonGateBump::m_DelayBeforeOpen);
-    r.Field("m_Gate", &PrisonGateBump::m_Gate);
-    r.Field("m_GateLiftOffset", &PrisonGateBump::m_GateLiftOffset);
-    r.Field("m_DropDuration", &PrisonGateBump::m_DropDuration);
-    r.Field("m_PlaySound", &PrisonGateBump::m_PlaySound);
-    r.Field("m_GateUnlockSound", &PrisonGateBump::m_GateUnlockSound);
-    r.Field("m_GateBumpSound", &PrisonGateBump::m_GateBumpSound);
-    r.Field("m_WelcomeSound", &PrisonGateBump::m_WelcomeSound);
-    r.Field("m_Delay", &PrisonGateBump::m_Delay);
+void PrisonGateBump::Reflect(platform::Registrar<PrisonGateBump>& r) {
+    GATEHOLD_FIELDS(r, m_DelayBeforeOpen, m_Gate, m_GateLiftOffset, m_DropDuration, m_PlaySound,
+                    m_GateUnlockSound, m_GateBumpSound, m_WelcomeSound, m_Delay);
 }
 
 void PrisonGateBump::Start() {

@@ -11,6 +11,7 @@ class GameObject;
 
 class PrisonGateBump : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<PrisonGateBump>& r);
     float m_DelayBeforeOpen = 3;
     platform::Ref<platform::GameObject> m_Gate;
     float m_GateLiftOffset = 16;

@@ -20,8 +20,8 @@ void SpawnerSubWave::RemoveLineAt(int index) {
         m_inBetweenLinesDelays.erase(m_inBetweenLinesDelays.begin() + index);
 }
 
-GATEHOLD_REFLECT(WaveRow) {
-    r.Field("m_EnemiesInLine", &WaveRow::m_EnemiesInLine);
+void WaveRow::Reflect(platform::Registrar<WaveRow>& r) {
+    GATEHOLD_FIELDS(r, m_EnemiesInLine);
 }
 
 namespace {
@@ -62,8 +62,7 @@ void ValidateSubWave(SpawnerSubWave& grid, const DataNode& node, LoadContext& ct
 }
 }  // namespace
 
-GATEHOLD_REFLECT(SpawnerSubWave) {
-    r.Field("m_WavesRows", &SpawnerSubWave::m_WavesRows);
-    r.Field("m_inBetweenLinesDelays", &SpawnerSubWave::m_inBetweenLinesDelays);
+void SpawnerSubWave::Reflect(platform::Registrar<SpawnerSubWave>& r) {
+    GATEHOLD_FIELDS(r, m_WavesRows, m_inBetweenLinesDelays);
     r.Validate(&ValidateSubWave);
 }

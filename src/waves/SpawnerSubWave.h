@@ -1,10 +1,13 @@
 // One spawner's grid in one wave: rows of lane cells, each row with the delay served after it.
 #pragma once
 
+#include "platform/data/TypeInfo.h"
+
 #include <vector>
 
 // One line of enemies that spawns at once across the spawner's segment; cell i is lane i.
 struct WaveRow {
+    static void Reflect(platform::Registrar<WaveRow>& r);
     static constexpr int kEmptyCell = -1;
 
     // -1 is an empty cell; any other value is an enemy kind index of the wave definition.
@@ -12,6 +15,7 @@ struct WaveRow {
 };
 
 struct SpawnerSubWave {
+    static void Reflect(platform::Registrar<SpawnerSubWave>& r);
     // The lanes of a row that authoring adds.
     static constexpr int kLineWidth = 9;
 

@@ -147,10 +147,8 @@ int WaveDefinitionNXT::GetTotalEnemiesInWave(int _wave) const {
     return total;
 }
 
-GATEHOLD_REFLECT(EnemyLevelValues) {
-    r.Field("Health", &EnemyLevelValues::Health);
-    r.Field("Speed", &EnemyLevelValues::Speed);
-    r.Field("MoneyAmount", &EnemyLevelValues::MoneyAmount);
+void EnemyLevelValues::Reflect(platform::Registrar<EnemyLevelValues>& r) {
+    GATEHOLD_FIELDS(r, Health, Speed, MoneyAmount);
 }
 
 namespace {
@@ -188,9 +186,7 @@ void ValidateDefinition(WaveDefinitionNXT& def, const DataNode& node, LoadContex
 }
 }  // namespace
 
-GATEHOLD_REFLECT(WaveDefinitionNXT) {
-    r.Field("m_Waves", &WaveDefinitionNXT::m_Waves);
-    r.Field("m_AvailableEnemies", &WaveDefinitionNXT::m_AvailableEnemies);
-    r.Field("m_EnemiesStats", &WaveDefinitionNXT::m_EnemiesStats);
+void WaveDefinitionNXT::Reflect(platform::Registrar<WaveDefinitionNXT>& r) {
+    GATEHOLD_FIELDS(r, m_Waves, m_AvailableEnemies, m_EnemiesStats);
     r.Validate(&ValidateDefinition);
 }

@@ -15,18 +15,21 @@
 #include <vector>
 
 #include "core/PooledObject.h"
+#include "platform/data/TypeInfo.h"
 #include "waves/EnemySpawningValues.h"
 #include "waves/SoulSpawnManager.h"
 #include "waves/WaveObject.h"
 
 // Base statistics of one enemy kind.
 struct EnemyLevelValues {
+    static void Reflect(platform::Registrar<EnemyLevelValues>& r);
     float Health = 10;
     float Speed = 1;      // navigation speed, metres per second
     int MoneyAmount = 0;  // paid at death; 0 pays the enemy's health
 };
 
 struct WaveDefinitionNXT {
+    static void Reflect(platform::Registrar<WaveDefinitionNXT>& r);
     // The kinds of a new definition, at their kind index.
     struct DefaultKind {
         const char* poolID;

@@ -32,14 +32,9 @@ void ValidateWave(WaveObject& wave, const DataNode& node, LoadContext& ctx) {
 }
 }  // namespace
 
-GATEHOLD_REFLECT(WaveObject) {
-    r.Field("m_DelayBetweenSpawn", &WaveObject::m_DelayBetweenSpawn);
-    r.Field("m_Spawners", &WaveObject::m_Spawners);
-    r.Field("m_SoulsInWave", &WaveObject::m_SoulsInWave);
-    r.Field("m_WaveWidth", &WaveObject::m_WaveWidth);
-    r.Field("m_EnemyHPMultiplier", &WaveObject::m_EnemyHPMultiplier);
-    r.Field("m_EnemySpeedMultilpier", &WaveObject::m_EnemySpeedMultilpier);
-    r.Field("m_EnemyMoneyMultiplier", &WaveObject::m_EnemyMoneyMultiplier);
-    r.Field("m_DebugLooping", &WaveObject::m_DebugLooping);
+void WaveObject::Reflect(platform::Registrar<WaveObject>& r) {
+    GATEHOLD_FIELDS(r, m_DelayBetweenSpawn, m_Spawners, m_SoulsInWave, m_WaveWidth,
+                    m_EnemyHPMultiplier, m_EnemySpeedMultilpier, m_EnemyMoneyMultiplier,
+                    m_DebugLooping);
     r.Validate(&ValidateWave);
 }

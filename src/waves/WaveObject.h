@@ -6,6 +6,7 @@
 
 #include "Weapons/BonusType.h"
 #include "platform/data/OrderedMap.h"
+#include "platform/data/TypeInfo.h"
 #include "waves/SpawnerSubWave.h"
 
 // Spawner identifier -> that spawner's grid, in authored order (the order routines start in).
@@ -14,6 +15,7 @@ using SpawnerWaveInfoDic = platform::OrderedMap<std::string, SpawnerSubWave>;
 using SoulsAmountDic = platform::OrderedMap<BonusType, int>;
 
 struct WaveObject {
+    static void Reflect(platform::Registrar<WaveObject>& r);
     static constexpr int kDefaultWaveWidth = 9;
     static constexpr float kDefaultDelayBetweenSpawn = 1.0f;
 

@@ -12,15 +12,9 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(WaveStarter) {
-    r.Field("m_Manager", &WaveStarter::m_Manager);
-    r.Field("m_IsActive", &WaveStarter::m_IsActive);
-    r.Field("_debugLock", &WaveStarter::_debugLock);
-    r.Field("m_SoundDestroy", &WaveStarter::m_SoundDestroy);
-    r.Field("m_SoundAppear", &WaveStarter::m_SoundAppear);
-    r.Field("m_FX_Break", &WaveStarter::m_FX_Break);
-    r.Field("m_FX_Close", &WaveStarter::m_FX_Close);
-    r.Field("m_LockMesh", &WaveStarter::m_LockMesh);
+void WaveStarter::Reflect(platform::Registrar<WaveStarter>& r) {
+    GATEHOLD_FIELDS(r, m_Manager, m_IsActive, _debugLock, m_SoundDestroy, m_SoundAppear, m_FX_Break,
+                    m_FX_Close, m_LockMesh);
     r.Method("SetLockMeshActive", &WaveStarter::SetLockMeshActive);
     r.Method("SetLockActive", &WaveStarter::SetLockActive);
     r.Method("SetDebugLock", &WaveStarter::SetDebugLock);

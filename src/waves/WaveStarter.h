@@ -19,6 +19,7 @@ class WavesManagerTwo;
 
 class WaveStarter : public platform::Component, public IDamageable {
   public:
+    static void Reflect(platform::Registrar<WaveStarter>& r);
     static constexpr float kHideDelay = 0.1f;          // after the hit, so the arrow lands first
     static constexpr float kCloseEffectsDelay = 2.0f;  // after reappearing disarmed
 

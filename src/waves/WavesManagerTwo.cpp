@@ -22,22 +22,11 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT(WavesManagerTwo) {
-    r.Field("m_LevelDef", &WavesManagerTwo::m_LevelDef);
-    r.Field("m_CurrentWaveID", &WavesManagerTwo::m_CurrentWaveID);
-    r.Field("m_Starter", &WavesManagerTwo::m_Starter);
-    r.Field("m_PortalMaterial", &WavesManagerTwo::m_PortalMaterial);
-    r.Field("m_OnWaveStart", &WavesManagerTwo::m_OnWaveStart);
-    r.Field("m_OnWaveEnd", &WavesManagerTwo::m_OnWaveEnd);
-    r.Field("m_OnPlayerWin", &WavesManagerTwo::m_OnPlayerWin);
-    r.Field("m_SoundWaveBegin", &WavesManagerTwo::m_SoundWaveBegin);
-    r.Field("m_SoundWaveCountDown", &WavesManagerTwo::m_SoundWaveCountDown);
-    r.Field("m_SoundEndWave", &WavesManagerTwo::m_SoundEndWave);
-    r.Field("m_SoundBuyTime", &WavesManagerTwo::m_SoundBuyTime);
-    r.Field("m_TransitionScene", &WavesManagerTwo::m_TransitionScene);
-    r.Field("LevelToUnlock", &WavesManagerTwo::LevelToUnlock);
-    r.Field("m_LevelID", &WavesManagerTwo::m_LevelID);
-    r.Field("m_DebugWaveLoop", &WavesManagerTwo::m_DebugWaveLoop);
+void WavesManagerTwo::Reflect(platform::Registrar<WavesManagerTwo>& r) {
+    GATEHOLD_FIELDS(r, m_LevelDef, m_CurrentWaveID, m_Starter, m_PortalMaterial, m_OnWaveStart,
+                    m_OnWaveEnd, m_OnPlayerWin, m_SoundWaveBegin, m_SoundWaveCountDown,
+                    m_SoundEndWave, m_SoundBuyTime, m_TransitionScene, LevelToUnlock, m_LevelID,
+                    m_DebugWaveLoop);
     r.Method("BeginCurrentWave", &WavesManagerTwo::BeginCurrentWave);
     r.Method("SetDebugLoop", &WavesManagerTwo::SetDebugLoop);
 }

@@ -38,6 +38,7 @@ class WaveStarter;
 
 class WavesManagerTwo : public platform::Component {
   public:
+    static void Reflect(platform::Registrar<WavesManagerTwo>& r);
     static inline WavesManagerTwo* m_Instance = nullptr;
     static inline bool WaveIsRunning = false;
     static inline bool m_IsWaveStarted = false;

@@ -4,13 +4,13 @@
 
 #include "Enemies/AnimatorRepair.h"
 #include "Enemies/BaseAnimatorControls.h"
-#include "Enemies/EnemyFixture.h"
 #include "Enemies/GoryManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/scene/SceneManager.h"
+#include "support/EnemyFixture.h"
 
 using namespace platform;
 

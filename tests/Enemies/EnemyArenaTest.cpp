@@ -6,11 +6,11 @@
 #include <map>
 
 #include "Enemies/BaseAnimatorControls.h"
-#include "Enemies/EnemyFixture.h"
 #include "Enemies/GoryManager.h"
 #include "core/GameplayStatistics.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "support/EnemyFixture.h"
 
 using namespace platform;
 

@@ -2,7 +2,6 @@
 // the pool.
 #include <gtest/gtest.h>
 
-#include "Enemies/EnemyFixture.h"
 #include "Enemies/EnemyRewards.h"
 #include "Enemies/Flying_Enemy.h"
 #include "Enemies/GoryManager.h"
@@ -12,8 +11,10 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Text.h"
+#include "platform/scene/ContentCheck.h"
 #include "scoring/ScoringManager.h"
 #include "scoring/Wallet.h"
+#include "support/EnemyFixture.h"
 
 using namespace platform;
 
@@ -324,6 +325,13 @@ TEST_F(EnemyTest, ATemplateWithoutOptionalPoolsOrSoundsWorks) {
     e->OnDamageTaken(5, nullptr, DamageType::Basic, {0, 1, 1});
     EXPECT_TRUE(RunUntil([&] { return !e->gameObject()->activeSelf(); }, 5));
     EXPECT_EQ(log().Count(LogLevel::Error), 0);
+}
+
+// The enemies' animator controllers, with the rest of the shipped content, load cleanly.
+TEST(AnimatorEnemyContent, PassesTheContentCheck) {
+    const auto result = platform::CheckContent(GATEHOLD_CONTENT_DIR);
+    for (const auto& e : result.errors)
+        ADD_FAILURE() << e.ToString();
 }
 
 }  // namespace

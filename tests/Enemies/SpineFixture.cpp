@@ -5,11 +5,15 @@
 
 using namespace platform;
 
-GATEHOLD_REFLECT_NAMED(gatehold::test::WalkerEnemy, TestWalkerEnemy) {
+void gatehold::test::WalkerEnemy::Reflect(platform::Registrar<gatehold::test::WalkerEnemy>& r) {
     r.Base<Enemies::Base_Enemy>();
 }
 
 namespace gatehold::test {
+
+void RegisterSpineTestTypes() {
+    platform::RegisterType<WalkerEnemy>("TestWalkerEnemy");
+}
 
 SpineTest::SpineTest() {
     LoadErrors errors;

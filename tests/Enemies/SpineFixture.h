@@ -13,10 +13,11 @@
 #include "core/ObjectPool.h"
 #include "core/PoolManager.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/data/TypeInfo.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavWalkable.h"
 #include "platform/nav/NavigationWorld.h"
-#include "support/World.h"
+#include "support/GameWorld.h"
 #include "waves/EnemySpawningValues.h"
 
 namespace gatehold::test {
@@ -24,6 +25,7 @@ namespace gatehold::test {
 // Stands in for an enemy kind: what the enemy model does at spawn, reduced to the path part.
 class WalkerEnemy : public Enemies::Base_Enemy {
   public:
+    static void Reflect(platform::Registrar<WalkerEnemy>& r);
     void OnEnable() override {
         if (auto* a = GetComponent<platform::NavMeshAgent>()) a->SetEnabled(false);
     }
@@ -39,7 +41,7 @@ class WalkerEnemy : public Enemies::Base_Enemy {
     int spawnedWave = -1;
 };
 
-class SpineTest : public WorldTest {
+class SpineTest : public GameWorldTest {
   protected:
     SpineTest();
 
@@ -54,5 +56,8 @@ class SpineTest : public WorldTest {
     EnnemyManager* manager = nullptr;
     ObjectPool* pool = nullptr;
 };
+
+// The spine tests' enemy type, registered by the game test program's main.
+void RegisterSpineTestTypes();
 
 }  // namespace gatehold::test

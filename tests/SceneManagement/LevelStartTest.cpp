@@ -14,10 +14,10 @@
 #include "core/HapticFeedback.h"
 #include "interaction/PlayerHandsManager.h"
 #include "platform/render/QualitySettings.h"
-#include "platform/scene/ContentFixture.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/xr/XrInput.h"
+#include "support/ContentFixture.h"
 #include "support/Expect.h"
 #include "support/World.h"
 

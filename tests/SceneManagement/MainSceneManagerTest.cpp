@@ -14,17 +14,17 @@
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/scene/ContentFixture.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
-#include "support/World.h"
+#include "support/ContentFixture.h"
+#include "support/GameWorld.h"
 
 using namespace platform;
 
 namespace gatehold::test {
 namespace {
 
-class SceneSwitchTest : public WorldTest {
+class SceneSwitchTest : public GameWorldTest {
   protected:
     SceneSwitchTest() {
         files.Scene("LEVEL_A", R"({"objects": [{"name": "A"}]})");

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "BowFixture.h"
 #include "Weapons/Bow_Upgradable.h"
-#include "platform/scene/ContentFixture.h"
 #include "platform/scene/SceneManager.h"
+#include "support/BowFixture.h"
+#include "support/ContentFixture.h"
+#include "support/LogCount.h"
 
 namespace gatehold::test {
 namespace {
@@ -98,7 +99,7 @@ TEST_F(ArrowStorageTest, TheBowFollowsWhicheverStorageTheCurrentLevelBrings) {
 
 // --- Data checks --------------------------------------------------------------------------------
 
-class ProjectileTableDataTest : public WorldTest {
+class ProjectileTableDataTest : public GameWorldTest {
   protected:
     static constexpr const char* kTable = R"({"type": "SpecialWeaponProjectiles",
         "m_ProjectilesInfo": [
@@ -117,8 +118,8 @@ class ProjectileTableDataTest : public WorldTest {
         std::vector<std::string> out;
         for (const auto& e : errors)
             out.push_back(e.ToString());
-        for (const auto& e : log().entries)
-            if (e.level == platform::LogLevel::Error) out.push_back(e.text);
+        for (std::string& text : LoggedTexts(log(), platform::LogLevel::Error))
+            out.push_back(std::move(text));
         return out;
     }
     ContentFixture files;

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "BowFixture.h"
 #include "platform/physics/Collider.h"
 #include "platform/runtime/Log.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/FindObjects.h"
 #include "platform/scene/SceneManager.h"
+#include "support/BowFixture.h"
 
 namespace gatehold::test {
 namespace {
@@ -447,7 +447,7 @@ namespace {
 // The shipped bow: on the rig within reach of the left hand at rest (the bow hand of a
 // right-handed player), with its draw nodes, string animation and a table the level's storage
 // shares.
-class BowContentTest : public WorldTest {};
+class BowContentTest : public GameWorldTest {};
 
 TEST_F(BowContentTest, TheRigsBowIsWithinReachOfTheBowHandAndSharesTheLevelsTable) {
     platform::LoadErrors errors;

@@ -32,7 +32,7 @@
 #include "platform/xr/Grabber.h"
 #include "platform/xr/InputSource.h"
 #include "platform/xr/XrInput.h"
-#include "support/World.h"
+#include "support/GameWorld.h"
 
 namespace gatehold::test {
 
@@ -64,7 +64,7 @@ inline float LastPlay(const std::string& name) {
     return t;
 }
 
-class GunWorld : public WorldTest {
+class GunWorld : public GameWorldTest {
   protected:
     static constexpr int kExplosive = 1;
     static constexpr int kPlain = 3;

@@ -26,7 +26,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/runtime/Engine.h"
-#include "support/World.h"
+#include "support/GameWorld.h"
 
 namespace gatehold::test {
 
@@ -87,7 +87,7 @@ class DummySoul : public platform::Component, public Weapons::IPassTrough {
     }
 };
 
-class ProjectileWorld : public WorldTest {
+class ProjectileWorld : public GameWorldTest {
   protected:
     ProjectileWorld() {
         Create("Pools")->AddComponent<PoolManager>();

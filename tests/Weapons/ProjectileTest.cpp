@@ -11,6 +11,7 @@
 #include "platform/scene/ContentCheck.h"
 #include "platform/xr/Grabbable.h"
 #include "scoring/ScoringManager.h"
+#include "support/LogCount.h"
 
 namespace gatehold::test {
 namespace {
@@ -20,12 +21,7 @@ using Weapons::Projectile;
 
 class ProjectileTest : public ProjectileWorld {
   protected:
-    int TipWarnings() {
-        int n = 0;
-        for (const auto& e : log().entries)
-            if (e.text.starts_with("Projectile without a tip")) ++n;
-        return n;
-    }
+    int TipWarnings() { return CountLoggedStartingWith(log(), "Projectile without a tip"); }
 };
 
 struct DamageCase {

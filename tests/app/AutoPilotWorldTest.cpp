@@ -24,7 +24,7 @@
 #include "platform/xr/Grabber.h"
 #include "platform/xr/TrackedPoseDriver.h"
 #include "platform/xr/XrInput.h"
-#include "support/World.h"
+#include "support/GameWorld.h"
 #include "waves/WaveStarter.h"
 #include "waves/WavesManagerTwo.h"
 
@@ -51,7 +51,7 @@ class Walker : public Enemies::Base_Enemy {
     }
 };
 
-class AutoPilotWorldTest : public gatehold::test::WorldTest {
+class AutoPilotWorldTest : public gatehold::test::GameWorldTest {
   protected:
     AutoPilotWorldTest() {
         WavesManagerTwo::WaveIsRunning = WavesManagerTwo::m_IsWaveStarted = false;

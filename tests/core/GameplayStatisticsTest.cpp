@@ -11,7 +11,8 @@
 #include "core/StatisticsKeys.h"
 #include "platform/data/Enum.h"
 #include "platform/object/GameObject.h"
-#include "support/World.h"
+#include "support/GameWorld.h"
+#include "support/LogCount.h"
 
 // Failure messages show entries as ("name", score).
 void PrintTo(const OneScore& s, std::ostream* os) {
@@ -26,7 +27,7 @@ namespace {
 float g_Score = 0.0f;
 
 // A level scene holding the statistics, with the score the scoring manager would report.
-class GameplayStatisticsTest : public gatehold::test::WorldTest {
+class GameplayStatisticsTest : public gatehold::test::GameWorldTest {
   protected:
     static constexpr const char* kTable = "NOVA_01_HighScore_normal";
 
@@ -336,12 +337,10 @@ TEST_F(GameplayStatisticsTest, UnreadableStoredTableNeverCostsTheLevelsStatistic
 
         const auto table = SaveResult(12.0f);
 
-        ASSERT_EQ(log().Count(LogLevel::Warning), 1);
-        for (const auto& e : log().entries) {
-            if (e.level == LogLevel::Warning) {
-                EXPECT_NE(e.text.find(kTable), std::string::npos) << e.text;
-            }
-        }
+        const std::vector<std::string> warnings =
+            gatehold::test::LoggedTexts(log(), LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(kTable), std::string::npos) << warnings[0];
         EXPECT_EQ(table, HighScore::StartingWith({"PRISONER 0000", 12.0f}).HighsScores);
         // The rest of the save went through and reached the disk.
         EXPECT_EQ(store().GetInt("LastArrowsShot"), 4);

@@ -1,12 +1,12 @@
 #include "core/GlobalAudio.h"
 #include "platform/audio/AudioSystem.h"
-#include "support/World.h"
+#include "support/GameWorld.h"
 
 using namespace platform;
 
 namespace {
 
-class GlobalAudioTest : public gatehold::test::WorldTest {
+class GlobalAudioTest : public gatehold::test::GameWorldTest {
   protected:
     GlobalAudioTest() {
         GlobalAudio::m_IsPlayingVoiceClip = false;

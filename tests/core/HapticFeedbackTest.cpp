@@ -1,13 +1,13 @@
 #include "core/HapticFeedback.h"
 #include "platform/xr/XrInput.h"
-#include "support/World.h"
+#include "support/GameWorld.h"
 
 using namespace platform;
 using platform::xr::Controller;
 
 namespace {
 
-class HapticFeedbackTest : public gatehold::test::WorldTest {
+class HapticFeedbackTest : public gatehold::test::GameWorldTest {
   protected:
     HapticFeedbackTest() { haptics = Create("Haptics")->AddComponent<HapticFeedback>(); }
     float Amplitude(Controller c) { return xr::XrInput::Get().VibrationOf(c).amplitude; }

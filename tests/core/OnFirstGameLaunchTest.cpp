@@ -1,13 +1,13 @@
 #include "core/Constant.h"
 #include "core/OnFirstGameLaunch.h"
 #include "core/SaveSystem.h"
-#include "support/World.h"
+#include "support/GameWorld.h"
 
 using namespace platform;
 
 namespace {
 
-class OnFirstGameLaunchTest : public gatehold::test::WorldTest {
+class OnFirstGameLaunchTest : public gatehold::test::GameWorldTest {
   protected:
     OnFirstGameLaunchTest() {
         engine().mutableSettings().version = "1.2.3";

@@ -6,13 +6,13 @@
 #include "core/ObjectPool.h"
 #include "core/PoolManager.h"
 #include "platform/anim/Animator.h"
-#include "support/World.h"
+#include "support/GameWorld.h"
 
 using namespace platform;
 
 namespace {
 
-class PoolTest : public gatehold::test::WorldTest {
+class PoolTest : public gatehold::test::GameWorldTest {
   protected:
     PoolTest() { manager = Create("Pools")->AddComponent<PoolManager>(); }
 
@@ -215,7 +215,7 @@ TEST_F(PoolTest, AMissIsSearchedAgainOnlyOnceSomethingNewIsActive) {
     EXPECT_EQ(AddedManager::Instance(), added);
 }
 
-class HelpersTest : public gatehold::test::WorldTest {};
+class HelpersTest : public gatehold::test::GameWorldTest {};
 
 TEST_F(HelpersTest, RemapHasNoClamping) {
     struct Case {

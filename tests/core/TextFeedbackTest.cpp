@@ -1,12 +1,12 @@
 #include "core/TextFeedback.h"
 #include "platform/render/Camera.h"
-#include "support/World.h"
+#include "support/GameWorld.h"
 
 using namespace platform;
 
 namespace {
 
-class TextFeedbackTest : public gatehold::test::WorldTest {
+class TextFeedbackTest : public gatehold::test::GameWorldTest {
   protected:
     TextFeedbackTest() {
         GameObject* cam = Create("Head");

@@ -9,6 +9,7 @@
 
 #include "app/DebugActions.h"
 #include "support/Process.h"
+#include "support/Program.h"
 #include "support/World.h"
 
 namespace {

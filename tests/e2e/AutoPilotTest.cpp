@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "support/Process.h"
-#include "support/World.h"
+#include "support/GameWorld.h"
+#include "support/Program.h"
 
 namespace {
 

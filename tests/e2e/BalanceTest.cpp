@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/Process.h"
-#include "support/World.h"
+#include "support/GameWorld.h"
+#include "support/Program.h"
 
 namespace {
 

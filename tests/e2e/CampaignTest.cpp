@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/Process.h"
+#include "support/Program.h"
 #include "support/World.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "support/Process.h"
-#include "support/World.h"
+#include "support/GameWorld.h"
+#include "support/Program.h"
 
 namespace {
 
@@ -250,10 +250,9 @@ TEST(LevelTest, BadWaveDataIsReportedAtItsPointerAndTheLevelStillRunsToItsWin) {
 // the run stops at its wave bound, and a lost endless run enters the endless table.
 TEST(LevelTest, EndlessModeReplaysTheWavesGrowingAndUsesTheEndlessTable) {
     TempDir dir;
-    auto bounded = RunProcess(GateholdBinary(),
-                              {"play", "--level", "nova", "--mode", "endless", "--waves", "7",
-                               "--pilot", "auto", "--seed", "1", "--data-dir",
-                               (dir.path() / "auto").string()});
+    auto bounded = RunProcess(GateholdBinary(), {"play", "--level", "nova", "--mode", "endless",
+                                                 "--waves", "7", "--pilot", "auto", "--seed", "1",
+                                                 "--data-dir", (dir.path() / "auto").string()});
     ASSERT_EQ(bounded.exitCode, 0) << bounded.err;
     EXPECT_NE(bounded.out.find("endless: 7 waves cleared"), std::string::npos) << bounded.out;
     EXPECT_NE(bounded.out.find("outcome timeout"), std::string::npos) << bounded.out;

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/Process.h"
-#include "support/World.h"
+#include "support/GameWorld.h"
+#include "support/Program.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "app/LevelScenes.h"
 #include "platform/data/Json.h"
 #include "platform/scene/Content.h"
-#include "support/Process.h"
-#include "support/World.h"
+#include "support/GameWorld.h"
+#include "support/Program.h"
 
 namespace gatehold::test {
 namespace {

@@ -15,11 +15,11 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Text.h"
 #include "platform/runtime/Log.h"
-#include "platform/scene/ContentFixture.h"
+#include "support/ContentFixture.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/xr/Grabbable.h"
 #include "platform/xr/Grabber.h"
-#include "platform/xr/XrFixture.h"
+#include "support/XrFixture.h"
 #include "support/Expect.h"
 
 namespace gatehold::test {

@@ -18,8 +18,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Text.h"
-#include "platform/scene/ContentFixture.h"
 #include "platform/scene/SceneManager.h"
+#include "support/ContentFixture.h"
 #include "support/Expect.h"
 #include "support/World.h"
 

@@ -30,7 +30,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Text.h"
-#include "platform/scene/ContentFixture.h"
+#include "support/ContentFixture.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/xr/OverlayLayer.h"
 

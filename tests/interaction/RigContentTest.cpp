@@ -16,7 +16,7 @@
 #include "platform/scene/FindObjects.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/xr/Grabber.h"
-#include "platform/xr/XrFixture.h"
+#include "support/XrFixture.h"
 
 namespace gatehold::test {
 namespace {

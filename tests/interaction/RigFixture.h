@@ -14,7 +14,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/xr/Grabber.h"
-#include "platform/xr/XrFixture.h"
+#include "support/XrFixture.h"
 
 namespace gatehold::test {
 

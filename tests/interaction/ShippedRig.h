@@ -16,7 +16,7 @@
 #include "platform/object/Transform.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/xr/XrFixture.h"
+#include "support/XrFixture.h"
 
 namespace gatehold::test {
 

@@ -14,14 +14,14 @@
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/BoxCollider.h"
-#include "support/World.h"
+#include "support/GameWorld.h"
 
 namespace gatehold::test {
 namespace {
 
 using namespace platform;
 
-class TargetPointFinderTest : public WorldTest {
+class TargetPointFinderTest : public GameWorldTest {
   protected:
     void SetUp() override {
         TargetPoint::Storage.clear();

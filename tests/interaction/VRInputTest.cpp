@@ -3,7 +3,7 @@
 #include "interaction/VRInput.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Log.h"
-#include "platform/xr/XrFixture.h"
+#include "support/XrFixture.h"
 
 namespace gatehold::test {
 namespace {

@@ -16,7 +16,7 @@
 #include "scoring/ScoringManager.h"
 #include "scoring/UIUpdater.h"
 #include "scoring/Wallet.h"
-#include "support/World.h"
+#include "support/GameWorld.h"
 
 namespace gatehold::test {
 
@@ -47,7 +47,7 @@ inline void ClearLinks() {
     WaveDirectorLink::CurrentWave = nullptr;
 }
 
-class ScoringWorld : public WorldTest {
+class ScoringWorld : public GameWorldTest {
   protected:
     ScoringWorld() {
         ClearLinks();

@@ -2,11 +2,11 @@
 // soul's special arrow, and the first arrow flies on into the wall behind.
 #include <vector>
 
-#include "Weapons/BowFixture.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/tween/Tweens.h"
 #include "scoring/Enemy_Soul.h"
+#include "support/BowFixture.h"
 
 using namespace platform;
 

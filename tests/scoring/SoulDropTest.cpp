@@ -1,10 +1,10 @@
 // A dying enemy with a bonus leaves a soul from its soul pool, through the real enemy kinds.
-#include "Enemies/EnemyFixture.h"
 #include "Enemies/EnemyRewards.h"
 #include "core/ObjectPool.h"
 #include "platform/object/Transform.h"
 #include "platform/scene/SceneManager.h"
 #include "scoring/Enemy_Soul.h"
+#include "support/EnemyFixture.h"
 
 using namespace platform;
 

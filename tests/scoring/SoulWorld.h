@@ -46,7 +46,7 @@ class SoulWorld : public ScoringWorld {
     }
 
     ObjectPool* AddPool(const std::string& id, const std::string& file, int size) {
-        ObjectPool* p = WorldTest::AddPool(id, file, size);
+        ObjectPool* p = GameWorldTest::AddPool(id, file, size);
         pools.push_back(p);
         return p;
     }

@@ -31,9 +31,4 @@ std::vector<std::string> SplitLines(const std::string& text);
 // when it did not finish. Tests of permission errors use it, since root ignores modes.
 std::string RunUnprivileged(const std::function<std::string()>& body);
 
-// The gatehold binary built with the tests.
-inline std::string GateholdBinary() {
-    return GATEHOLD_BINARY;
-}
-
 }  // namespace gatehold::test

@@ -4,8 +4,6 @@
 
 #include <atomic>
 
-#include "platform/scene/SceneManager.h"
-
 namespace gatehold::test {
 
 namespace {
@@ -35,27 +33,6 @@ WorldTest::WorldTest() : m_TempDir(MakeTempDir()) {
     m_Engine = std::make_unique<platform::Engine>(settings);
     m_Engine->random().Seed(12345);
     m_Scene = &m_Engine->CreateScene("TEST");
-}
-
-ObjectPool* WorldTest::AddPool(const std::string& id, platform::GameObject* tpl, int size) {
-    m_Engine->MoveGameObjectToScene(*tpl, m_Engine->Library());
-    return AddPool(id, platform::Template(tpl), size);
-}
-
-ObjectPool* WorldTest::AddPool(const std::string& id, const std::string& file, int size) {
-    platform::LoadErrors errors;
-    platform::Template tpl = platform::SceneManager::Get().LoadTemplate(file, &errors);
-    for (const auto& e : errors)
-        ADD_FAILURE() << e.ToString();
-    return AddPool(id, tpl, size);
-}
-
-ObjectPool* WorldTest::AddPool(const std::string& id, const platform::Template& tpl, int size) {
-    auto* pool = Create(id + "Pool")->AddComponent<ObjectPool>();
-    pool->PoolIndex = id;
-    pool->baseSize = size;
-    pool->_BaseObject = tpl;
-    return pool;
 }
 
 WorldTest::~WorldTest() {

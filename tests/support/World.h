@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "core/ObjectPool.h"
 #include "platform/object/GameObject.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
@@ -44,13 +43,6 @@ class WorldTest : public ::testing::Test {
     platform::GameObject* Create(const std::string& name, platform::Transform* parent = nullptr) {
         return platform::GameObject::Create(name, parent);
     }
-
-    // A pool `id` of `size` copies of `tpl`, which moves into the template library. The pool
-    // fills over the next frames.
-    ObjectPool* AddPool(const std::string& id, platform::GameObject* tpl, int size);
-    // The same for a template of the current content; its load errors fail the test.
-    ObjectPool* AddPool(const std::string& id, const std::string& file, int size);
-    ObjectPool* AddPool(const std::string& id, const platform::Template& tpl, int size);
 
   private:
     std::filesystem::path m_TempDir;

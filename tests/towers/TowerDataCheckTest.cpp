@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/Process.h"
+#include "support/Program.h"
 #include "support/World.h"
 
 namespace gatehold::test {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "Enemies/EnemyFixture.h"
 #include "platform/scene/Scene.h"
+#include "support/EnemyFixture.h"
 #include "towers/TowerDefault.h"
 
 class TowerHandler;

@@ -12,11 +12,12 @@
 #include "core/SaveSystem.h"
 #include "platform/object/GameObject.h"
 #include "platform/render/Material.h"
-#include "platform/scene/ContentFixture.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "scoring/ScoringLinks.h"
-#include "support/World.h"
+#include "support/ContentFixture.h"
+#include "support/GameWorld.h"
+#include "support/LogCount.h"
 #include "waves/WaveDefinitionNXT.h"
 #include "waves/WaveStarter.h"
 #include "waves/WavesManagerTwo.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr float kTol = 2.0f / 72.0f;  // two frames of the fixture
 
-class DirectorTest : public WorldTest {
+class DirectorTest : public GameWorldTest {
   protected:
     std::shared_ptr<WaveDefinitionNXT> def = std::make_shared<WaveDefinitionNXT>();
     std::shared_ptr<Material> portal = std::make_shared<Material>();
@@ -65,17 +66,9 @@ class DirectorTest : public WorldTest {
     void Hit() { starter->OnDamageTaken(1, nullptr, DamageType::Basic, {}); }
     float Now() { return engine().time().time; }
     int Spawns(const std::string& spawner) {
-        int n = 0;
-        for (const auto& e : log().entries)
-            if (e.text == "Trying to spawn enemy on non defined spawner : " + spawner) ++n;
-        return n;
+        return CountLogged(log(), "Trying to spawn enemy on non defined spawner : " + spawner);
     }
-    int Logged(const std::string& text) {
-        int n = 0;
-        for (const auto& e : log().entries)
-            n += e.text == text;
-        return n;
-    }
+    int Logged(const std::string& text) { return CountLogged(log(), text); }
     // Seconds of game time until `pred` holds (fails the test on a timeout).
     float TimeUntil(const std::function<bool()>& pred, float timeout = 30) {
         const float t0 = Now();

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "Enemies/EnemyFixture.h"
 #include "Enemies/GoryManager.h"
 #include "SceneManagement/MainSceneManager.h"
 #include "core/Constant.h"
@@ -16,6 +15,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/LayerMask.h"
 #include "scoring/UIPlayers.h"
+#include "support/EnemyFixture.h"
 #include "waves/DoorManager.h"
 #include "waves/WavesManagerTwo.h"
 

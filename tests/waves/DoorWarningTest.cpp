@@ -1,8 +1,8 @@
 // The warning zone before the gate: one warning per cooldown, measured on the ground plane.
 #include <gtest/gtest.h>
 
-#include "Enemies/EnemyFixture.h"
 #include "platform/object/Transform.h"
+#include "support/EnemyFixture.h"
 #include "waves/DoorWarning.h"
 
 using namespace platform;

@@ -1,9 +1,9 @@
 // The scenery gate that only opens: its delayed bouncing lift, sounds and bumps.
 #include <gtest/gtest.h>
 
-#include "Enemies/EnemyFixture.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/object/Transform.h"
+#include "support/EnemyFixture.h"
 #include "waves/PrisonGateBump.h"
 
 using namespace platform;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/runtime/Random.h"
-#include "support/World.h"
+#include "support/GameWorld.h"
 #include "waves/WaveDefinitionNXT.h"
 
 namespace gatehold::test {
@@ -36,7 +36,7 @@ int Count(const std::vector<BonusType>& bag, BonusType type) {
     return n;
 }
 
-class WaveDefinitionTest : public WorldTest {
+class WaveDefinitionTest : public GameWorldTest {
   protected:
     WaveDefinitionNXT def;
 };
@@ -223,7 +223,7 @@ TEST_F(WaveDefinitionTest, BadIndicesAnswerAnEmptyRowAndTheWaveDelayWithAnError)
         log().Contains("Wave definition has no wave 1 (1 wave)", platform::LogLevel::Error));
 }
 
-class WaveSoulBagTest : public WorldTest {
+class WaveSoulBagTest : public GameWorldTest {
   protected:
     // Two spawners, 20 enemies in all.
     WaveDefinitionNXT Definition(SoulsAmountDic souls) {

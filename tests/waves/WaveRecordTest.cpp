@@ -10,10 +10,10 @@
 #include <sstream>
 
 #include "platform/scene/ContentCheck.h"
-#include "platform/scene/ContentFixture.h"
 #include "platform/scene/FindObjects.h"
 #include "platform/scene/SceneManager.h"
-#include "support/World.h"
+#include "support/ContentFixture.h"
+#include "support/GameWorld.h"
 #include "waves/WaveDefinitionNXT.h"
 
 namespace gatehold::test {
@@ -31,7 +31,7 @@ std::vector<std::string> Texts(const LoadErrors& errors) {
     return out;
 }
 
-class WaveRecordTest : public WorldTest {
+class WaveRecordTest : public GameWorldTest {
   protected:
     platform::RecordRef<WaveDefinitionNXT> Load(const std::string& text, LoadErrors& errors) {
         const std::string path = "records/waves/w" + std::to_string(++m_Files) + ".json";

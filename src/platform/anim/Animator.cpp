@@ -13,13 +13,8 @@
 
 namespace platform {
 
-GATEHOLD_ENUM(AnimatorUpdateMode, Normal, UnscaledTime);
-
-GATEHOLD_REFLECT(Animator) {
-    r.Field("controller", &Animator::controller);
-    r.Field("speed", &Animator::speed);
-    r.Field("keepAnimatorStateOnDisable", &Animator::keepAnimatorStateOnDisable);
-    r.Field("updateMode", &Animator::updateMode);
+void Animator::Reflect(Registrar<Animator>& r) {
+    GATEHOLD_FIELDS(r, controller, speed, keepAnimatorStateOnDisable, updateMode);
 }
 
 namespace {
@@ -166,7 +161,7 @@ void Animator::Rebind() {
 void Animator::Warn(int32_t hash, int kind, std::string_view name, const std::string& what) const {
     if (Engine* e = Engine::TryCurrent())
         if (!e->Service<AnimatorSystem>().FirstWarning(m_OwnParameters ? nullptr : m_Bound, hash,
-                                                      kind))
+                                                       kind))
             return;
     // Built by appending: GCC 12 misreads `"literal" + std::string&&` at -O3 (-Wrestrict).
     std::string text = "Animator controller ";

@@ -79,6 +79,7 @@ class IAnimationEventReceiver {
 
 class Animator : public Component {
   public:
+    static void Reflect(Registrar<Animator>& r);
     static int32_t StringToHash(std::string_view name);  // CRC-32 of the text
 
     // Data fields.

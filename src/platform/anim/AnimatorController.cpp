@@ -52,41 +52,20 @@ struct Codec<AnimatorControllerParameter> {
     static std::string TypeName() { return "AnimatorControllerParameter"; }
 };
 
-GATEHOLD_ENUM(AnimatorControllerParameterType, Float, Int, Bool, Trigger);
-GATEHOLD_ENUM(AnimatorConditionMode, If, IfNot, Greater, Less, Equals, NotEqual);
-
-GATEHOLD_REFLECT(AnimatorCondition) {
-    r.Field("parameter", &AnimatorCondition::parameter);
-    r.Field("mode", &AnimatorCondition::mode);
-    r.Field("threshold", &AnimatorCondition::threshold);
+void AnimatorCondition::Reflect(Registrar<AnimatorCondition>& r) {
+    GATEHOLD_FIELDS(r, parameter, mode, threshold);
 }
-GATEHOLD_REFLECT_NAMED(AnimatorStateEvent, AnimationEvent) {
-    r.Field("time", &AnimatorStateEvent::time);
-    r.Field("name", &AnimatorStateEvent::name);
+void AnimatorStateEvent::Reflect(Registrar<AnimatorStateEvent>& r) {
+    GATEHOLD_FIELDS(r, time, name);
 }
-GATEHOLD_REFLECT(AnimatorState) {
-    r.Field("name", &AnimatorState::name);
-    r.Field("length", &AnimatorState::length);
-    r.Field("loop", &AnimatorState::loop);
-    r.Field("speed", &AnimatorState::speed);
-    r.Field("speedParameter", &AnimatorState::speedParameter);
-    r.Field("events", &AnimatorState::events);
+void AnimatorState::Reflect(Registrar<AnimatorState>& r) {
+    GATEHOLD_FIELDS(r, name, length, loop, speed, speedParameter, events);
 }
-GATEHOLD_REFLECT(AnimatorTransition) {
-    r.Field("from", &AnimatorTransition::from);
-    r.Field("to", &AnimatorTransition::to);
-    r.Field("conditions", &AnimatorTransition::conditions);
-    r.Field("hasExitTime", &AnimatorTransition::hasExitTime);
-    r.Field("exitTime", &AnimatorTransition::exitTime);
-    r.Field("duration", &AnimatorTransition::duration);
-    r.Field("canTransitionToSelf", &AnimatorTransition::canTransitionToSelf);
+void AnimatorTransition::Reflect(Registrar<AnimatorTransition>& r) {
+    GATEHOLD_FIELDS(r, from, to, conditions, hasExitTime, exitTime, duration, canTransitionToSelf);
 }
-GATEHOLD_REFLECT_NAMED(AnimatorControllerLayer, AnimatorLayer) {
-    r.Field("name", &AnimatorControllerLayer::name);
-    r.Field("defaultState", &AnimatorControllerLayer::defaultState);
-    r.Field("weight", &AnimatorControllerLayer::weight);
-    r.Field("states", &AnimatorControllerLayer::states);
-    r.Field("transitions", &AnimatorControllerLayer::transitions);
+void AnimatorControllerLayer::Reflect(Registrar<AnimatorControllerLayer>& r) {
+    GATEHOLD_FIELDS(r, name, defaultState, weight, states, transitions);
 }
 
 namespace {
@@ -163,7 +142,7 @@ bool ModeFits(AnimatorConditionMode m, AnimatorControllerParameterType t) {
 
 }  // namespace
 
-GATEHOLD_REFLECT(AnimatorController) {
+void AnimatorController::Reflect(Registrar<AnimatorController>& r) {
     r.type().AddField(std::make_unique<ParametersField>());
     r.type().AddField(std::make_unique<LayersField>());
 }

@@ -30,12 +30,14 @@
 #include <vector>
 
 #include "platform/anim/Animator.h"
+#include "platform/data/TypeInfo.h"
 
 namespace platform {
 
 enum class AnimatorConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
 
 struct AnimatorCondition {
+    static void Reflect(Registrar<AnimatorCondition>& r);
     std::string parameter;
     AnimatorConditionMode mode = AnimatorConditionMode::If;
     float threshold = 0;
@@ -43,11 +45,13 @@ struct AnimatorCondition {
 };
 
 struct AnimatorStateEvent {
+    static void Reflect(Registrar<AnimatorStateEvent>& r);
     float time = 0;  // normalised state time, 0..1
     std::string name;
 };
 
 struct AnimatorState {
+    static void Reflect(Registrar<AnimatorState>& r);
     std::string name;
     float length = 1;  // seconds at speed 1
     bool loop = false;
@@ -63,6 +67,7 @@ struct AnimatorState {
 };
 
 struct AnimatorTransition {
+    static void Reflect(Registrar<AnimatorTransition>& r);
     static constexpr int kAny = -2;
 
     std::string from;  // a state name or "Any"
@@ -78,6 +83,7 @@ struct AnimatorTransition {
 };
 
 struct AnimatorControllerLayer {
+    static void Reflect(Registrar<AnimatorControllerLayer>& r);
     std::string name;
     std::string defaultState;
     float weight = 1;
@@ -89,6 +95,7 @@ struct AnimatorControllerLayer {
 };
 
 struct AnimatorController {
+    static void Reflect(Registrar<AnimatorController>& r);
     std::vector<AnimatorControllerParameter> parameters;
     std::vector<AnimatorControllerLayer> layers;
 

@@ -6,15 +6,9 @@
 
 namespace platform {
 
-GATEHOLD_REFLECT(AudioSource) {
-    r.Field("clip", &AudioSource::clip);
-    r.Field("volume", &AudioSource::volume);
-    r.Field("pitch", &AudioSource::pitch);
-    r.Field("mute", &AudioSource::mute);
-    r.Field("loop", &AudioSource::loop);
-    r.Field("playOnAwake", &AudioSource::playOnAwake);
-    r.Field("spatialBlend", &AudioSource::spatialBlend);
-    r.Field("ignoreListenerPause", &AudioSource::ignoreListenerPause);
+void AudioSource::Reflect(Registrar<AudioSource>& r) {
+    GATEHOLD_FIELDS(r, clip, volume, pitch, mute, loop, playOnAwake, spatialBlend,
+                    ignoreListenerPause);
     r.Method("Play", &AudioSource::Play);
     r.Method("Stop", &AudioSource::Stop);
     r.Method("Pause", &AudioSource::Pause);

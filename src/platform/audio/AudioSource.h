@@ -19,6 +19,7 @@ namespace platform {
 
 class AudioSource : public Component {
   public:
+    static void Reflect(Registrar<AudioSource>& r);
     SoundEffect clip;
     float volume = 1;  // 0..1
     float pitch = 1;

@@ -6,7 +6,7 @@
 //     static std::string TypeName();                                       // "int", "Vector3"...
 //
 // Game code adds codecs for its own value types by specialising Codec<T> in the type's header
-// (before any GATEHOLD_REFLECT that registers a field of that type). Built in here: bool,
+// (seen by the Reflect of any type with a field of that type). Built in here: bool,
 // int32_t, uint32_t, float, double, std::string, registered enums (by name), Vector2/3/4,
 // Quaternion (Euler degrees), Color ([r, g, b(, a)] or "#RRGGBB(AA)"), Ref<T> (a path), Template
 // (a template path), RecordRef<T> (a record path), std::vector<T>, OrderedMap<K, V>, EventList,

@@ -1,4 +1,5 @@
-// Enums in data: each enum registers its names once (GATEHOLD_ENUM in a .cpp), and data writes
+// Enums in data: each enum registers its names once (GATEHOLD_ENUM in its folder's registration
+// function, see platform/EngineTypes.h), and data writes
 // enum values by those names. EnumName/EnumParse give the same names to game code (logs, texts).
 #pragma once
 
@@ -76,7 +77,7 @@ bool EnumParse(std::string_view name, E& out) {
 }
 
 // The explicit form, for data names that differ from the enumerators:
-//     static const bool registered = RegisterEnum<Hand>("Hand", {{"L", Hand::Left}, ...});
+//     RegisterEnum<Hand>("Hand", {{"L", Hand::Left}, ...});
 template <class E>
 bool RegisterEnum(std::string_view name, std::initializer_list<std::pair<const char*, E>> values) {
     EnumInfo& info = EnumOf<E>();
@@ -108,11 +109,9 @@ bool RegisterEnum(std::string_view name, std::initializer_list<std::pair<const c
 
 #define GATEHOLD_ENUM_ENTRY_(E, x) {#x, E::x},
 
-// Registers the names of an enum, each mapping to its enumerator's real value:
+// Registers the names of an enum, each mapping to its enumerator's real value, in a registration
+// function:
 //     GATEHOLD_ENUM(DamageType, Basic, Explosive, Laser, Ulti);
 //     GATEHOLD_ENUM(Weapons::ArrowKind, Normal, Fire);   // data name "ArrowKind"
-// At namespace scope in one .cpp.
-#define GATEHOLD_ENUM(E, ...)                                                                 \
-    [[maybe_unused]] static const bool GATEHOLD_PP_CAT(gatehold_enum_registered_, __LINE__) = \
-        ::platform::RegisterEnum<E>(#E,                                                       \
-                                    {GATEHOLD_PP_FOR_EACH(GATEHOLD_ENUM_ENTRY_, E, __VA_ARGS__)})
+#define GATEHOLD_ENUM(E, ...) \
+    ::platform::RegisterEnum<E>(#E, {GATEHOLD_PP_FOR_EACH(GATEHOLD_ENUM_ENTRY_, E, __VA_ARGS__)})

@@ -1,17 +1,24 @@
-// Registration of field tables and data-bound methods, in the .cpp of each type:
+// Registration of field tables and data-bound methods. A type describes itself in a static
+// member, defined in its .cpp:
 //
-//     GATEHOLD_REFLECT(ObjectPool) {                  // data name "ObjectPool"
-//         r.Field("PoolIndex", &ObjectPool::PoolIndex);
-//         r.Field("_BaseObject", &ObjectPool::_BaseObject);
-//         r.Method("Clear", &ObjectPool::Clear);       // callable from event lists
+//     void ObjectPool::Reflect(platform::Registrar<ObjectPool>& r) {
+//         GATEHOLD_FIELDS(r, PoolIndex, _BaseObject);  // data names = member names
+//         r.Field("size", &ObjectPool::baseSize);       // a data name of its own
+//         r.Method("Clear", &ObjectPool::Clear);         // callable from event lists
 //     }
-//     GATEHOLD_REFLECT_NAMED(Enemies::EnemyDefault, EnemyDefault) {
-//         r.Base<Enemies::Base_Enemy>();              // fields of bases come first
-//         r.Field("health", &Enemies::EnemyDefault::health);
+//     void Enemies::EnemyDefault::Reflect(platform::Registrar<Enemies::EnemyDefault>& r) {
+//         r.Base<Enemies::Base_Enemy>();                // fields of bases come first
+//         GATEHOLD_FIELDS(r, health);
 //     }
 //
-// The same macro registers components and plain structs or records; TypeOf<T>() knows which is
-// which. A namespace in the type's name is dropped from its data name. Components without an
+// and its folder's registration function (see platform/EngineTypes.h and GameTypes.h) names it,
+// in a visible order, when the program starts:
+//
+//     platform::RegisterType<ObjectPool>();              // data name "ObjectPool"
+//     platform::RegisterType<AnimatorStateEvent>("AnimationEvent");
+//
+// The same call registers components and plain structs or records; TypeOf<T>() knows which is
+// which. The data name defaults to the class name without its namespaces. Components without an
 // explicit base get Component as their base (for SetEnabled in event lists).
 //
 // Fields may be members of T or of its bases. Methods take no argument or one of bool, int,
@@ -181,6 +188,8 @@ class MethodImpl final : public MethodBase {
 template <class T>
 class Registrar {
   public:
+    using Type = T;
+
     explicit Registrar(TypeInfo& type) : m_Type(type) {}
 
     template <class B>
@@ -292,12 +301,20 @@ bool RegisterType(std::string_view spelled, void (*describe)(Registrar<T>&)) {
 
 }  // namespace platform
 
-#define GATEHOLD_REFLECT_NAMED(Type, Name)                                                     \
-    static void GATEHOLD_PP_CAT(gatehold_reflect_, __LINE__)(::platform::Registrar<Type> & r); \
-    [[maybe_unused]] static const bool GATEHOLD_PP_CAT(gatehold_reflected_, __LINE__) =        \
-        ::platform::detail::RegisterType<Type>(#Name,                                          \
-                                               &GATEHOLD_PP_CAT(gatehold_reflect_, __LINE__)); \
-    static void GATEHOLD_PP_CAT(gatehold_reflect_,                                             \
-                                __LINE__)([[maybe_unused]] ::platform::Registrar<Type> & r)
+namespace platform {
 
-#define GATEHOLD_REFLECT(Type) GATEHOLD_REFLECT_NAMED(Type, Type)
+// Registers T (see the top of this file): its static Reflect describes its fields and methods.
+template <class T>
+void RegisterType(std::string_view name = {}) {
+    const std::string ownName = name.empty() ? DemangledName(typeid(T)) : std::string(name);
+    detail::RegisterType<T>(ownName, &T::Reflect);
+}
+
+}  // namespace platform
+
+#define GATEHOLD_FIELD_ENTRY_(Self, member) .Field(#member, &Self::member)
+// Registers fields whose data name is the member's own name, so it cannot be mistyped:
+//     GATEHOLD_FIELDS(r, m_radius, m_SlowStrength);
+#define GATEHOLD_FIELDS(r, ...)                                                                 \
+    (r) GATEHOLD_PP_FOR_EACH(GATEHOLD_FIELD_ENTRY_, std::remove_reference_t<decltype(r)>::Type, \
+                             __VA_ARGS__)

@@ -5,8 +5,8 @@
 // types also carry a factory and the set of frame phases the type overrides, so the engine only
 // calls the hooks a type really has.
 //
-// Registration happens from static initialisers (see GATEHOLD_REFLECT in Reflect.h); the tables
-// are complete before main() and are read-only afterwards.
+// Registration is explicit (see Reflect.h): the program registers every type once at start-up,
+// folder by folder, before any content loads; the tables are read-only afterwards.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,8 @@ class GameObject;
 class LoadContext;
 class Object;
 class TypeInfo;
+template <class T>
+class Registrar;
 
 // Remaps references during Instantiate: objects inside the copied hierarchy map to their copies.
 class CopyContext {

@@ -6,19 +6,9 @@
 
 namespace platform {
 
-GATEHOLD_ENUM(AvoidanceQuality, None, Low, Medium, Good, High);
-
-GATEHOLD_REFLECT(NavMeshAgent) {
-    r.Field("speed", &NavMeshAgent::speed);
-    r.Field("acceleration", &NavMeshAgent::acceleration);
-    r.Field("angularSpeed", &NavMeshAgent::angularSpeed);
-    r.Field("radius", &NavMeshAgent::radius);
-    r.Field("height", &NavMeshAgent::height);
-    r.Field("stoppingDistance", &NavMeshAgent::stoppingDistance);
-    r.Field("autoBraking", &NavMeshAgent::autoBraking);
-    r.Field("updateRotation", &NavMeshAgent::updateRotation);
-    r.Field("updatePosition", &NavMeshAgent::updatePosition);
-    r.Field("avoidance", &NavMeshAgent::avoidance);
+void NavMeshAgent::Reflect(Registrar<NavMeshAgent>& r) {
+    GATEHOLD_FIELDS(r, speed, acceleration, angularSpeed, radius, height, stoppingDistance,
+                    autoBraking, updateRotation, updatePosition, avoidance);
 }
 
 NavMeshAgent::~NavMeshAgent() {

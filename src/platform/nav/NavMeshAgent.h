@@ -22,6 +22,7 @@ enum class AvoidanceQuality { None, Low, Medium, Good, High };
 
 class NavMeshAgent final : public Component {
   public:
+    static void Reflect(Registrar<NavMeshAgent>& r);
     float speed = 3.5f;           // top speed, m/s
     float acceleration = 8.0f;    // m/s², both speeding up and braking
     float angularSpeed = 120.0f;  // deg/s when turning towards the motion

@@ -4,9 +4,8 @@
 
 namespace platform {
 
-GATEHOLD_REFLECT(NavObstacle) {
-    r.Field("center", &NavObstacle::center);
-    r.Field("size", &NavObstacle::size);
+void NavObstacle::Reflect(Registrar<NavObstacle>& r) {
+    GATEHOLD_FIELDS(r, center, size);
 }
 
 }  // namespace platform

@@ -13,6 +13,7 @@ namespace platform {
 
 class NavObstacle final : public Component {
   public:
+    static void Reflect(Registrar<NavObstacle>& r);
     Vector3 center{0, 0, 0};
     Vector3 size{1, 1, 1};  // every component must be positive
 };

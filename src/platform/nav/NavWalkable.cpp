@@ -4,9 +4,8 @@
 
 namespace platform {
 
-GATEHOLD_REFLECT(NavWalkable) {
-    r.Field("center", &NavWalkable::center);
-    r.Field("size", &NavWalkable::size);
+void NavWalkable::Reflect(Registrar<NavWalkable>& r) {
+    GATEHOLD_FIELDS(r, center, size);
 }
 
 }  // namespace platform

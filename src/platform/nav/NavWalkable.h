@@ -14,6 +14,7 @@ namespace platform {
 
 class NavWalkable final : public Component {
   public:
+    static void Reflect(Registrar<NavWalkable>& r);
     Vector3 center{0, 0, 0};
     Vector3 size{1, 1, 1};  // x and z must be positive, y may be 0 (a floor plate)
 };

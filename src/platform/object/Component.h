@@ -30,6 +30,7 @@ class Transform;
 
 class Component : public Object {
   public:
+    static void Reflect(Registrar<Component>& r);
     Component() = default;
     ~Component() override;
 

@@ -20,6 +20,7 @@ class Scene;
 
 class GameObject final : public Object {
   public:
+    static void Reflect(Registrar<GameObject>& r);
     // Creates an active object with a Transform. `parent` null: a root of the active scene.
     static GameObject* Create(std::string name, Transform* parent = nullptr);
     ~GameObject() override;

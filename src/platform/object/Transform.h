@@ -18,6 +18,7 @@ enum class Space { World, Self };
 
 class Transform final : public Component {
   public:
+    static void Reflect(Registrar<Transform>& r);
     Transform() = default;
 
     Vector3 localPosition() const { return m_LocalPosition; }

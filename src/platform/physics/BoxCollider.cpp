@@ -8,7 +8,7 @@
 namespace platform {
 
 // Objects with colliders appear in run snapshots.
-GATEHOLD_REFLECT(BoxCollider) {
+void BoxCollider::Reflect(Registrar<BoxCollider>& r) {
     BoxCollider::DescribeFields(r);
     TypeOf<BoxCollider>().SetShownInSnapshots(true);
 }

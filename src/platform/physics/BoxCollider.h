@@ -2,12 +2,14 @@
 // centre, aligned with its object's axes. See Collider.h for the rules all colliders share.
 #pragma once
 
+#include "platform/data/TypeInfo.h"
 #include "platform/physics/Collider.h"
 
 namespace platform {
 
 class BoxCollider final : public Collider {
   public:
+    static void Reflect(Registrar<BoxCollider>& r);
     Vector3 size() const { return m_Size; }
     void SetSize(const Vector3& value);
 

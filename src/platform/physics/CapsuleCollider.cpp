@@ -24,7 +24,7 @@ Quaternion AxisFrame(int direction) {
 }  // namespace
 
 // Objects with colliders appear in run snapshots.
-GATEHOLD_REFLECT(CapsuleCollider) {
+void CapsuleCollider::Reflect(Registrar<CapsuleCollider>& r) {
     CapsuleCollider::DescribeFields(r);
     TypeOf<CapsuleCollider>().SetShownInSnapshots(true);
 }

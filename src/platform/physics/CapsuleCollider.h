@@ -4,12 +4,14 @@
 // the radius makes a sphere. See Collider.h for the rules all colliders share.
 #pragma once
 
+#include "platform/data/TypeInfo.h"
 #include "platform/physics/Collider.h"
 
 namespace platform {
 
 class CapsuleCollider final : public Collider {
   public:
+    static void Reflect(Registrar<CapsuleCollider>& r);
     float radius() const { return m_Radius; }
     void SetRadius(float value);
     float height() const { return m_Height; }

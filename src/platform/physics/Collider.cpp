@@ -16,7 +16,7 @@ bool Finite(const Vector3& v) {
 }
 }  // namespace
 
-GATEHOLD_REFLECT(Collider) {
+void Collider::Reflect(Registrar<Collider>& r) {
     Collider::DescribeFields(r);
 }
 

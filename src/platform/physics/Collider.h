@@ -34,6 +34,7 @@ struct WorldShape;
 
 class Collider : public Component {
   public:
+    static void Reflect(Registrar<Collider>& r);
     ~Collider() override;
 
     bool isTrigger() const { return m_IsTrigger; }

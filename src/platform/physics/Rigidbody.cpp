@@ -41,7 +41,7 @@ constexpr ConstraintName kConstraintNames[] = {
 };
 }  // namespace
 
-GATEHOLD_REFLECT(Rigidbody) {
+void Rigidbody::Reflect(Registrar<Rigidbody>& r) {
     Rigidbody::DescribeFields(r);
 }
 

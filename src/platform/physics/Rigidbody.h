@@ -54,6 +54,7 @@ constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints flags) {
 
 class Rigidbody final : public Component {
   public:
+    static void Reflect(Registrar<Rigidbody>& r);
     ~Rigidbody() override;
 
     float mass() const { return m_Mass; }

@@ -9,7 +9,7 @@
 namespace platform {
 
 // Objects with colliders appear in run snapshots.
-GATEHOLD_REFLECT(SphereCollider) {
+void SphereCollider::Reflect(Registrar<SphereCollider>& r) {
     SphereCollider::DescribeFields(r);
     TypeOf<SphereCollider>().SetShownInSnapshots(true);
 }

@@ -2,12 +2,14 @@
 // of the world scale sizes it. See Collider.h for the rules all colliders share.
 #pragma once
 
+#include "platform/data/TypeInfo.h"
 #include "platform/physics/Collider.h"
 
 namespace platform {
 
 class SphereCollider final : public Collider {
   public:
+    static void Reflect(Registrar<SphereCollider>& r);
     float radius() const { return m_Radius; }
     void SetRadius(float value);
 

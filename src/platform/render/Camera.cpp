@@ -9,12 +9,8 @@
 
 namespace platform {
 
-GATEHOLD_REFLECT(Camera) {
-    r.Field("fieldOfView", &Camera::fieldOfView);
-    r.Field("nearClipPlane", &Camera::nearClipPlane);
-    r.Field("farClipPlane", &Camera::farClipPlane);
-    r.Field("pixelWidth", &Camera::pixelWidth);
-    r.Field("pixelHeight", &Camera::pixelHeight);
+void Camera::Reflect(Registrar<Camera>& r) {
+    GATEHOLD_FIELDS(r, fieldOfView, nearClipPlane, farClipPlane, pixelWidth, pixelHeight);
     r.Field("aspect", &Camera::aspectOverride);
 }
 

@@ -26,6 +26,7 @@ struct Ray {
 
 class Camera : public Component {
   public:
+    static void Reflect(Registrar<Camera>& r);
     static constexpr const char* kMainCameraTag = "MainCamera";
 
     float fieldOfView = 60;  // vertical, degrees

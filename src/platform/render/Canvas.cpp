@@ -4,11 +4,8 @@
 
 namespace platform {
 
-GATEHOLD_ENUM(RenderMode, ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace);
-
-GATEHOLD_REFLECT(Canvas) {
-    r.Field("renderMode", &Canvas::renderMode);
-    r.Field("sortingOrder", &Canvas::sortingOrder);
+void Canvas::Reflect(Registrar<Canvas>& r) {
+    GATEHOLD_FIELDS(r, renderMode, sortingOrder);
 }
 
 }  // namespace platform

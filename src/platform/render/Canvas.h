@@ -10,6 +10,7 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 class Canvas : public Component {
   public:
+    static void Reflect(Registrar<Canvas>& r);
     RenderMode renderMode = RenderMode::WorldSpace;
     int sortingOrder = 0;
 };

@@ -4,11 +4,8 @@
 
 namespace platform {
 
-GATEHOLD_REFLECT(CanvasGroup) {
-    r.Field("alpha", &CanvasGroup::alpha);
-    r.Field("interactable", &CanvasGroup::interactable);
-    r.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
-    r.Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+void CanvasGroup::Reflect(Registrar<CanvasGroup>& r) {
+    GATEHOLD_FIELDS(r, alpha, interactable, blocksRaycasts, ignoreParentGroups);
     r.Method("SetAlpha", &CanvasGroup::SetAlpha);
 }
 

@@ -9,6 +9,7 @@ namespace platform {
 
 class CanvasGroup : public Component {
   public:
+    static void Reflect(Registrar<CanvasGroup>& r);
     float alpha = 1;  // 0..1
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -6,10 +6,8 @@
 
 namespace platform {
 
-GATEHOLD_REFLECT(Graphic) {
-    r.Field("color", &Graphic::color);
-    r.Field("size", &Graphic::size);
-    r.Field("raycastTarget", &Graphic::raycastTarget);
+void Graphic::Reflect(Registrar<Graphic>& r) {
+    GATEHOLD_FIELDS(r, color, size, raycastTarget);
     r.type().SetShownInSnapshots(true);
 }
 

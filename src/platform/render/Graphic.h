@@ -10,6 +10,7 @@ namespace platform {
 
 class Graphic : public Component {
   public:
+    static void Reflect(Registrar<Graphic>& r);
     Color color = Color::White();
     Vector2 size{100, 100};  // width and height of the element's rectangle
     bool raycastTarget = true;

@@ -4,17 +4,9 @@
 
 namespace platform {
 
-GATEHOLD_ENUM(ImageType, Simple, Sliced, Tiled, Filled);
-GATEHOLD_ENUM(FillMethod, Horizontal, Vertical, Radial90, Radial180, Radial360);
-
-GATEHOLD_REFLECT(Image) {
+void Image::Reflect(Registrar<Image>& r) {
     r.Base<Graphic>();
-    r.Field("sprite", &Image::sprite);
-    r.Field("imageType", &Image::imageType);
-    r.Field("fillMethod", &Image::fillMethod);
-    r.Field("fillOrigin", &Image::fillOrigin);
-    r.Field("fillClockwise", &Image::fillClockwise);
-    r.Field("preserveAspect", &Image::preserveAspect);
+    GATEHOLD_FIELDS(r, sprite, imageType, fillMethod, fillOrigin, fillClockwise, preserveAspect);
     r.Field("fillAmount", &Image::m_FillAmount);
     r.Method("SetFillAmount", &Image::SetFillAmount);
 }

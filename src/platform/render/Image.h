@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/data/TypeInfo.h"
 #include "platform/render/Graphic.h"
 
 namespace platform {
@@ -14,6 +15,7 @@ enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
 class Image : public Graphic {
   public:
+    static void Reflect(Registrar<Image>& r);
     std::string sprite;
     ImageType imageType = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Radial360;

@@ -4,14 +4,9 @@
 
 namespace platform {
 
-GATEHOLD_ENUM(LightType, Directional, Point, Spot);
-
-GATEHOLD_REFLECT(Light) {
+void Light::Reflect(Registrar<Light>& r) {
     r.Field("lightType", &Light::type);
-    r.Field("color", &Light::color);
-    r.Field("intensity", &Light::intensity);
-    r.Field("range", &Light::range);
-    r.Field("spotAngle", &Light::spotAngle);
+    GATEHOLD_FIELDS(r, color, intensity, range, spotAngle);
     r.type().SetShownInSnapshots(true);
 }
 

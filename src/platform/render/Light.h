@@ -11,6 +11,7 @@ enum class LightType { Directional, Point, Spot };
 
 class Light : public Component {
   public:
+    static void Reflect(Registrar<Light>& r);
     LightType type = LightType::Point;
     Color color = Color::White();
     float intensity = 1;

@@ -4,15 +4,9 @@
 
 namespace platform {
 
-GATEHOLD_REFLECT(LineRenderer) {
+void LineRenderer::Reflect(Registrar<LineRenderer>& r) {
     r.Base<Renderer>();
-    r.Field("positions", &LineRenderer::positions);
-    r.Field("useWorldSpace", &LineRenderer::useWorldSpace);
-    r.Field("loop", &LineRenderer::loop);
-    r.Field("startWidth", &LineRenderer::startWidth);
-    r.Field("endWidth", &LineRenderer::endWidth);
-    r.Field("startColor", &LineRenderer::startColor);
-    r.Field("endColor", &LineRenderer::endColor);
+    GATEHOLD_FIELDS(r, positions, useWorldSpace, loop, startWidth, endWidth, startColor, endColor);
 }
 
 void LineRenderer::SetPositionCount(int count) {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/data/TypeInfo.h"
 #include "platform/math/Math.h"
 #include "platform/render/Renderer.h"
 
@@ -12,6 +13,7 @@ namespace platform {
 
 class LineRenderer : public Renderer {
   public:
+    static void Reflect(Registrar<LineRenderer>& r);
     std::vector<Vector3> positions;
     bool useWorldSpace = true;
     bool loop = false;

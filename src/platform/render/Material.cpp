@@ -6,14 +6,8 @@
 
 namespace platform {
 
-GATEHOLD_REFLECT(Material) {
-    r.Field("name", &Material::name);
-    r.Field("shader", &Material::shader);
-    r.Field("renderQueue", &Material::renderQueue);
-    r.Field("floats", &Material::floats);
-    r.Field("colors", &Material::colors);
-    r.Field("vectors", &Material::vectors);
-    r.Field("textures", &Material::textures);
+void Material::Reflect(Registrar<Material>& r) {
+    GATEHOLD_FIELDS(r, name, shader, renderQueue, floats, colors, vectors, textures);
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "platform/data/OrderedMap.h"
+#include "platform/data/TypeInfo.h"
 #include "platform/math/Math.h"
 #include "platform/object/Object.h"
 
@@ -24,6 +25,7 @@ namespace platform {
 
 class Material final : public Object {
   public:
+    static void Reflect(Registrar<Material>& r);
     Material() = default;
     // A copy of `source`'s values with a new identity; `name` defaults to the source's.
     static std::unique_ptr<Material> Clone(const Material& source);

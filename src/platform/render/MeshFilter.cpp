@@ -5,6 +5,6 @@
 namespace platform {
 
 // Code-built geometry: nothing to read from data.
-GATEHOLD_REFLECT(MeshFilter) {}
+void MeshFilter::Reflect(platform::Registrar<MeshFilter>&) {}
 
 }  // namespace platform

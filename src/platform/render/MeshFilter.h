@@ -20,6 +20,7 @@ struct Mesh {
 
 class MeshFilter : public Component {
   public:
+    static void Reflect(platform::Registrar<MeshFilter>& r);
     Mesh mesh;
 };
 

@@ -4,9 +4,9 @@
 
 namespace platform {
 
-GATEHOLD_REFLECT(MeshRenderer) {
+void MeshRenderer::Reflect(Registrar<MeshRenderer>& r) {
     r.Base<Renderer>();
-    r.Field("sharedMesh", &MeshRenderer::sharedMesh);
+    GATEHOLD_FIELDS(r, sharedMesh);
 }
 
 }  // namespace platform

@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "platform/data/TypeInfo.h"
 #include "platform/render/Renderer.h"
 
 namespace platform {
 
 class MeshRenderer : public Renderer {
   public:
+    static void Reflect(Registrar<MeshRenderer>& r);
     std::string sharedMesh;
 };
 

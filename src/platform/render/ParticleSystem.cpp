@@ -11,35 +11,21 @@
 
 namespace platform {
 
-GATEHOLD_ENUM(ParticleSystemStopBehavior, StopEmitting, StopEmittingAndClear);
-GATEHOLD_ENUM(ParticleSystemStopAction, None, Disable, Destroy, Callback);
-
-GATEHOLD_REFLECT(ParticleBurst) {
-    r.Field("time", &ParticleBurst::time);
-    r.Field("count", &ParticleBurst::count);
+void ParticleBurst::Reflect(Registrar<ParticleBurst>& r) {
+    GATEHOLD_FIELDS(r, time, count);
 }
 
-GATEHOLD_REFLECT(ParticleMainModule) {
-    r.Field("duration", &ParticleMainModule::duration);
-    r.Field("loop", &ParticleMainModule::loop);
-    r.Field("playOnAwake", &ParticleMainModule::playOnAwake);
-    r.Field("startDelay", &ParticleMainModule::startDelay);
-    r.Field("startLifetime", &ParticleMainModule::startLifetime);
-    r.Field("simulationSpeed", &ParticleMainModule::simulationSpeed);
-    r.Field("maxParticles", &ParticleMainModule::maxParticles);
-    r.Field("useUnscaledTime", &ParticleMainModule::useUnscaledTime);
-    r.Field("stopAction", &ParticleMainModule::stopAction);
+void ParticleMainModule::Reflect(Registrar<ParticleMainModule>& r) {
+    GATEHOLD_FIELDS(r, duration, loop, playOnAwake, startDelay, startLifetime, simulationSpeed,
+                    maxParticles, useUnscaledTime, stopAction);
 }
 
-GATEHOLD_REFLECT(ParticleEmissionModule) {
-    r.Field("enabled", &ParticleEmissionModule::enabled);
-    r.Field("rateOverTime", &ParticleEmissionModule::rateOverTime);
-    r.Field("bursts", &ParticleEmissionModule::bursts);
+void ParticleEmissionModule::Reflect(Registrar<ParticleEmissionModule>& r) {
+    GATEHOLD_FIELDS(r, enabled, rateOverTime, bursts);
 }
 
-GATEHOLD_REFLECT(ParticleSystem) {
-    r.Field("main", &ParticleSystem::main);
-    r.Field("emission", &ParticleSystem::emission);
+void ParticleSystem::Reflect(Registrar<ParticleSystem>& r) {
+    GATEHOLD_FIELDS(r, main, emission);
     r.Method("Play", &ParticleSystem::Play);
     r.Method("Stop", static_cast<void (ParticleSystem::*)(bool)>(&ParticleSystem::StopWith));
     r.Method("Clear", &ParticleSystem::Clear);

@@ -31,11 +31,13 @@ enum class ParticleSystemStopBehavior { StopEmitting, StopEmittingAndClear };
 enum class ParticleSystemStopAction { None, Disable, Destroy, Callback };
 
 struct ParticleBurst {
+    static void Reflect(Registrar<ParticleBurst>& r);
     float time = 0;  // seconds into the cycle
     int count = 30;
 };
 
 struct ParticleMainModule {
+    static void Reflect(Registrar<ParticleMainModule>& r);
     float duration = 5;
     bool loop = true;
     bool playOnAwake = true;
@@ -48,6 +50,7 @@ struct ParticleMainModule {
 };
 
 struct ParticleEmissionModule {
+    static void Reflect(Registrar<ParticleEmissionModule>& r);
     bool enabled = true;
     float rateOverTime = 10;  // particles per second
     std::vector<ParticleBurst> bursts;
@@ -55,6 +58,7 @@ struct ParticleEmissionModule {
 
 class ParticleSystem : public Component {
   public:
+    static void Reflect(Registrar<ParticleSystem>& r);
     ParticleMainModule main;
     ParticleEmissionModule emission;
     // Called when the system stops with stopAction Callback.

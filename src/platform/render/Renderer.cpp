@@ -4,7 +4,7 @@
 
 namespace platform {
 
-GATEHOLD_REFLECT(Renderer) {
+void Renderer::Reflect(Registrar<Renderer>& r) {
     r.Field("materials", &Renderer::m_Slots);
     r.type().SetShownInSnapshots(true);
 }

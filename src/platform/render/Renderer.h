@@ -56,6 +56,7 @@ struct Codec<MaterialSlots> {
 
 class Renderer : public Component {
   public:
+    static void Reflect(Registrar<Renderer>& r);
     // The first slot (nullptr when the renderer has none).
     Material* sharedMaterial() const;
     void SetSharedMaterial(Material* material);

@@ -4,10 +4,9 @@
 
 namespace platform {
 
-GATEHOLD_REFLECT(SkinnedMeshRenderer) {
+void SkinnedMeshRenderer::Reflect(Registrar<SkinnedMeshRenderer>& r) {
     r.Base<Renderer>();
-    r.Field("sharedMesh", &SkinnedMeshRenderer::sharedMesh);
-    r.Field("updateWhenOffscreen", &SkinnedMeshRenderer::updateWhenOffscreen);
+    GATEHOLD_FIELDS(r, sharedMesh, updateWhenOffscreen);
 }
 
 }  // namespace platform

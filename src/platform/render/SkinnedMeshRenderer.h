@@ -5,12 +5,14 @@
 
 #include <string>
 
+#include "platform/data/TypeInfo.h"
 #include "platform/render/Renderer.h"
 
 namespace platform {
 
 class SkinnedMeshRenderer : public Renderer {
   public:
+    static void Reflect(Registrar<SkinnedMeshRenderer>& r);
     std::string sharedMesh;
     // Keep animating while off screen; kept for the viewer.
     bool updateWhenOffscreen = false;

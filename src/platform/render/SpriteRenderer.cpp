@@ -4,12 +4,9 @@
 
 namespace platform {
 
-GATEHOLD_REFLECT(SpriteRenderer) {
+void SpriteRenderer::Reflect(Registrar<SpriteRenderer>& r) {
     r.Base<Renderer>();
-    r.Field("sprite", &SpriteRenderer::sprite);
-    r.Field("color", &SpriteRenderer::color);
-    r.Field("flipX", &SpriteRenderer::flipX);
-    r.Field("flipY", &SpriteRenderer::flipY);
+    GATEHOLD_FIELDS(r, sprite, color, flipX, flipY);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/data/TypeInfo.h"
 #include "platform/math/Math.h"
 #include "platform/render/Renderer.h"
 
@@ -11,6 +12,7 @@ namespace platform {
 
 class SpriteRenderer : public Renderer {
   public:
+    static void Reflect(Registrar<SpriteRenderer>& r);
     std::string sprite;
     Color color = Color::White();
     bool flipX = false;

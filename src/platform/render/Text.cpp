@@ -4,29 +4,20 @@
 
 namespace platform {
 
-GATEHOLD_REFLECT(ColorGradient) {
-    r.Field("name", &ColorGradient::name);
-    r.Field("topLeft", &ColorGradient::topLeft);
-    r.Field("topRight", &ColorGradient::topRight);
-    r.Field("bottomLeft", &ColorGradient::bottomLeft);
-    r.Field("bottomRight", &ColorGradient::bottomRight);
+void ColorGradient::Reflect(Registrar<ColorGradient>& r) {
+    GATEHOLD_FIELDS(r, name, topLeft, topRight, bottomLeft, bottomRight);
 }
 
-GATEHOLD_REFLECT(Text) {
+void Text::Reflect(Registrar<Text>& r) {
     r.Base<Graphic>();
-    r.Field("text", &Text::text);
-    r.Field("fontSize", &Text::fontSize);
-    r.Field("font", &Text::font);
-    r.Field("enableVertexGradient", &Text::enableVertexGradient);
-    r.Field("colorGradient", &Text::colorGradient);
-    r.Field("gradientPresets", &Text::gradientPresets);
+    GATEHOLD_FIELDS(r, text, fontSize, font, enableVertexGradient, colorGradient, gradientPresets);
     r.Method("SetText", &Text::SetText);
     r.Method("SetGradientPreset", static_cast<bool (Text::*)(int)>(&Text::SetGradientPreset));
 }
 
-GATEHOLD_REFLECT(TextMesh) {
+void TextMesh::Reflect(Registrar<TextMesh>& r) {
     r.Base<Text>();
-    r.Field("characterSize", &TextMesh::characterSize);
+    GATEHOLD_FIELDS(r, characterSize);
 }
 
 void Text::SetColorGradient(const ColorGradient& gradient) {

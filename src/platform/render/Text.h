@@ -13,11 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/data/TypeInfo.h"
 #include "platform/render/Graphic.h"
 
 namespace platform {
 
 struct ColorGradient {
+    static void Reflect(Registrar<ColorGradient>& r);
     std::string name;
     Color topLeft = Color::White();
     Color topRight = Color::White();
@@ -35,6 +37,7 @@ struct ColorGradient {
 
 class Text : public Graphic {
   public:
+    static void Reflect(Registrar<Text>& r);
     std::string text;
     float fontSize = 36;
     std::string font;
@@ -56,6 +59,7 @@ class Text : public Graphic {
 // A text placed in the world; characterSize scales its glyphs (metres per font unit).
 class TextMesh : public Text {
   public:
+    static void Reflect(Registrar<TextMesh>& r);
     float characterSize = 1;
 };
 

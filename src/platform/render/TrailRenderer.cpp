@@ -6,15 +6,10 @@
 
 namespace platform {
 
-GATEHOLD_REFLECT(TrailRenderer) {
+void TrailRenderer::Reflect(Registrar<TrailRenderer>& r) {
     r.Base<Renderer>();
-    r.Field("time", &TrailRenderer::time);
-    r.Field("minVertexDistance", &TrailRenderer::minVertexDistance);
-    r.Field("emitting", &TrailRenderer::emitting);
-    r.Field("startWidth", &TrailRenderer::startWidth);
-    r.Field("endWidth", &TrailRenderer::endWidth);
-    r.Field("startColor", &TrailRenderer::startColor);
-    r.Field("endColor", &TrailRenderer::endColor);
+    GATEHOLD_FIELDS(r, time, minVertexDistance, emitting, startWidth, endWidth, startColor,
+                    endColor);
     r.Method("Clear", &TrailRenderer::Clear);
 }
 

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "platform/data/TypeInfo.h"
 #include "platform/math/Math.h"
 #include "platform/render/Renderer.h"
 
@@ -15,6 +16,7 @@ namespace platform {
 
 class TrailRenderer : public Renderer {
   public:
+    static void Reflect(Registrar<TrailRenderer>& r);
     static constexpr int kMaxPoints = 256;
 
     float time = 5;  // seconds a point lives

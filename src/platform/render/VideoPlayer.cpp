@@ -5,13 +5,8 @@
 
 namespace platform {
 
-GATEHOLD_REFLECT(VideoPlayer) {
-    r.Field("clip", &VideoPlayer::clip);
-    r.Field("length", &VideoPlayer::length);
-    r.Field("isLooping", &VideoPlayer::isLooping);
-    r.Field("playOnAwake", &VideoPlayer::playOnAwake);
-    r.Field("playbackSpeed", &VideoPlayer::playbackSpeed);
-    r.Field("onLoopPointReached", &VideoPlayer::onLoopPointReached);
+void VideoPlayer::Reflect(Registrar<VideoPlayer>& r) {
+    GATEHOLD_FIELDS(r, clip, length, isLooping, playOnAwake, playbackSpeed, onLoopPointReached);
     r.Method("Play", &VideoPlayer::Play);
     r.Method("Pause", &VideoPlayer::Pause);
     r.Method("Stop", &VideoPlayer::Stop);

@@ -18,6 +18,7 @@ namespace platform {
 
 class VideoPlayer : public Component {
   public:
+    static void Reflect(Registrar<VideoPlayer>& r);
     std::string clip;
     float length = 0;  // seconds
     bool isLooping = false;

@@ -1,9 +1,9 @@
 // TweenManager: the engine system that owns and updates every tween and sequence.
 //
-// It runs at frame step 6 (FrameStep::Animation), first of its services, after routines and delayed calls and before
-// animators and LateUpdate. Each update advances every playing top-level tween by the frame's
-// scaled deltaTime (or unscaledDeltaTime for tweens set to real time), in creation order.
-// Tweens created during the update (from callbacks) are updated from the next frame; tweens
+// It runs at frame step 6 (FrameStep::Animation), first of its services, after routines and delayed
+// calls and before animators and LateUpdate. Each update advances every playing top-level tween by
+// the frame's scaled deltaTime (or unscaledDeltaTime for tweens set to real time), in creation
+// order. Tweens created during the update (from callbacks) are updated from the next frame; tweens
 // killed during it are skipped. A tween whose target reads destroyed is killed (OnKill, never
 // OnComplete) before it would touch the target; unloading a scene kills the tweens whose target
 // belongs to it, while the objects still exist (the engine's shutdown unloads every scene, so

@@ -11,10 +11,9 @@
 #include "platform/xr/Grabber.h"
 #include "platform/xr/XrInput.h"
 
-GATEHOLD_REFLECT(platform::xr::Grabbable) {
+void platform::xr::Grabbable::Reflect(platform::Registrar<platform::xr::Grabbable>& r) {
     using platform::xr::Grabbable;
-    r.Field("allowOffhandGrab", &Grabbable::allowOffhandGrab);
-    r.Field("grabPoints", &Grabbable::grabPoints);
+    GATEHOLD_FIELDS(r, allowOffhandGrab, grabPoints);
 }
 
 namespace platform::xr {

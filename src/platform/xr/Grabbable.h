@@ -38,6 +38,7 @@ class IGrabHandler {
 
 class Grabbable final : public Component {
   public:
+    static void Reflect(Registrar<Grabbable>& r);
     // Another hand may take the object out of the hand that holds it.
     bool allowOffhandGrab = true;
     // Points a hand must come near to take the object; none: the object's own position.

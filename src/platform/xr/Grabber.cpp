@@ -9,11 +9,9 @@
 #include "platform/xr/Grabbable.h"
 #include "platform/xr/XrInput.h"
 
-GATEHOLD_REFLECT(platform::xr::Grabber) {
+void platform::xr::Grabber::Reflect(platform::Registrar<platform::xr::Grabber>& r) {
     using platform::xr::Grabber;
-    r.Field("controller", &Grabber::controller);
-    r.Field("grabRadius", &Grabber::grabRadius);
-    r.Field("canRelease", &Grabber::canRelease);
+    GATEHOLD_FIELDS(r, controller, grabRadius, canRelease);
     r.Method("ForceRelease", &Grabber::ForceRelease);
 }
 

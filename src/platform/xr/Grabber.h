@@ -29,6 +29,7 @@ class XrInput;
 
 class Grabber final : public Component {
   public:
+    static void Reflect(Registrar<Grabber>& r);
     static constexpr int kVelocitySamples = 4;
 
     Controller controller = Controller::Right;

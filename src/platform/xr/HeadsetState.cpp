@@ -4,11 +4,6 @@
 
 namespace platform::xr {
 
-GATEHOLD_ENUM(Controller, None, Left, Right, Both, Active);
-GATEHOLD_ENUM(Button, None, One, Two, Start, Thumbstick, IndexTrigger, HandTrigger);
-GATEHOLD_ENUM(Axis1D, IndexTrigger, HandTrigger);
-GATEHOLD_ENUM(TrackedNode, Head, LeftHand, RightHand);
-
 HeadsetState HeadsetState::Neutral() {
     HeadsetState s;
     s.head.position = {0, 1.6f, 0};

@@ -2,6 +2,6 @@
 
 #include "platform/data/Reflect.h"
 
-GATEHOLD_REFLECT_NAMED(platform::xr::OverlayLayer, OverlayLayer) {
+void platform::xr::OverlayLayer::Reflect(Registrar<OverlayLayer>& r) {
     r.Field("compositionDepth", &platform::xr::OverlayLayer::compositionDepth);
 }

@@ -9,6 +9,7 @@ namespace platform::xr {
 
 class OverlayLayer : public Component {
   public:
+    static void Reflect(Registrar<OverlayLayer>& r);
     int compositionDepth = 0;  // lower layers are composited first
 };
 

@@ -4,11 +4,10 @@
 #include "platform/object/Transform.h"
 #include "platform/xr/XrInput.h"
 
-GATEHOLD_REFLECT(platform::xr::TrackedPoseDriver) {
+void platform::xr::TrackedPoseDriver::Reflect(
+    platform::Registrar<platform::xr::TrackedPoseDriver>& r) {
     using platform::xr::TrackedPoseDriver;
-    r.Field("node", &TrackedPoseDriver::node);
-    r.Field("trackPosition", &TrackedPoseDriver::trackPosition);
-    r.Field("trackRotation", &TrackedPoseDriver::trackRotation);
+    GATEHOLD_FIELDS(r, node, trackPosition, trackRotation);
 }
 
 namespace platform::xr {

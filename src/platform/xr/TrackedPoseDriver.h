@@ -11,6 +11,7 @@ namespace platform::xr {
 
 class TrackedPoseDriver final : public Component {
   public:
+    static void Reflect(Registrar<TrackedPoseDriver>& r);
     TrackedNode node = TrackedNode::Head;
     bool trackPosition = true;
     bool trackRotation = true;

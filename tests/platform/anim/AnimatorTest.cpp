@@ -12,8 +12,10 @@
 #include "platform/object/GameObject.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/ContentCheck.h"
-#include "platform/scene/ContentFixture.h"
 #include "platform/scene/SceneManager.h"
+#include "support/ContentFixture.h"
+#include "support/LogCount.h"
+#include "support/TestTypes.h"
 #include "support/World.h"
 
 namespace gatehold::test {
@@ -23,6 +25,7 @@ class AnimJournal : public platform::Component,
                     public platform::IAnimatorStateListener,
                     public platform::IAnimationEventReceiver {
   public:
+    static void Reflect(platform::Registrar<AnimJournal>& r);
     std::vector<std::string> lines;
     std::function<void(AnimJournal&)> onExit;
     void OnStateEnter(platform::Animator& a, const platform::AnimatorStateInfo&, int l) override {
@@ -40,8 +43,12 @@ class AnimJournal : public platform::Component,
 
 }  // namespace gatehold::test
 
-GATEHOLD_REFLECT(gatehold::test::AnimJournal) {
+void gatehold::test::AnimJournal::Reflect(platform::Registrar<gatehold::test::AnimJournal>& r) {
     r.Method("Step", &gatehold::test::AnimJournal::Step);
+}
+
+void gatehold::test::RegisterAnimTestTypes() {
+    platform::RegisterType<AnimJournal>();
 }
 
 namespace gatehold::test {
@@ -450,9 +457,7 @@ TEST_F(AnimatorTest, AMissingParameterWarnsOncePerControllerAndIsIgnored) {
     first->SetBool("Level", true);
     second->SetTrigger(Animator::StringToHash("Nope"));
     EXPECT_EQ(first->GetFloat("Level"), 0);
-    std::vector<std::string> warnings;
-    for (const auto& e : log().entries)
-        if (e.level == LogLevel::Warning) warnings.push_back(e.text);
+    const std::vector<std::string> warnings = LoggedTexts(log(), LogLevel::Warning);
     const std::string name = "Animator controller \"" + ctrl.path() + "\": parameter ";
     EXPECT_THAT(warnings,
                 ElementsAre(name + "\"XHit\" does not exist; setting or reading it is ignored",
@@ -622,12 +627,6 @@ TEST_F(AnimatorEnemyControllerTest, AnimatorsNameTheirControllerInSceneData) {
     EXPECT_EQ(a->speed, 2);
     EXPECT_EQ(a->GetCurrentStateName(0), "Idle");
     EXPECT_EQ(a->updateMode, AnimatorUpdateMode::UnscaledTime);
-}
-
-TEST(AnimatorEnemyContent, PassesTheContentCheck) {
-    const auto result = CheckContent(GATEHOLD_CONTENT_DIR);
-    for (const auto& e : result.errors)
-        ADD_FAILURE() << e.ToString();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/scene/ContentCheck.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
+#include "support/TestTypes.h"
 
 namespace gatehold::test {
 namespace {
@@ -157,15 +158,14 @@ TEST(SoundContentCheckTest, BadSoundFileAndUnknownNamesInScenesAreReported) {
 
 class SoundUser : public Component {
   public:
+    static void Reflect(platform::Registrar<SoundUser>& r);
     SoundEffect hit;
     SoundEffect miss{"Shot"};
     std::vector<SoundEffect> volleys;
 };
 
-GATEHOLD_REFLECT(SoundUser) {
-    r.Field("hit", &SoundUser::hit);
-    r.Field("miss", &SoundUser::miss);
-    r.Field("volleys", &SoundUser::volleys);
+void SoundUser::Reflect(platform::Registrar<SoundUser>& r) {
+    GATEHOLD_FIELDS(r, hit, miss, volleys);
 }
 
 class SoundDataTest : public AudioTest {
@@ -249,4 +249,9 @@ TEST_F(SoundDataTest, AudioSourceFromDataPlaysOnAwakeAtItsObject) {
 }
 
 }  // namespace
+
+void RegisterAudioTestTypes() {
+    platform::RegisterType<SoundUser>();
+}
+
 }  // namespace gatehold::test

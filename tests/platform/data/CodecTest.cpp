@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/data/Reflect.h"
-#include "platform/scene/ContentFixture.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/scene/TestTypes.h"
+#include "support/ContentFixture.h"
+#include "support/TestTypes.h"
 #include "support/World.h"
 
 namespace gatehold::test {

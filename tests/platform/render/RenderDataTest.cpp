@@ -16,9 +16,9 @@
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/VideoPlayer.h"
 #include "platform/scene/Content.h"
-#include "platform/scene/ContentFixture.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
+#include "support/ContentFixture.h"
 #include "support/World.h"
 
 namespace gatehold::test {

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ContentFixture.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/LayerMask.h"
 #include "platform/scene/SceneManager.h"
+#include "support/ContentFixture.h"
 #include "support/World.h"
 
 namespace gatehold::test {

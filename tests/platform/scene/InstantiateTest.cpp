@@ -1,11 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ContentFixture.h"
-#include "TestTypes.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
+#include "support/ContentFixture.h"
+#include "support/TestTypes.h"
 #include "support/World.h"
 
 namespace gatehold::test {

@@ -2,10 +2,10 @@
 // rotation used to turn impact effects onto a surface.
 #include <gtest/gtest.h>
 
-#include "ContentFixture.h"
 #include "platform/math/Math.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/SceneManager.h"
+#include "support/ContentFixture.h"
 #include "support/World.h"
 
 namespace gatehold::test {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "XrFixture.h"
 #include "platform/data/LoadError.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/Rigidbody.h"
@@ -14,6 +13,7 @@
 #include "platform/xr/Grabbable.h"
 #include "platform/xr/Grabber.h"
 #include "platform/xr/TrackedPoseDriver.h"
+#include "support/XrFixture.h"
 
 namespace gatehold::test {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "XrFixture.h"
 #include "platform/object/GameObject.h"
 #include "platform/runtime/RunRecord.h"
 #include "support/Process.h"
+#include "support/XrFixture.h"
 
 namespace gatehold::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "Enemies/EnemyFixture.h"
+#include "support/EnemyFixture.h"
 
 #include "Enemies/EnemyRewards.h"
 #include "core/GameplayStatistics.h"

@@ -40,7 +40,7 @@
 #include "platform/xr/ScriptedInputSource.h"
 #include "platform/xr/TrackedPoseDriver.h"
 #include "platform/xr/XrInput.h"
-#include "support/World.h"
+#include "support/GameWorld.h"
 
 namespace gatehold::test {
 
@@ -75,7 +75,7 @@ class HitWall : public platform::Component, public IDamageable {
     platform::Transform* GetTransform() override { return transform(); }
 };
 
-class BowWorld : public WorldTest {
+class BowWorld : public GameWorldTest {
   protected:
     using When = platform::xr::ScriptedInputSource::When;
     using Controller = platform::xr::Controller;

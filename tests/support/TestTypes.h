@@ -26,12 +26,14 @@ class IMarked {
 };
 
 struct Stats {
+    static void Reflect(platform::Registrar<Stats>& r);
     int32_t hp = 10;
     float speed = 1.5f;
     Ref<GameObject> marker;
 };
 
 struct WaveData {
+    static void Reflect(platform::Registrar<WaveData>& r);
     std::string title;
     int32_t count = 0;
     Template enemy;
@@ -39,12 +41,14 @@ struct WaveData {
 };
 
 struct LoopRecord {
+    static void Reflect(platform::Registrar<LoopRecord>& r);
     RecordRef<LoopRecord> next;
 };
 
 // Takes part in every lifecycle hook and holds references of every kind.
 class Probe : public Component {
   public:
+    static void Reflect(platform::Registrar<Probe>& r);
     void Awake() override;
     void OnEnable() override;
     void Start() override;
@@ -79,6 +83,7 @@ class Probe : public Component {
 
 class Marker : public Component, public IMarked {
   public:
+    static void Reflect(platform::Registrar<Marker>& r);
     int Mark() const override { return mark; }
     int32_t mark = 0;
 };
@@ -86,6 +91,7 @@ class Marker : public Component, public IMarked {
 // Every value kind a field can have.
 class Values : public Component {
   public:
+    static void Reflect(platform::Registrar<Values>& r);
     bool flag = false;
     int32_t count = 0;
     uint32_t bits = 0;
@@ -112,7 +118,13 @@ class Values : public Component {
 // A derived component: base fields come first, methods are inherited.
 class SpecialProbe : public Probe {
   public:
+    static void Reflect(platform::Registrar<SpecialProbe>& r);
     int32_t extra = 0;
 };
+
+// The data types the engine tests define, registered by the engine test program's main.
+void RegisterEngineTestTypes();
+void RegisterAudioTestTypes();  // audio/SoundDataTest.cpp
+void RegisterAnimTestTypes();   // anim/AnimatorTest.cpp
 
 }  // namespace gatehold::test

@@ -1,0 +1,7 @@
+#include "GameTypes.h"
+#include "platform/data/Reflect.h"
+#include "tutorial/TutorialPlaceholder.h"
+
+void RegisterTutorialTypes() {
+    platform::RegisterType<TutorialPlaceholder>();
+}
