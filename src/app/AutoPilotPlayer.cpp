@@ -293,6 +293,33 @@ bool AutoPilotPlayer::StepHub(xr::HeadsetState& state, float dt) {
     return true;
 }
 
+void AutoPilotPlayer::StepPresence(xr::HeadsetState& state) {
+    if (m_Options.headsetOffAt < 0 || m_OffDone) return;
+    if (m_OffSince < 0) {
+        if (Time::time() < m_Options.headsetOffAt) return;
+        m_OffSince = m_Now;
+    }
+    m_OffDone = m_Now - m_OffSince >= m_Options.headsetOffFor;
+    state.userPresent = m_OffDone;
+}
+
+bool AutoPilotPlayer::StepSettings(xr::HeadsetState& state, float dt) {
+    for (xr::ControllerState& c : state.controllers)
+        c.Set(xr::Button::Start, false);
+    const bool inLevel = m_View.hasGate() && m_View.bow().holder < 0;
+    const AutoPilotSettingsPlan::Output out =
+        m_Settings.Step(m_View, m_Now, dt, inLevel, m_Hands[1]);
+    if (!out.active) return false;
+    m_Trigger = 0;
+    m_Grip = 0;
+    Hold(state);
+    for (xr::ControllerState& c : state.controllers)
+        c.Set(xr::Button::Start, out.start);
+    state.right().handTrigger = out.grip ? 1.0f : 0.0f;
+    m_Report.settingsClicks = m_Settings.clicks();
+    return true;
+}
+
 void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame) {
     const float dt = frame.unscaledDelta > 0 ? frame.unscaledDelta : 1.0f / 72.0f;
     m_Now += dt;
@@ -307,10 +334,12 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
     } else if (!m_View.levelEnded()) {
         m_OutcomeNoted = false;
     }
+    StepPresence(state);
     if (!m_View.canAct()) {
         Hold(state);
         return;
     }
+    if (StepSettings(state, dt)) return;
     if (StepHub(state, dt)) return;
 
     const PilotBowView& bow = m_View.bow();
