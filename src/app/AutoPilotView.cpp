@@ -97,7 +97,6 @@ bool ColliderCentre(const GameObject& object, Vector3& out) {
             out = col->bounds().center;
             return true;
         }
-    m_Settings.buttons.reserve(32);
     for (const Transform* child : object.transform()->children())
         if (child->gameObject()->activeInHierarchy() && ColliderCentre(*child->gameObject(), out))
             return true;
@@ -112,6 +111,7 @@ AutoPilotView::AutoPilotView() {
     m_BuildPoints.reserve(32);
     m_Explosives.reserve(64);
     m_SwapPoints.reserve(8);
+    m_Settings.buttons.reserve(32);
 }
 
 AutoPilotView::~AutoPilotView() = default;
