@@ -1,5 +1,5 @@
 // The armoury's heavy frames: 200 explosive boxes and grenades going off in one chain within one
-// frame next to 500 enemies (goal: under 3 ms, no allocation once warmed up), and a spun-up ray
+// frame next to 500 enemies (goal: under 3 ms, no allocation once warmed up), and a ray
 // gun firing at its fastest into 500 walking enemies (goal: under 1.5 ms a frame).
 #include <benchmark/benchmark.h>
 
@@ -25,9 +25,10 @@ using namespace platform;
 
 namespace {
 
-// 150 boxes and 50 grenades in a line 3 m apart, among the enemies: setting off the first sets
-// off every other one in the same frame. Grenades go off only by their fuse or a projectile, so
-// the boxes carry the chain and the grenades take the blasts as the targets they are.
+// 150 boxes and 50 grenades on a grid 3 m apart (rows of 20), among the enemies: setting off the
+// first sets off every other box in the same frame. Grenades go off only by their fuse or a
+// projectile, so the boxes carry the chain and the grenades take the blasts as the targets they
+// are; every fourth column is grenades, so a blast reaches 7 m to carry the chain across them.
 struct Chain {
     std::vector<Weapons::ExplosiveBox*> boxes;
     std::vector<GameObject*> all;
@@ -46,7 +47,7 @@ struct Chain {
             } else {
                 go->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
                 auto* box = go->AddComponent<Weapons::ExplosiveBox>();
-                box->m_radius = 5;
+                box->m_radius = 7;
                 box->m_damage = 10;
                 box->m_health = 1;
                 boxes.push_back(box);
@@ -121,10 +122,11 @@ void BM_RayGunFrame(benchmark::State& state) {
         shooter->m_ShootPointAndDirection.emplace_back(m->transform());
     }
     shooter->m_Reloader = reloader;
+    // At its top rate from the first shot (a spin-up would take a quarter of this magazine).
     shooter->m_MaxAmmo = 1000000;
-    shooter->m_FiringRate = 0.3f;
+    shooter->m_FiringRate = 0.07f;
     shooter->m_MaxFiringRate = 0.07f;
-    shooter->m_InertiaWeapon = true;
+    shooter->m_InertiaWeapon = false;
     shooter->isAuto = true;
     shooter->m_NormalDamage = 1;
     shooter->m_RayMask = LayerMask(~0);
@@ -133,7 +135,7 @@ void BM_RayGunFrame(benchmark::State& state) {
     shooter->_EnemyMask = LayerMask(~0);
     gun->SetActive(true);
     grabber->GrabInternal(*grab);
-    // Spun up: a few seconds of fire before timing.
+    // A few seconds of fire before timing.
     for (int f = 0; f < 360; ++f)
         level.engine().Frame();
     const uint64_t before = gatehold::bench::AllocationCount();

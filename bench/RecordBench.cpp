@@ -62,14 +62,14 @@ class CaptureHooks final : public RunHooks {
     void AfterFrame(platform::Engine& engine) override {
         if (++m_Frame % 2) return;
         const auto t0 = std::chrono::steady_clock::now();
-        m_Capture.Capture(engine, &m_Frames2[m_Which ^ 1], m_Frames2[m_Which]);
+        m_Capture.Capture(engine, m_View);
         m_Text.clear();
-        platform::view::AppendChanges(&m_Frames2[m_Which ^ 1], m_Frames2[m_Which], m_Text);
+        platform::view::AppendChanges(&m_Sent, m_View, m_Text);
+        m_Sent = m_View;
         const auto t1 = std::chrono::steady_clock::now();
         seconds += std::chrono::duration<double>(t1 - t0).count();
         bytes += static_cast<double>(m_Text.size());
         ++captures;
-        m_Which ^= 1;
     }
     bool PilotPlays() const override { return true; }
 
@@ -79,8 +79,7 @@ class CaptureHooks final : public RunHooks {
   private:
     int64_t m_Frames, m_Frame = 0;
     platform::view::Capturer m_Capture{{.detail = true}};
-    platform::view::ViewFrame m_Frames2[2];
-    int m_Which = 0;
+    platform::view::ViewFrame m_View, m_Sent;  // as captured; as the page was sent it
     std::string m_Text;
 };
 

@@ -20,7 +20,8 @@ void Distributor::Reflect(platform::Registrar<Distributor>& r) {
     GATEHOLD_FIELDS(r, m_MainSocket, m_TextDisplay, m_PoolObject, m_NbObjMax, m_FabricationTime,
                     m_LimitedMode, m_OnGrabSound);
     r.Validate([](Distributor& d, const DataNode& node, LoadContext& ctx) {
-        if (!d.m_MainSocket)
+        // The reference resolves after validation: the data must name it.
+        if (!node.Has("m_MainSocket"))
             ctx.Tolerated(node,
                           "a dispenser needs \"m_MainSocket\", whose children are its "
                           "sockets");

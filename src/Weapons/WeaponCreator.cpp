@@ -31,7 +31,11 @@ void WeaponCreator::CreateObject() {
         return;
     }
     GameObject* weapon = Instantiate(m_WeaponToCreate, transform());
-    if (weapon) holder->InitWithObj(weapon);
+    if (!weapon) return;
+    // The player's own weapon keeps its template's name ("Bow", not a copy's "Bow(Clone)"): the
+    // rig's weapons are found and shown by name.
+    weapon->name = m_WeaponToCreate->name;
+    holder->InitWithObj(weapon);
 }
 
 }  // namespace Weapons

@@ -14,7 +14,8 @@ class WeaponCreator : public platform::Component {
     bool m_IsInHub = false;
 
     void Awake() override;
-    // A new copy of the template, stored into the holder; nothing without a template or holder.
+    // A new copy of the template (named as the template), stored into the holder; nothing
+    // without a template or holder.
     void CreateObject();
 };
 

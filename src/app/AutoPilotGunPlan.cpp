@@ -26,6 +26,11 @@ void AutoPilotGunPlan::Enter(State s, float now) {
     m_Pulled = false;
 }
 
+void AutoPilotGunPlan::NewShotErrors(const AutoPilotSkill& skill) {
+    m_ErrYaw = Gaussian(m_Random) * skill.aimSpread;
+    m_ErrPitch = Gaussian(m_Random) * skill.aimSpread;
+}
+
 const PilotTarget* AutoPilotGunPlan::Pick(const AutoPilotView& view,
                                           std::span<const PilotTarget> targets) const {
     const PilotGunView& gun = view.gun();
@@ -79,7 +84,10 @@ bool AutoPilotGunPlan::Step(const AutoPilotView& view, std::span<const PilotTarg
     m_HandRotation = hand.rotation();
 
     // Rounds that left the gun.
-    if (holding && m_LastAmmo > gun.ammo) report.gunShots += m_LastAmmo - gun.ammo;
+    if (holding && m_LastAmmo > gun.ammo) {
+        report.gunShots += m_LastAmmo - gun.ammo;
+        NewShotErrors(skill);  // every shot is aimed afresh
+    }
     m_LastAmmo = holding ? gun.ammo : -1;
 
     switch (m_State) {
@@ -154,12 +162,14 @@ bool AutoPilotGunPlan::Step(const AutoPilotView& view, std::span<const PilotTarg
         m_TargetKind = target->kind;
         m_TargetVelocity = Vector3(0);
         m_AcquiredAt = now;
+        NewShotErrors(skill);
     } else if (dt > 0) {
         m_TargetVelocity =
             m::Lerp(m_TargetVelocity, (target->point - m_TargetPoint) / dt, kVelocityBlend);
     }
     m_TargetPoint = target->point;
-    const Vector3 direction = AimDirection(view, *target);
+    // The hand is never perfectly true: the line it holds is this shot's error off the aim.
+    const Vector3 direction = TurnedBy(AimDirection(view, *target), m_ErrYaw, m_ErrPitch);
     m_AimLocal = m::Normalize(view.ToRigDirection(direction));
     hand.MoveTowards(shoulder + m_AimLocal * kStance, HandRotationFor(view, direction), dt);
 

@@ -12,6 +12,8 @@
 //
 // It takes the gun while enemies are within the gun's reach during a wave, and gives the hand
 // back when none has been for a moment (souls, the wave starter and far enemies are the bow's).
+// Its hand is as true as the skill's aim spread: every shot and every new target draws a fresh
+// error off the line, and the trigger waits until the muzzle holds that line.
 // It sees only what a player sees (AutoPilotView) and acts only through the hand it is given.
 #pragma once
 
@@ -21,6 +23,7 @@
 #include "app/AutoPilotHand.h"
 #include "app/AutoPilotView.h"
 #include "platform/math/Math.h"
+#include "platform/runtime/Random.h"
 
 namespace app {
 
@@ -41,6 +44,9 @@ class AutoPilotGunPlan {
         float grip = 0;
         float trigger = 0;
     };
+
+    // `seed` starts the plan's own generator (the hand's aim errors).
+    explicit AutoPilotGunPlan(uint32_t seed = 0) : m_Random(seed) {}
 
     State state() const { return m_State; }
     bool HasHand() const { return m_State != State::Idle; }
@@ -65,6 +71,8 @@ class AutoPilotGunPlan {
                                          const platform::Vector3& worldDirection) const;
     platform::Vector3 AimDirection(const AutoPilotView& view, const PilotTarget& target) const;
     void Enter(State s, float now);
+    // The hand's error for the next shot, from the skill's spread.
+    void NewShotErrors(const AutoPilotSkill& skill);
 
     State m_State = State::Idle;
     float m_Since = 0;
@@ -78,6 +86,8 @@ class AutoPilotGunPlan {
     platform::Vector3 m_AimLocal{0, 0, 1};
     platform::Quaternion m_HandRotation{1, 0, 0, 0};  // the hand's, rig space, this frame
     float m_AcquiredAt = 0;
+    platform::RandomGenerator m_Random;
+    float m_ErrYaw = 0, m_ErrPitch = 0;  // degrees, this shot's
 };
 
 }  // namespace app

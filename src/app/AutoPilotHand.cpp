@@ -23,4 +23,18 @@ void AutoPilotHand::MoveTowards(const platform::Vector3& goal,
     m_Rotation = m::RotateTowards(m_Rotation, goalRotation, maxTurnRate * dt);
 }
 
+float Gaussian(platform::RandomGenerator& random) {
+    float u1 = random.Value();
+    const float u2 = random.Value();
+    if (u1 < 1e-7f) u1 = 1e-7f;
+    return std::sqrt(-2.0f * std::log(u1)) * std::cos(6.2831853f * u2);
+}
+
+platform::Vector3 TurnedBy(const platform::Vector3& direction, float yaw, float pitch) {
+    const platform::Vector3 side = m::Normalize(m::Cross(m::Up, direction));
+    const platform::Quaternion err =
+        m::AngleAxis(yaw, m::Up) * m::AngleAxis(pitch, m::SqrMagnitude(side) > 0 ? side : m::Right);
+    return m::Normalize(err * direction);
+}
+
 }  // namespace app

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/math/Math.h"
+#include "platform/runtime/Random.h"
 
 namespace app {
 
@@ -36,5 +37,11 @@ class AutoPilotHand {
     platform::Quaternion m_Rotation{1, 0, 0, 0};
     float m_Speed = 0;
 };
+
+// A standard normal draw (Box-Muller) from a pilot's own generator.
+float Gaussian(platform::RandomGenerator& random);
+// `direction` as a hand that is off by `yaw` degrees about the vertical and `pitch` degrees about
+// its side sends it (unit length).
+platform::Vector3 TurnedBy(const platform::Vector3& direction, float yaw, float pitch);
 
 }  // namespace app

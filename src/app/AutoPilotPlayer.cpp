@@ -61,7 +61,8 @@ AutoPilotPlayer::AutoPilotPlayer(const AutoPilotOptions& options)
     : m_Options(options),
       m_Skill(AutoPilotSkill::FromLevel(options.skill)),
       // Its own stream, apart from the game's generator that the same seed also starts.
-      m_Random(static_cast<uint32_t>(options.seed ^ (options.seed >> 32) ^ 0x5bd1e995u)) {
+      m_Random(static_cast<uint32_t>(options.seed ^ (options.seed >> 32) ^ 0x5bd1e995u)),
+      m_GunPlan(static_cast<uint32_t>(options.seed ^ (options.seed >> 32) ^ 0x9e3779b9u)) {
     m_Targets.reserve(512);
     m_SoulTargets.reserve(256);
     for (AutoPilotHand& h : m_Hands)
@@ -186,18 +187,10 @@ void AutoPilotPlayer::Start(const xr::HeadsetState& state) {
     if (bow.present) m_BowHand = reach(1) < reach(0) ? 1 : 0;
 }
 
-float AutoPilotPlayer::Gaussian() {
-    // Box-Muller on the pilot's generator.
-    float u1 = m_Random.Value();
-    const float u2 = m_Random.Value();
-    if (u1 < 1e-7f) u1 = 1e-7f;
-    return std::sqrt(-2.0f * std::log(u1)) * std::cos(6.2831853f * u2);
-}
-
 void AutoPilotPlayer::NewShotErrors() {
-    m_ErrYaw = Gaussian() * m_Skill.aimSpread;
-    m_ErrPitch = Gaussian() * m_Skill.aimSpread;
-    m_ErrLead = Gaussian() * m_Skill.leadError;
+    m_ErrYaw = Gaussian(m_Random) * m_Skill.aimSpread;
+    m_ErrPitch = Gaussian(m_Random) * m_Skill.aimSpread;
+    m_ErrLead = Gaussian(m_Random) * m_Skill.leadError;
 }
 
 void AutoPilotPlayer::Track(const PilotTarget* target, float dt) {
@@ -241,10 +234,7 @@ bool AutoPilotPlayer::Aim(const Vector3& origin, float speed, Vector3& direction
     if (!sol.reachable) return false;
     flight = sol.time;
     // The hand is never perfectly true: this shot's error turns the line a little.
-    const Vector3 side = m::Normalize(m::Cross(m::Up, sol.direction));
-    const Quaternion err = m::AngleAxis(m_ErrYaw, m::Up) *
-                           m::AngleAxis(m_ErrPitch, m::SqrMagnitude(side) > 0 ? side : m::Right);
-    direction = m::Normalize(err * sol.direction);
+    direction = TurnedBy(sol.direction, m_ErrYaw, m_ErrPitch);
     return true;
 }
 

@@ -112,7 +112,6 @@ class AutoPilotPlayer final : public AutoPilot {
     bool Aim(const platform::Vector3& origin, float speed, platform::Vector3& direction,
              float& flight) const;
     void NewShotErrors();
-    float Gaussian();
     void Release(float dt);
     // The hub: the right hand presses buttons, the left rests. Answers false outside the hub.
     bool StepHub(platform::xr::HeadsetState& state, float dt);

@@ -67,6 +67,17 @@ void FindBarePoints(const std::string& file, const platform::DataNode& object,
         FindBarePoints(file, children[i], errors);
 }
 
+// Calls `visit(component)` for every component of `objects` and their children.
+template <typename Visit>
+void EachComponent(const platform::DataNode& objects, const Visit& visit) {
+    for (size_t i = 0; i < objects.Size(); ++i) {
+        const platform::DataNode components = objects[i].Member("components");
+        for (size_t c = 0; c < components.Size(); ++c)
+            visit(components[c]);
+        EachComponent(objects[i].Member("children"), visit);
+    }
+}
+
 }  // namespace
 
 std::vector<LevelScene> FindLevelScenes(const std::string& root,
@@ -138,6 +149,43 @@ platform::LoadErrors CheckTargetPoints(const std::string& root,
         platform::JsonDocument doc;
         if (ReadDocument(root, file, doc)) FindBarePoints(file, doc.root(), errors);
     }
+    return errors;
+}
+
+platform::LoadErrors CheckLockKeys(const std::string& root,
+                                   const platform::ProjectSettings& settings) {
+    std::vector<std::string> files;
+    std::vector<platform::JsonDocument> scenes;
+    for (const auto& [name, file] : settings.scenes) {
+        platform::JsonDocument doc;
+        if (!ReadDocument(root, file, doc)) continue;  // the content check reports it
+        files.push_back(file);
+        scenes.push_back(std::move(doc));
+    }
+    // The keys the first launch writes.
+    std::vector<std::string> known;
+    for (const platform::JsonDocument& doc : scenes)
+        EachComponent(doc.root().Member("objects"), [&](const platform::DataNode& c) {
+            if (c.Member("type").AsString() != "OnFirstGameLaunch") return;
+            platform::JsonDocument setup;
+            if (!ReadDocument(root, c.Member("InitialVariables").AsString(), setup)) return;
+            for (std::string& key : setup.root().Member("BoolSetup").Keys())
+                known.push_back(std::move(key));
+        });
+    platform::LoadErrors errors;
+    for (size_t i = 0; i < scenes.size(); ++i)
+        EachComponent(scenes[i].root().Member("objects"), [&](const platform::DataNode& c) {
+            if (c.Member("type").AsString() != "SimpleSceneLoading") return;
+            const platform::DataNode always = c.Member("m_AlwaysUnlocked");
+            if (always.IsBool() && always.AsBool()) return;
+            const platform::DataNode key = c.Member("m_LockKey");
+            const std::string name = key.IsString() ? key.AsString() : "";
+            if (std::find(known.begin(), known.end(), name) != known.end()) return;
+            errors.push_back({files[i], key.IsMissing() ? c.pointer() : key.pointer(),
+                              "lock key \"" + name +
+                                  "\" is not set by the first launch (BoolSetup): the entry "
+                                  "never loads"});
+        });
     return errors;
 }
 

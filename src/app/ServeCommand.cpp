@@ -257,9 +257,9 @@ class LiveHooks final : public RunHooks {
 
     void AfterFrame(platform::Engine& engine) override {
         if (++m_Frames % kStateEvery != 0 && !m_Viewer.paused()) return;
-        const StateFrame* last = m_Viewer.last();
         StateFrame& f = m_Viewer.Next();
-        m_Capture.Capture(engine, last ? &last->view : nullptr, f.view);
+        m_Capture.Capture(engine, m_View);
+        f.view = m_View;
         if (const auto* xr = platform::xr::XrInput::Current())
             for (int h = 0; h < 2; ++h) {
                 const auto v = xr->VibrationOf(h == 0 ? platform::xr::Controller::Left
@@ -287,6 +287,7 @@ class LiveHooks final : public RunHooks {
     Viewer m_Viewer;
     server::RemoteInputSource m_Remote;
     platform::view::Capturer m_Capture;
+    platform::view::ViewFrame m_View;  // the world as last captured
     Clock::time_point m_Next{};
     int64_t m_Frames = 0;
 };

@@ -310,7 +310,10 @@ void MenuManager::ClearPrefs() {
 }
 
 TeleportationManager* MenuManager::TpManager() const {
-    return m_TPManager.Get();
+    // The menu lives in the base scene and the manager in the level: without one set, the
+    // current level's manager.
+    if (TeleportationManager* tp = m_TPManager.Get()) return tp;
+    return TeleportationManager::_Instance.Get();
 }
 
 bool MenuManager::UsesJump() const {

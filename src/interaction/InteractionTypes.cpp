@@ -13,6 +13,7 @@
 #include "interaction/TargetPointFinder.h"
 #include "interaction/TargetPointLogic.h"
 #include "interaction/TeleportPointLogic.h"
+#include "interaction/TeleportationManager.h"
 #include "interaction/Ui_Element_Display.h"
 #include "interaction/VRInput.h"
 #include "platform/data/Enum.h"
@@ -33,6 +34,7 @@ void RegisterInteractionTypes() {
     platform::RegisterType<TargetPointFinder>();
     platform::RegisterType<TargetPointLogic>();
     platform::RegisterType<TeleportPointLogic>();
+    platform::RegisterType<TeleportationManager>();
     platform::RegisterType<Ui_Element_Display>();
     platform::RegisterType<VRInput>();
     GATEHOLD_ENUM(EngagedHand, none, right, left, both);

@@ -14,7 +14,7 @@ void NavMeshSnap::Awake() {
 }
 
 void NavMeshSnap::OnDestroy() {
-    m_Snappers.clear();
+    std::erase_if(m_Snappers, [this](const Ref<NavMeshSnap>& r) { return !r || r.Get() == this; });
 }
 
 Vector3 NavMeshSnap::SnapLocation() const {

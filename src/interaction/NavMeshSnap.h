@@ -1,5 +1,6 @@
-// NavMeshSnap: a place the free teleport point snaps to. Snappers register when they are created;
-// when any snapper is destroyed the whole list is emptied (snappers belong to one level).
+// NavMeshSnap: a place the free teleport point snaps to. Snappers register when they are created,
+// in creation order, and a destroyed snapper leaves the list (only itself: the snappers of the
+// next scene may already be there).
 #pragma once
 
 #include <vector>

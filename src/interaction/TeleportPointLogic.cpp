@@ -1,5 +1,6 @@
 #include "interaction/TeleportPointLogic.h"
 
+#include "interaction/TeleportationManager.h"
 #include "platform/data/Reflect.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
@@ -8,7 +9,7 @@ using namespace platform;
 
 void TeleportPointLogic::Reflect(platform::Registrar<TeleportPointLogic>& r) {
     r.Base<TargetPointLogic>();
-    GATEHOLD_FIELDS(r, m_Player);
+    GATEHOLD_FIELDS(r, Info, m_Player);
 }
 
 void TeleportPointLogic::Init() {
@@ -21,4 +22,15 @@ bool TeleportPointLogic::CanDisplayFeedback() {
     const Transform* player = m_Player.Get();
     if (!player) return true;
     return math::Distance(transform()->position(), player->position()) >= m_RangeDisplay;
+}
+
+std::span<const MenuInfo> TeleportPointLogic::GetMenuInfo() {
+    Info.m_ConfirmDelegate = ConfirmDelegate::Of<&TeleportPointLogic::DoTP>(this);
+    Info.m_Info.clear();
+    return {&Info, 1};
+}
+
+bool TeleportPointLogic::DoTP() {
+    return TeleportationManager::TeleportPlayerTo(
+        Vector3(m_JoystickDirection.x, m_JoystickDirection.y, 0), transform(), m_Controller);
 }

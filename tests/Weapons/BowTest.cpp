@@ -444,9 +444,9 @@ TEST_F(BowTest, DeactivatingTheBowShootsADeepDrawAndZeroesTheString) {
 namespace gatehold::test {
 namespace {
 
-// The shipped bow: on the rig within reach of the left hand at rest (the bow hand of a
-// right-handed player), with its draw nodes, string animation and a table the level's storage
-// shares.
+// The shipped bow: in its holder on the rig's body within reach of the left hand at rest (the bow
+// hand of a right-handed player), with its draw nodes, string animation and a table the level's
+// storage shares.
 class BowContentTest : public GameWorldTest {};
 
 TEST_F(BowContentTest, TheRigsBowIsWithinReachOfTheBowHandAndSharesTheLevelsTable) {
@@ -456,9 +456,13 @@ TEST_F(BowContentTest, TheRigsBowIsWithinReachOfTheBowHandAndSharesTheLevelsTabl
     auto& scenes = platform::SceneManager::Get();
     scenes.UseContent(content);
     engine().Service<platform::AudioSystem>().LoadRegistry(*content, errors);
-    ASSERT_NE(scenes.LoadSceneNow("BASE", &errors), nullptr);
-    ASSERT_NE(scenes.LoadSceneNow("NOVA_01", &errors), nullptr);
+    platform::Scene* base = scenes.LoadSceneNow("BASE", &errors);
+    ASSERT_NE(base, nullptr);
+    platform::Scene* level = scenes.LoadSceneNow("NOVA_01", &errors);
+    ASSERT_NE(level, nullptr);
     EXPECT_TRUE(errors.empty()) << errors.size();
+    // No ride in the drop pod: it would hide the bow until it lands.
+    level->FindByPath("DropPod")->SetActive(false);
     Frame();
 
     auto* bow = platform::FindFirstObjectOfType<Weapons::Bow>();
@@ -470,8 +474,8 @@ TEST_F(BowContentTest, TheRigsBowIsWithinReachOfTheBowHandAndSharesTheLevelsTabl
     EXPECT_NE(bow->m_animator->parameterCount(), 0);
     EXPECT_FALSE(bow->m_Laser->enabled());
 
-    const platform::Transform* rig = bow->transform()->parent();
-    ASSERT_NE(rig, nullptr);
+    EXPECT_EQ(bow->gameObject()->name, "Bow");
+    const platform::Transform* rig = base->FindByPath("PlayerRig")->transform();
     const Vector3 leftAtRest =
         rig->TransformPoint(platform::xr::HeadsetState::Neutral().left().pose.position);
     EXPECT_LE(bow->GetComponent<platform::xr::Grabbable>()->DistanceTo(leftAtRest), 0.1f);

@@ -15,6 +15,7 @@
 #include "Weapons/BaseWeapon.h"
 #include "Weapons/BulletShooter.h"
 #include "Weapons/BulletShooterRaycast.h"
+#include "Weapons/KindTable.h"
 #include "Weapons/Projectile.h"
 #include "Weapons/SpecialWeaponProjectiles.h"
 #include "Weapons/WeaponReloader.h"
@@ -83,23 +84,7 @@ class GunWorld : public GameWorldTest {
         rounds = RoundPool("Bullet", 8);
         explosives = RoundPool("Bullet_Explosive", 4);
 
-        table = std::make_shared<Weapons::SpecialWeaponProjectiles>();
-        const std::pair<const char*, BonusType> kinds[] = {
-            {"Bullet_Sniper", BonusType::sniperArrow},
-            {"Bullet_Explosive", BonusType::explosiveArrow},
-            {"Bullet_Multi", BonusType::multiArrow},
-            {"Bullet", BonusType::none}};
-        for (const auto& [pool, bonus] : kinds) {
-            Weapons::ProjectileInfo info;
-            info.m_Proj = PooledObject(pool);
-            info.m_BonusType = bonus;
-            info.m_MaxAmount = bonus == BonusType::none ? 0 : 2;
-            info.m_Cooldown = 10;
-            info.m_SoundOnEquip = platform::SoundEffect("Equip");
-            info.m_Info.m_Color =
-                bonus == BonusType::none ? platform::Color::White() : platform::Color::Red();
-            table->m_ProjectilesInfo.push_back(info);
-        }
+        table = KindTable("Bullet_Sniper", "Bullet_Explosive", "Bullet_Multi", "Bullet");
         auto* store = Create("Storage")->AddComponent<Weapons::ArrowStorage>();
         store->m_WeaponsProjectiles.emplace_back(table, "records/table.json");
         store->Awake();  // sized by the table set after its creation

@@ -210,6 +210,7 @@ TEST_F(HolderTest, TheCreatorFillsItsHolderWithACopyOfItsTemplate) {
     GameObject* bow = holder->m_ObjectStored.Get();
     ASSERT_NE(bow, nullptr);
     EXPECT_EQ(bow->transform()->parent(), rig->transform());
+    EXPECT_EQ(bow->name, "BowTpl");   // named as its template, not as a copy
     EXPECT_FALSE(bow->activeSelf());  // hidden until shown
     holder->ActivateObject();
     EXPECT_TRUE(bow->activeSelf());

@@ -84,6 +84,9 @@ TEST(ArmouryProgramTest, TheCheckReportsFaultyGunsDispensersAndSkinLists) {
         << R"({ "name": "BrokenGun", "components": [ { "type": "BulletShooter", "m_MaxAmmo": 0 } ] })";
     std::ofstream(dir.path() / "prefabs/weapons/broken_dispenser.json")
         << R"({ "name": "Broken", "components": [ { "type": "Distributor" } ] })";
+    std::ofstream(dir.path() / "prefabs/weapons/good_dispenser.json")
+        << R"({ "name": "Good", "components": [ { "type": "Distributor", "m_MainSocket": "Sockets",
+              "m_PoolObject": "Grenade" } ], "children": [ { "name": "Sockets" } ] })";
     std::ofstream(dir.path() / "records/skins/broken.json")
         << R"({ "type": "SkinList", "Skinnable": "gun", "m_Models": [ { "modelName": "Spare",
               "meshModel": "m", "modelSkins": [ { "textureName": "x", "isLock": false,
@@ -98,6 +101,7 @@ TEST(ArmouryProgramTest, TheCheckReportsFaultyGunsDispensersAndSkinLists) {
           "\"m_MainSocket\"",
           "records/skins/broken.json: /m_Models/0/modelSkins/0: names no texture"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    EXPECT_EQ(r.out.find("good_dispenser.json"), std::string::npos) << r.out;
 }
 
 }  // namespace

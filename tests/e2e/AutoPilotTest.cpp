@@ -65,6 +65,19 @@ TEST(AutoPilotPlayTest, WinsNovaAtTheDefaultSkillAndTheSameSeedReplaysTheSameRec
     EXPECT_GE(evolved, 2);
     EXPECT_GT(spent, 0);
     EXPECT_GT(kills, 0);
+    // It bought a gun at a swap point and shot with the guns on its body.
+    int bought = 0, bowKills = 0, rounds = 0, gunKills = 0;
+    const size_t armoury = first.out.find("autopilot armoury: ");
+    ASSERT_NE(armoury, std::string::npos) << first.out;
+    ASSERT_EQ(std::sscanf(first.out.c_str() + armoury,
+                          "autopilot armoury: guns bought %d, bow %d kills, gun %d rounds %d kills",
+                          &bought, &bowKills, &rounds, &gunKills),
+              4)
+        << first.out;
+    EXPECT_GE(bought, 1);
+    EXPECT_GT(rounds, 0);
+    EXPECT_GT(gunKills, 0);
+    EXPECT_GT(bowKills, 0);
     EXPECT_NE(rec1.find("\"outcome\":\"won\""), std::string::npos);
     EXPECT_EQ(second.out, first.out);
     EXPECT_TRUE(rec1 == rec2) << "same content, seed and input: the same record";

@@ -286,7 +286,8 @@ TEST_F(MenuTest, HandAndLocomotionChoicesAreStoredAndMarked) {
     EXPECT_TRUE(menu->HighlightRight_JUMP->m_selected);
     EXPECT_FALSE(menu->HighlightLeft_TP->m_selected);
     auto* tp = Create("Teleports")->AddComponent<TeleportationManager>();
-    menu->m_TPManager = tp;
+    EXPECT_TRUE(tp->m_useTranslate) << "a level's manager starts with the stored mode";
+    tp->m_useTranslate = false;
     EXPECT_FALSE(menu->UsesJump()) << "the level's manager holds the mode";
     menu->SetTPMode_JUMP();
     EXPECT_TRUE(tp->m_useTranslate);

@@ -190,9 +190,9 @@ class FreePointTest : public HandInputTest {
          "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 0.5},
                         {"type": "NavMeshSnap", "m_SnapLocation": "Snap/Spot"}],
          "children": [{"name": "Spot", "position": [0, 0, 1]}]},
+        {"name": "Teleports", "components": [{"type": "TeleportationManager"}]},
         {"name": "Free", "active": false,
-         "components": [{"type": "SimpleSelectorLogic", "m_Type": "TP", "Info": {"m_Info": ""}},
-                        {"type": "TeleportPointLogic", "m_Type": "TP"},
+         "components": [{"type": "TeleportPointLogic", "m_Type": "TP"},
                         {"type": "TargetPoint"}]}]})";
 
     void SetUp() override {
@@ -231,12 +231,14 @@ TEST_F(FreePointTest, ThePointFollowsTheGroundAndSnaps) {
     EXPECT_FALSE(free->activeSelf());
 }
 
-TEST_F(FreePointTest, TheLockOwnsTheFreePointsPlayerFlag) {
+TEST_F(FreePointTest, AConfirmTeleportsThereAndTheLockOwnsTheFreePointsPlayerFlag) {
     Stick(Controller::Left, {0, 0.9f});
     Aim({-2, 0, 6});
     Frame();
+    const Vector3 target = free->transform()->position();
     Trigger(Controller::Left, true);
     Frame();
+    ExpectNear(rig->position(), target);
     auto* logic = free->GetComponent<TeleportPointLogic>();
     EXPECT_TRUE(left->m_FreeTpLock);
     EXPECT_TRUE(logic->_HasPlayer);

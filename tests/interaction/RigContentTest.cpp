@@ -1,9 +1,11 @@
 // The shipped rig and level, played through the headset the way a player (or the autopilot)
 // does: grip the bow at the left hand's rest pose, bring the right hand to the nock point, pull
-// the index trigger, draw back, let go.
+// the index trigger, draw back, let go. The bow and a pistol hang in holders on the body.
 #include <gtest/gtest.h>
 
 #include "Weapons/Bow.h"
+#include "Weapons/BulletShooterRaycast.h"
+#include "Weapons/CallbackHolder.h"
 #include "core/GameplayStatistics.h"
 #include "interaction/ControllerInput.h"
 #include "interaction/PlayerHandInput.h"
@@ -36,10 +38,11 @@ class RigContentTest : public XrTest {
         engine().Service<AudioSystem>().LoadRegistry(*content, errors);
         base = scenes.LoadSceneNow("BASE", &errors);
         ASSERT_NE(base, nullptr);
-        ASSERT_NE(scenes.LoadSceneNow("NOVA_01", &errors), nullptr);
+        Scene* level = scenes.LoadSceneNow("NOVA_01", &errors);
+        ASSERT_NE(level, nullptr);
         ASSERT_TRUE(errors.empty()) << errors.front().ToString();
-        // Taken before the first frame: the level's drop pod seats the rig (and parents it into
-        // the level) in its first frame.
+        // No ride in the drop pod: it would hide the weapons on the body until it lands.
+        level->FindByPath("DropPod")->SetActive(false);
         rig = base->FindByPath("PlayerRig")->transform();
         Frame();
         input = ControllerInput::Instance();
@@ -97,6 +100,35 @@ TEST_F(RigContentTest, TheLevelsInputFindsTheBaseRigAndTheBowHangsAtTheLeftHand)
     Frame();
     EXPECT_FALSE(hands->m_LeftHand->m_HandRenderer->enabled()) << "the bow hand's model hides";
     EXPECT_TRUE(hands->m_RightHand->m_HandRenderer->enabled());
+}
+
+TEST_F(RigContentTest, TheBodyKeepsTheBowAndAPistolAndCallsADroppedBowBack) {
+    auto* bowHolder =
+        base->FindByPath("PlayerRig/Body/BowHolder")->GetComponent<Weapons::CallbackHolder>();
+    auto* gunHolder =
+        base->FindByPath("PlayerRig/Body/GunHolder")->GetComponent<Weapons::CallbackHolder>();
+    ASSERT_NE(bowHolder, nullptr);
+    ASSERT_NE(gunHolder, nullptr);
+    EXPECT_EQ(bowHolder->m_ObjectStored.Get(), bow->gameObject());
+    GameObject* gun = gunHolder->m_ObjectStored.Get();
+    ASSERT_NE(gun, nullptr);
+    EXPECT_NE(gun->GetComponent<Weapons::BulletShooterRaycast>(), nullptr);
+    EXPECT_NE(gun->name.find("Gun"), std::string::npos) << gun->name;
+    // Out of reach of the right hand at rest, so gripping there takes nothing.
+    EXPECT_GT(math::Distance(gun->transform()->position(),
+                             input->m_rightGrabber->transform()->position()),
+              input->m_rightGrabber->grabRadius);
+
+    script.Press(When::Frame(Now()), Controller::Left, Button::HandTrigger);
+    Frame();
+    ASSERT_EQ(input->heldBow(), bow);
+    EXPECT_FALSE(bowHolder->m_ObjectStored);
+    script.Release(When::Frame(Now()), Controller::Left, Button::HandTrigger);
+    Frame();
+    RunFor(0.8f);
+    EXPECT_FALSE(bowHolder->m_ObjectStored) << "called back only a second after the drop";
+    RunFor(0.3f);
+    EXPECT_EQ(bowHolder->m_ObjectStored.Get(), bow->gameObject());
 }
 
 TEST_F(RigContentTest, AFullDrawLetGoShootsTheNockedArrow) {

@@ -15,6 +15,7 @@
 #include "Weapons/ArrowStorage.h"
 #include "Weapons/ArrowsCooldownConfig.h"
 #include "Weapons/Bow.h"
+#include "Weapons/KindTable.h"
 #include "Weapons/Projectile.h"
 #include "Weapons/SpecialWeaponProjectiles.h"
 #include "core/GameplayStatistics.h"
@@ -99,23 +100,7 @@ class BowWorld : public GameWorldTest {
         arrows = MakePool("Arrow", 3);
         explosives = MakePool("Arrow_Explosive", 2);
 
-        table = std::make_shared<Weapons::SpecialWeaponProjectiles>();
-        const std::vector<std::pair<std::string, BonusType>> kinds = {
-            {"Arrow_Sniper", BonusType::sniperArrow},
-            {"Arrow_Explosive", BonusType::explosiveArrow},
-            {"Arrow_Multi", BonusType::multiArrow},
-            {"Arrow", BonusType::none}};
-        for (const auto& [pool, bonus] : kinds) {
-            Weapons::ProjectileInfo info;
-            info.m_Proj = PooledObject(pool);
-            info.m_BonusType = bonus;
-            info.m_MaxAmount = bonus == BonusType::none ? 0 : 2;
-            info.m_Cooldown = 10;
-            info.m_SoundOnEquip = platform::SoundEffect("Equip");
-            info.m_Info.m_Color =
-                bonus == BonusType::none ? platform::Color::White() : platform::Color::Red();
-            table->m_ProjectilesInfo.push_back(info);
-        }
+        table = KindTable("Arrow_Sniper", "Arrow_Explosive", "Arrow_Multi", "Arrow");
         cooldowns = std::make_shared<Weapons::ArrowsCooldownConfig>();
         cooldowns->m_CooldownValues = {10, 2, 10, 1};
 

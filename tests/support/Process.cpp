@@ -131,6 +131,16 @@ std::string ReadText(const std::filesystem::path& path) {
     return ss.str();
 }
 
+bool ReplaceInFile(const std::filesystem::path& path, const std::string& from,
+                   const std::string& to) {
+    std::string text = ReadText(path);
+    const size_t at = text.find(from);
+    if (at == std::string::npos) return false;
+    text.replace(at, from.size(), to);
+    std::ofstream(path) << text;
+    return true;
+}
+
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);

@@ -23,6 +23,9 @@ ProcessResult RunProcessKilled(const std::string& program, const std::vector<std
 
 // A whole file as text (empty when it cannot be read): run records, reports.
 std::string ReadText(const std::filesystem::path& path);
+// Replaces the first `from` in a file by `to`; false (the file untouched) when `from` is not in it.
+bool ReplaceInFile(const std::filesystem::path& path, const std::string& from,
+                   const std::string& to);
 // The lines of a text, without their line ends.
 std::vector<std::string> SplitLines(const std::string& text);
 

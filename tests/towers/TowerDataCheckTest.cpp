@@ -13,24 +13,18 @@
 namespace gatehold::test {
 namespace {
 
-void Replace(const std::filesystem::path& p, const std::string& from, const std::string& to) {
-    std::string text = ReadText(p);
-    const size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << p << ": " << from;
-    text.replace(at, from.size(), to);
-    std::ofstream(p) << text;
-}
-
 TEST(TowerDataCheckTest, EachFaultIsReportedAtItsPointer) {
     TempDir dir;
     const std::filesystem::path root = dir.path();
     std::filesystem::copy(GATEHOLD_CONTENT_DIR, root, std::filesystem::copy_options::recursive);
-    Replace(root / "scenes/BASE.json", R"("m_SearchSteps": 50)", R"("m_SearchSteps": 0)");
+    ASSERT_TRUE(ReplaceInFile(root / "scenes/BASE.json", R"("m_SearchSteps": 50)",
+                              R"("m_SearchSteps": 0)"));
     std::ofstream(root / "prefabs/towers/tower_canon.json") << R"({ "name": "TowerCanon" })";
     std::ofstream(root / "records/towers/sniper.json")
         << R"({ "type": "TowerUpgradeData", "m_TowerUpgrades": [] })";
-    Replace(root / "records/towers/towers_menu.json", R"("prefabs/towers/tower_canon.json")",
-            R"("prefabs/towers/tower_canon.json", "prefabs/towers/tower_slow.json")");
+    ASSERT_TRUE(ReplaceInFile(
+        root / "records/towers/towers_menu.json", R"("prefabs/towers/tower_canon.json")",
+        R"("prefabs/towers/tower_canon.json", "prefabs/towers/tower_slow.json")"));
     std::ofstream(root / "prefabs/towers/bare_point.json")
         << R"({ "name": "Bare", "components": [{ "type": "TargetPoint" }] })";
 

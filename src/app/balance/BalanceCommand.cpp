@@ -62,7 +62,7 @@ extern "C" void OnStopSignal(int) {
     g_Stop = 1;
 }
 
-std::string RunName(const RunSpec& r) {
+std::string RunName(const PlannedRun& r) {
     return "run " + std::to_string(r.index) + " (" + r.level + ", skill " +
            platform::format::General(r.skill) + ", seed " + std::to_string(r.seed) + ")";
 }
@@ -206,10 +206,10 @@ int Sweep(const SweepOptions& o) {
     const std::string self = WorkerPool::SelfPath();
     if (self.empty()) return fail("cannot find this program's own path", 1);
 
-    const std::vector<RunSpec> runs = plan.Runs(shard);
+    const std::vector<PlannedRun> runs = plan.Runs(shard);
     std::vector<WorkerPool::Job> jobs;
     for (size_t i = 0; i < runs.size(); ++i) {
-        const RunSpec& r = runs[i];
+        const PlannedRun& r = runs[i];
         std::vector<std::string> args = {"balance", "worker",
                                          "--level", r.level,
                                          "--skill", platform::format::General(r.skill),
@@ -234,7 +234,7 @@ int Sweep(const SweepOptions& o) {
     pool.Run(
         jobs,
         [&](const WorkerPool::Result& res) {
-            const RunSpec& spec = runs[static_cast<size_t>(res.id)];
+            const PlannedRun& planned = runs[static_cast<size_t>(res.id)];
             if (g_Stop) return;  // killed by the interruption: no result, and none is written
             std::optional<RunStats> stats;
             std::string why;
@@ -246,11 +246,11 @@ int Sweep(const SweepOptions& o) {
                 why = res.Describe(o.seconds);
             }
             if (!stats) {
-                stats = RunStats::Failed(spec, why);
+                stats = RunStats::Failed(planned, why);
                 stats->errorTail = res.errTail;
-                progress.Message("balance: " + RunName(spec) + " failed: " + why);
+                progress.Message("balance: " + RunName(planned) + " failed: " + why);
             }
-            stats->spec = spec;
+            stats->planned = planned;
             stats->wallSeconds = res.wallSeconds;
             progress.Done(stats->outcome == "won", stats->failed());
             results[static_cast<size_t>(res.id)] = std::move(*stats);
@@ -304,11 +304,11 @@ int Merge(const MergeOptions& o) {
         auto runs = SweepFiles::ReadRuns(dir, error);
         if (!runs) return fail(error, 1);
         // The shard must hold exactly its own runs.
-        const std::vector<RunSpec> expected = m->plan.Runs(m->shard);
+        const std::vector<PlannedRun> expected = m->plan.Runs(m->shard);
         bool match = runs->size() == expected.size();
         for (size_t i = 0; match && i < expected.size(); ++i) {
-            const RunSpec& a = expected[i];
-            const RunSpec& b = (*runs)[i].spec;
+            const PlannedRun& a = expected[i];
+            const PlannedRun& b = (*runs)[i].planned;
             match =
                 a.index == b.index && a.level == b.level && a.skill == b.skill && a.seed == b.seed;
         }
@@ -321,8 +321,9 @@ int Merge(const MergeOptions& o) {
             return fail("shard " + std::to_string(k + 1) + "/" + std::to_string(seen.size()) +
                             " is missing",
                         1);
-    std::sort(all.begin(), all.end(),
-              [](const RunStats& a, const RunStats& b) { return a.spec.index < b.spec.index; });
+    std::sort(all.begin(), all.end(), [](const RunStats& a, const RunStats& b) {
+        return a.planned.index < b.planned.index;
+    });
     if (o.out.empty()) return fail("give --out DIR", kUsage);
     if (!SweepFiles::Prepare(o.out, first->plan, Shard{}, o.force, error))
         return fail(error, kUsage);
@@ -355,8 +356,8 @@ int Worker(const WorkerOptions& o) {
     std::ostringstream ignored;
     const int code = RunPlay(play, {}, ignored, std::cerr, &result);
     if (code != 0) return code;
-    const RunSpec spec{o.index, o.level, o.skill, o.seed};
-    std::cout << RunStats::FromPlay(spec, result).ToJson(false).Dump() << '\n' << std::flush;
+    const PlannedRun planned{o.index, o.level, o.skill, o.seed};
+    std::cout << RunStats::FromPlay(planned, result).ToJson(false).Dump() << '\n' << std::flush;
     return std::cout ? 0 : 1;
 }
 

@@ -66,9 +66,9 @@ float RunStats::GateBefore(size_t i) const {
     return i == 0 ? gateMax : waves[i - 1].gate;
 }
 
-RunStats RunStats::FromPlay(const RunSpec& spec, const PlayResult& play) {
+RunStats RunStats::FromPlay(const PlannedRun& planned, const PlayResult& play) {
     RunStats r;
-    r.spec = spec;
+    r.planned = planned;
     r.outcome = play.outcome == "quit" ? "failed" : play.outcome;
     if (r.failed()) r.failure = "the level did not run";
     const RunStatistics& level = play.stats;
@@ -119,9 +119,9 @@ RunStats RunStats::FromPlay(const RunSpec& spec, const PlayResult& play) {
     return r;
 }
 
-RunStats RunStats::Failed(const RunSpec& spec, std::string failure) {
+RunStats RunStats::Failed(const PlannedRun& planned, std::string failure) {
     RunStats r;
-    r.spec = spec;
+    r.planned = planned;
     r.outcome = "failed";
     r.failure = std::move(failure);
     return r;
@@ -129,10 +129,10 @@ RunStats RunStats::Failed(const RunSpec& spec, std::string failure) {
 
 JsonValue RunStats::ToJson(bool withMachineFields) const {
     JsonValue j = JsonValue::Object();
-    j.Set("run", int32_t{spec.index});
-    j.Set("level", spec.level);
-    j.Set("skill", spec.skill);
-    j.Set("seed", static_cast<int64_t>(spec.seed));
+    j.Set("run", int32_t{planned.index});
+    j.Set("level", planned.level);
+    j.Set("skill", planned.skill);
+    j.Set("seed", static_cast<int64_t>(planned.seed));
     j.Set("outcome", outcome);
     j.Set("failure", failure.empty() ? JsonValue() : JsonValue(failure));
     j.Set("score", score);
@@ -191,8 +191,8 @@ std::optional<RunStats> RunStats::FromJson(const JsonValue& j, std::string& erro
         return std::nullopt;
     }
     RunStats r;
-    r.spec = RunSpec{IntOf(j, "run"), level->AsString(), FloatOf(j, "skill"),
-                     static_cast<uint32_t>(j.Find("seed")->AsNumber())};
+    r.planned = PlannedRun{IntOf(j, "run"), level->AsString(), FloatOf(j, "skill"),
+                           static_cast<uint32_t>(j.Find("seed")->AsNumber())};
     r.outcome = outcome->AsString();
     if (const JsonValue* f = j.Find("failure")) r.failure = f->AsString();
     r.score = FloatOf(j, "score");
@@ -251,10 +251,10 @@ std::string RunStats::CsvRow() const {
     const std::string precision =
         ran && shots > 0 ? Num(static_cast<float>(hits) / static_cast<float>(shots)) : "";
     const std::vector<std::string> cells = {
-        std::to_string(spec.index),
-        Csv(spec.level),
-        Num(spec.skill),
-        std::to_string(spec.seed),
+        std::to_string(planned.index),
+        Csv(planned.level),
+        Num(planned.skill),
+        std::to_string(planned.seed),
         outcome,
         Csv(failure),
         cnt(static_cast<int64_t>(waves.size())),

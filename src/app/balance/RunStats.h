@@ -39,7 +39,7 @@ struct WaveStats {
 };
 
 struct RunStats {
-    RunSpec spec;
+    PlannedRun planned;
     std::string outcome;  // won, lost, timeout, or failed
     std::string failure;  // why a failed run failed: "crashed (signal 11)", "hung ...", "exit 2"
     float gateMax = 0;
@@ -65,8 +65,8 @@ struct RunStats {
     // Gate strength before wave i (0-based): full before the first.
     float GateBefore(size_t i) const;
 
-    static RunStats FromPlay(const RunSpec& spec, const PlayResult& play);
-    static RunStats Failed(const RunSpec& spec, std::string failure);
+    static RunStats FromPlay(const PlannedRun& planned, const PlayResult& play);
+    static RunStats Failed(const PlannedRun& planned, std::string failure);
 
     // The worker's line (no wall time), and the full line of runs.jsonl.
     platform::JsonValue ToJson(bool withMachineFields) const;

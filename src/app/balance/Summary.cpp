@@ -77,12 +77,12 @@ Summary Summary::Of(const std::vector<RunStats>& all) {
     for (const RunStats& r : all) {
         size_t g = 0;
         while (g < s.groups.size() &&
-               (s.groups[g].level != r.spec.level || s.groups[g].skill != r.spec.skill))
+               (s.groups[g].level != r.planned.level || s.groups[g].skill != r.planned.skill))
             ++g;
         if (g == s.groups.size()) {
             Group group;
-            group.level = r.spec.level;
-            group.skill = r.spec.skill;
+            group.level = r.planned.level;
+            group.skill = r.planned.skill;
             s.groups.push_back(group);
             members.emplace_back();
         }
@@ -91,7 +91,7 @@ Summary Summary::Of(const std::vector<RunStats>& all) {
         if (r.failed()) {
             ++group.failed;
             ++s.failed;
-            s.failures.push_back(Failure{r.spec, r.failure});
+            s.failures.push_back(Failure{r.planned, r.failure});
             continue;
         }
         members[g].push_back(&r);
@@ -213,7 +213,7 @@ JsonValue Summary::ToJson(const JsonValue& sweep) const {
     j.Set("groups", std::move(gs));
     JsonValue failedRuns = JsonValue::Array();
     for (const Failure& failure : failures) {
-        const RunSpec& r = failure.run;
+        const PlannedRun& r = failure.run;
         JsonValue f = JsonValue::Object();
         f.Set("run", int32_t{r.index});
         f.Set("level", r.level);

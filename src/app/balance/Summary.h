@@ -56,7 +56,7 @@ class Summary {
     std::vector<Group> groups;  // in sweep order of (level, skill)
     int runs = 0, failed = 0;
     struct Failure {
-        RunSpec run;
+        PlannedRun run;
         std::string why;
     };
     std::vector<Failure> failures;  // in sweep order

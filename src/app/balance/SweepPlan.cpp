@@ -151,19 +151,19 @@ int SweepPlan::RunCount() const {
     return static_cast<int>(levels.size() * skills.size() * seeds.size());
 }
 
-std::vector<RunSpec> SweepPlan::Runs() const {
+std::vector<PlannedRun> SweepPlan::Runs() const {
     return Runs(Shard{});
 }
 
-std::vector<RunSpec> SweepPlan::Runs(Shard shard) const {
-    std::vector<RunSpec> runs;
+std::vector<PlannedRun> SweepPlan::Runs(Shard shard) const {
+    std::vector<PlannedRun> runs;
     int index = 0;
     // Round-robin shards mix every level and skill into each, so shards take about equally long.
     for (const std::string& level : levels)
         for (float skill : skills)
             for (uint32_t seed : seeds) {
                 if (index % shard.n == shard.k - 1)
-                    runs.push_back(RunSpec{index, level, skill, seed});
+                    runs.push_back(PlannedRun{index, level, skill, seed});
                 ++index;
             }
     return runs;

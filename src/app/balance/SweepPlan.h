@@ -15,7 +15,7 @@
 
 namespace app::balance {
 
-struct RunSpec {
+struct PlannedRun {
     int index = 0;  // 0-based place in the whole sweep
     std::string level;
     float skill = 0;
@@ -44,8 +44,8 @@ class SweepPlan {
     static bool ParseShard(std::string_view text, Shard& out, std::string& error);
 
     int RunCount() const;
-    std::vector<RunSpec> Runs() const;
-    std::vector<RunSpec> Runs(Shard shard) const;
+    std::vector<PlannedRun> Runs() const;
+    std::vector<PlannedRun> Runs(Shard shard) const;
 
     // What makes two sweeps the same sweep (shards of one are merged, a folder holding another is
     // refused), as stored in sweep.json.

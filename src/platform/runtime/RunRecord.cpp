@@ -132,18 +132,20 @@ void RunRecord::WriteHaptic(const char* controller, float frequency, float ampli
 }
 
 void RunRecord::WriteSnapshot(const Engine& engine) {
-    m_Capture.Capture(engine, m_HasLast ? &m_Last : nullptr, m_Now);
-    const bool key = !m_HasLast || m_Now.time >= m_NextKey;
-    if (key) m_NextKey = m_Now.time + kKeySeconds;
+    m_Capture.Capture(engine, m_State, &m_Changes);
+    const bool key = !m_HasState || m_State.time >= m_NextKey;
+    if (key) m_NextKey = m_State.time + kKeySeconds;
     m_Snapshot = Header("snapshot").dump();
     m_Snapshot.pop_back();  // the header's closing brace
     if (key) m_Snapshot += ",\"key\":true";
     m_Snapshot += ',';
-    view::AppendChanges(key ? nullptr : &m_Last, m_Now, m_Snapshot);
+    if (key)
+        view::AppendChanges(nullptr, m_State, m_Snapshot);
+    else
+        view::AppendMarked(m_State, m_Changes, m_Snapshot);
     m_Snapshot += '}';
     Line(m_Snapshot);
-    std::swap(m_Last, m_Now);
-    m_HasLast = true;
+    m_HasState = true;
 }
 
 void RunRecord::WriteEnd(const char* outcome, float score) {

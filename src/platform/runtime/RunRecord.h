@@ -77,11 +77,11 @@ class RunRecord final : public LogSink {
     void Line(const std::string& json);
     std::ofstream m_Out;
     std::string m_Error;
-    // The state the last snapshot left a reader with, and the one being written.
-    view::ViewFrame m_Last;
-    view::ViewFrame m_Now;
+    // The state the last snapshot left a reader with, brought up to date by each capture.
+    view::ViewFrame m_State;
+    view::FrameChanges m_Changes;
     view::Capturer m_Capture;
-    bool m_HasLast = false;
+    bool m_HasState = false;
     float m_NextKey = 0;
     std::string m_Snapshot;
     struct Haptic {

@@ -49,30 +49,50 @@ void AppendColor(uint32_t c, std::string& out) {
     out += buf;
 }
 
-// One entry: the fields of `now` that differ from `was`. False (and nothing written) when none
-// do, unless the entry announces a new object.
-bool AppendEntry(const ViewObject& was, const ViewObject& now, bool isNew, std::string& out) {
-    const size_t start = out.size();
+// The fields in which two objects differ, as ViewField bits.
+uint32_t Differences(const ViewObject& a, const ViewObject& b) {
+    uint32_t f = 0;
+    if (a.name != b.name) f |= kFieldName;
+    if (a.scene != b.scene) f |= kFieldScene;
+    if (a.tag != b.tag) f |= kFieldTag;
+    if (a.active != b.active) f |= kFieldActive;
+    if (a.visible != b.visible) f |= kFieldVisible;
+    if (a.pos != b.pos) f |= kFieldPos;
+    if (a.rot != b.rot) f |= kFieldRot;
+    if (a.shape != b.shape) f |= kFieldShape;
+    if (a.size != b.size) f |= kFieldSize;
+    if (a.center != b.center) f |= kFieldCenter;
+    if (a.trigger != b.trigger) f |= kFieldTrigger;
+    if (a.parent != b.parent) f |= kFieldParent;
+    if (a.color != b.color) f |= kFieldColor;
+    if (a.fill != b.fill) f |= kFieldFill;
+    if (a.text != b.text) f |= kFieldText;
+    if (a.points != b.points) f |= kFieldPoints;
+    if (a.count != b.count) f |= kFieldCount;
+    return f;
+}
+
+// One entry: "id" and the `fields` of `now`.
+void AppendEntry(const ViewObject& now, uint32_t fields, std::string& out) {
     out += "{\"id\":";
     AppendUInt(now.id, out);
-    const size_t bare = out.size();
-    if (now.name != was.name) Key("name", out), AppendJsonString(now.name, out);
-    if (now.scene != was.scene) Key("scene", out), AppendJsonString(now.scene, out);
-    if (now.tag != was.tag) Key("tag", out), AppendJsonString(now.tag, out);
-    if (now.active != was.active) Key("active", out), out += now.active ? "true" : "false";
-    if (now.visible != was.visible) Key("visible", out), out += now.visible ? "true" : "false";
-    if (now.pos != was.pos) Key("p", out), AppendInt3(now.pos, out);
-    if (now.rot != was.rot) Key("r", out), AppendInt3(now.rot, out);
-    if (now.shape != was.shape)
+    if (fields & kFieldName) Key("name", out), AppendJsonString(now.name, out);
+    if (fields & kFieldScene) Key("scene", out), AppendJsonString(now.scene, out);
+    if (fields & kFieldTag) Key("tag", out), AppendJsonString(now.tag, out);
+    if (fields & kFieldActive) Key("active", out), out += now.active ? "true" : "false";
+    if (fields & kFieldVisible) Key("visible", out), out += now.visible ? "true" : "false";
+    if (fields & kFieldPos) Key("p", out), AppendInt3(now.pos, out);
+    if (fields & kFieldRot) Key("r", out), AppendInt3(now.rot, out);
+    if (fields & kFieldShape)
         Key("shape", out), out += '"', out += ShapeName(now.shape), out += '"';
-    if (now.size != was.size) Key("size", out), AppendInt3(now.size, out);
-    if (now.center != was.center) Key("center", out), AppendInt3(now.center, out);
-    if (now.trigger != was.trigger) Key("trigger", out), out += now.trigger ? "true" : "false";
-    if (now.parent != was.parent) Key("parent", out), AppendUInt(now.parent, out);
-    if (now.color != was.color) Key("color", out), AppendColor(now.color, out);
-    if (now.fill != was.fill) Key("fill", out), AppendInt(now.fill, out);
-    if (now.text != was.text) Key("text", out), AppendJsonString(now.text, out);
-    if (now.points != was.points) {
+    if (fields & kFieldSize) Key("size", out), AppendInt3(now.size, out);
+    if (fields & kFieldCenter) Key("center", out), AppendInt3(now.center, out);
+    if (fields & kFieldTrigger) Key("trigger", out), out += now.trigger ? "true" : "false";
+    if (fields & kFieldParent) Key("parent", out), AppendUInt(now.parent, out);
+    if (fields & kFieldColor) Key("color", out), AppendColor(now.color, out);
+    if (fields & kFieldFill) Key("fill", out), AppendInt(now.fill, out);
+    if (fields & kFieldText) Key("text", out), AppendJsonString(now.text, out);
+    if (fields & kFieldPoints) {
         Key("pts", out);
         out += '[';
         for (size_t i = 0; i < now.points.size(); ++i) {
@@ -81,13 +101,8 @@ bool AppendEntry(const ViewObject& was, const ViewObject& now, bool isNew, std::
         }
         out += ']';
     }
-    if (now.count != was.count) Key("n", out), AppendInt(now.count, out);
-    if (out.size() == bare && !isNew) {
-        out.resize(start);
-        return false;
-    }
+    if (fields & kFieldCount) Key("n", out), AppendInt(now.count, out);
     out += '}';
-    return true;
 }
 
 template <class T>
@@ -196,12 +211,10 @@ size_t AppendChanges(const ViewFrame* base, const ViewFrame& current, std::strin
         while (i < was.objects.size() && was.objects[i].id < now.id)
             ++i;
         const bool known = i < was.objects.size() && was.objects[i].id == now.id;
-        const size_t mark = out.size();
-        if (written) out += ',';
-        if (AppendEntry(known ? was.objects[i] : kDefault, now, !known, out))
-            ++written;
-        else
-            out.resize(mark);
+        const uint32_t fields = Differences(known ? was.objects[i] : kDefault, now);
+        if (!fields && known) continue;
+        if (written++) out += ',';
+        AppendEntry(now, fields, out);
     }
     out += "],\"gone\":[";
     size_t gone = 0;
@@ -215,6 +228,24 @@ size_t AppendChanges(const ViewFrame* base, const ViewFrame& current, std::strin
     }
     out += ']';
     return written + gone;
+}
+
+size_t AppendMarked(const ViewFrame& current, const FrameChanges& changes, std::string& out) {
+    size_t written = 0;
+    out += "\"objects\":[";
+    for (size_t i = 0; i < current.objects.size() && i < changes.fields.size(); ++i) {
+        const uint32_t fields = changes.fields[i];
+        if (!fields) continue;
+        if (written++) out += ',';
+        AppendEntry(current.objects[i], fields & ~kObjectNew, out);
+    }
+    out += "],\"gone\":[";
+    for (size_t i = 0; i < changes.gone.size(); ++i) {
+        if (i) out += ',';
+        AppendUInt(changes.gone[i], out);
+    }
+    out += ']';
+    return written + changes.gone.size();
 }
 
 bool ApplyChangesJson(const Json& j, ViewFrame& frame, std::string& error) {

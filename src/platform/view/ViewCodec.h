@@ -37,6 +37,8 @@ namespace platform::view {
 // Appends `"objects":[...],"gone":[...]` for going from `base` (nullptr: an empty frame) to
 // `current`. Returns the number of entries written to "objects" plus the ids in "gone".
 size_t AppendChanges(const ViewFrame* base, const ViewFrame& current, std::string& out);
+// The same for what a capture changed (Capturer::Capture's `changes`), without comparing.
+size_t AppendMarked(const ViewFrame& current, const FrameChanges& changes, std::string& out);
 
 // Appends `s` as a JSON string (quotes included).
 void AppendJsonString(std::string_view s, std::string& out);

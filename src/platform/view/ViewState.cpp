@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <utility>
 
 #include "platform/object/GameObject.h"
@@ -40,38 +39,20 @@ enum class Kind : uint8_t {
     Light
 };
 
-Kind KindOf(const Component& c) {
-    // Decided once per type; captures run on the main thread only.
-    static std::unordered_map<const TypeInfo*, Kind> cache;
-    const TypeInfo* type = &c.GetType();
-    if (auto it = cache.find(type); it != cache.end()) return it->second;
-    Kind k = Kind::Other;
-    if (dynamic_cast<const BoxCollider*>(&c))
-        k = Kind::Box;
-    else if (dynamic_cast<const SphereCollider*>(&c))
-        k = Kind::Sphere;
-    else if (dynamic_cast<const CapsuleCollider*>(&c))
-        k = Kind::Capsule;
-    else if (dynamic_cast<const LineRenderer*>(&c))
-        k = Kind::Line;
-    else if (dynamic_cast<const TrailRenderer*>(&c))
-        k = Kind::Trail;
-    else if (dynamic_cast<const TextMesh*>(&c))
-        k = Kind::TextMesh;
-    else if (dynamic_cast<const Text*>(&c))
-        k = Kind::Text;
-    else if (dynamic_cast<const Image*>(&c))
-        k = Kind::Image;
-    else if (dynamic_cast<const Graphic*>(&c))
-        k = Kind::Graphic;
-    else if (dynamic_cast<const Renderer*>(&c))
-        k = Kind::Mesh;
-    else if (dynamic_cast<const ParticleSystem*>(&c))
-        k = Kind::Particles;
-    else if (dynamic_cast<const Light*>(&c))
-        k = Kind::Light;
-    cache.emplace(type, k);
-    return k;
+Kind Classify(const Component& c) {
+    if (dynamic_cast<const BoxCollider*>(&c)) return Kind::Box;
+    if (dynamic_cast<const SphereCollider*>(&c)) return Kind::Sphere;
+    if (dynamic_cast<const CapsuleCollider*>(&c)) return Kind::Capsule;
+    if (dynamic_cast<const LineRenderer*>(&c)) return Kind::Line;
+    if (dynamic_cast<const TrailRenderer*>(&c)) return Kind::Trail;
+    if (dynamic_cast<const TextMesh*>(&c)) return Kind::TextMesh;
+    if (dynamic_cast<const Text*>(&c)) return Kind::Text;
+    if (dynamic_cast<const Image*>(&c)) return Kind::Image;
+    if (dynamic_cast<const Graphic*>(&c)) return Kind::Graphic;
+    if (dynamic_cast<const Renderer*>(&c)) return Kind::Mesh;
+    if (dynamic_cast<const ParticleSystem*>(&c)) return Kind::Particles;
+    if (dynamic_cast<const Light*>(&c)) return Kind::Light;
+    return Kind::Other;
 }
 
 // Lower is preferred as the object's look.
@@ -332,10 +313,80 @@ void ViewFrame::Erase(uint64_t id) {
     if (it != objects.end() && it->id == id) objects.erase(it);
 }
 
-void Capturer::Capture(const Engine& engine, const ViewFrame* previous, ViewFrame& out) {
+uint8_t Capturer::KindOf(const Component& c) {
+    // A type never changes kind: decided once per type.
+    constexpr uint8_t kUnknown = 0xff;
+    const TypeInfo& type = c.GetType();
+    const uint32_t index = type.Index();
+    if (index >= m_Kinds.size()) m_Kinds.resize(index + 1, kUnknown);
+    if (m_Kinds[index] == kUnknown) m_Kinds[index] = static_cast<uint8_t>(Classify(c));
+    return m_Kinds[index];
+}
+
+namespace {
+// Ids up to this index the marks; a larger one (never seen in practice) is searched for.
+constexpr uint64_t kMarkedIds = 1u << 20;
+
+// Sets `field` to `value` and marks `bit` when that changes it.
+template <class T>
+void Set(T& field, const T& value, uint32_t bit, uint32_t& fields) {
+    if (field == value) return;
+    field = value;
+    fields |= bit;
+}
+}  // namespace
+
+void Capturer::Mark(std::vector<uint32_t>& marks, uint64_t id) {
+    if (id >= kMarkedIds) return;
+    if (id >= marks.size()) marks.resize(std::max<size_t>(id + 1, marks.size() * 2), 0);
+    marks[id] = m_Capture;
+}
+
+bool Capturer::Listed(uint64_t id) const {
+    if (id < kMarkedIds) return id < m_Listed.size() && m_Listed[id] == m_Capture;
+    auto it = std::lower_bound(m_Order.begin(), m_Order.end(), id,
+                               [](const Item& a, uint64_t i) { return a.id < i; });
+    return it != m_Order.end() && it->id == id;
+}
+
+void Capturer::SortById() {
+    // Each scene lists its objects in creation order, so the list is a few ascending runs: they
+    // are merged, one after the other; a list of many runs is sorted instead.
+    constexpr size_t kMergedRuns = 8;
+    auto byId = [](const Item& a, const Item& b) { return a.id < b.id; };
+    size_t runs = 1;
+    for (size_t i = 1; i < m_Order.size() && runs <= kMergedRuns; ++i)
+        if (m_Order[i].id < m_Order[i - 1].id) ++runs;
+    if (runs == 1) return;
+    if (runs > kMergedRuns) {
+        std::sort(m_Order.begin(), m_Order.end(), byId);
+        return;
+    }
+    size_t end = 1;  // m_Order[0, end) is sorted
+    while (end < m_Order.size()) {
+        size_t next = end + 1;
+        while (next < m_Order.size() && m_Order[next].id >= m_Order[next - 1].id)
+            ++next;
+        m_Merged.resize(next);
+        std::merge(m_Order.begin(), m_Order.begin() + end, m_Order.begin() + end,
+                   m_Order.begin() + next, m_Merged.begin(), byId);
+        std::copy(m_Merged.begin(), m_Merged.end(), m_Order.begin());
+        end = next;
+    }
+}
+
+void Capturer::Capture(const Engine& engine, ViewFrame& frame, FrameChanges* changes) {
+    FrameChanges& c = changes ? *changes : m_Changes;
     const TimeState& t = const_cast<Engine&>(engine).time();
-    out.frame = t.frameCount;
-    out.time = t.time;
+    frame.frame = t.frameCount;
+    frame.time = t.time;
+    ++m_Capture;
+    for (const ViewObject& v : frame.objects)
+        Mark(m_InFrame, v.id);
+    auto inFrame = [&](uint64_t id) {
+        if (id < kMarkedIds) return id < m_InFrame.size() && m_InFrame[id] == m_Capture;
+        return frame.Find(id) != nullptr;
+    };
     m_Order.clear();
     for (const Scene* s : engine.LoadedScenes())
         for (const auto& o : s->objects()) {
@@ -344,92 +395,119 @@ void Capturer::Capture(const Engine& engine, const ViewFrame* previous, ViewFram
             const bool active = go.activeInHierarchy();
             // An inactive object listed before is listed again as it was: most of the world is
             // pooled copies waiting, and nothing of them shows.
-            if (!active && previous && previous->Find(id)) {
+            if (!active && inFrame(id)) {
                 m_Order.push_back({id, &go, s, nullptr, 0, false});
                 continue;
             }
             // The best look among the object's components, and whether anything shows at all.
             const Component* look = nullptr;
             Kind lookKind = Kind::Other;
-            for (const auto& c : go.components()) {
-                if (c->IsDestroyRequested()) continue;
-                const Kind k = KindOf(*c);
+            for (const auto& comp : go.components()) {
+                if (comp->IsDestroyRequested()) continue;
+                const auto k = static_cast<Kind>(KindOf(*comp));
                 if (k == Kind::Other) continue;
                 // An enabled component is preferred over a disabled one of any rank.
-                const bool better = !look || (c->enabled() && !look->enabled()) ||
-                                    (c->enabled() == look->enabled() && Rank(k) < Rank(lookKind));
+                const bool better =
+                    !look || (comp->enabled() && !look->enabled()) ||
+                    (comp->enabled() == look->enabled() && Rank(k) < Rank(lookKind));
                 if (better) {
-                    look = c.get();
+                    look = comp.get();
                     lookKind = k;
                 }
             }
             if (!look && go.tag == "Untagged") continue;
             m_Order.push_back({id, &go, s, look, static_cast<uint8_t>(lookKind), active});
         }
-    // Scenes list their objects in creation order, so this is mostly sorted already.
-    auto byId = [](const Item& a, const Item& b) { return a.id < b.id; };
-    if (!std::is_sorted(m_Order.begin(), m_Order.end(), byId))
-        std::sort(m_Order.begin(), m_Order.end(), byId);
+    SortById();
+    for (const Item& item : m_Order)
+        Mark(m_Listed, item.id);
 
-    out.objects.resize(m_Order.size());
-    auto listed = [&](uint64_t id) {
-        return std::binary_search(m_Order.begin(), m_Order.end(),
-                                  Item{id, nullptr, nullptr, nullptr, 0, false}, byId);
-    };
-    size_t before = 0;
-    for (size_t i = 0; i < m_Order.size(); ++i) {
-        const Item& item = m_Order[i];
-        const GameObject& go = *item.object;
-        ViewObject& v = out.objects[i];
-        if (!item.active) {
-            const ViewObject* last = nullptr;
-            if (previous) {
-                const auto& prev = previous->objects;
-                while (before < prev.size() && prev[before].id < item.id)
-                    ++before;
-                if (before < prev.size() && prev[before].id == item.id) last = &prev[before];
+    // The frame's objects follow the listed ids: kept ones move along, new ones start from
+    // defaults, the others are gone.
+    c.gone.clear();
+    c.fields.assign(m_Order.size(), 0);
+    std::vector<ViewObject>& old = frame.objects;
+    const bool sameIds =
+        old.size() == m_Order.size() &&
+        std::equal(m_Order.begin(), m_Order.end(), old.begin(),
+                   [](const Item& item, const ViewObject& v) { return item.id == v.id; });
+    if (!sameIds) {
+        m_Spare.resize(m_Order.size());
+        size_t j = 0;
+        for (size_t i = 0; i < m_Order.size(); ++i) {
+            const uint64_t id = m_Order[i].id;
+            while (j < old.size() && old[j].id < id)
+                c.gone.push_back(old[j++].id);
+            if (j < old.size() && old[j].id == id) {
+                m_Spare[i] = std::move(old[j++]);
+            } else {
+                m_Spare[i] = ViewObject{};
+                m_Spare[i].id = id;
+                c.fields[i] = kObjectNew;
             }
-            if (last)
-                v = *last;  // storage reused: nothing new is allocated for a steady object
-            else
-                v = ViewObject{};
-            v.points.clear();
-            v.count = 0;
         }
-        v.id = item.id;
-        v.name = go.name;
-        v.scene = item.scene->name();
-        v.tag = go.tag;
-        v.active = item.active;
-        if (!item.active && v.parent) continue;
-        v.parent = 0;
-        for (const Transform* up = go.transform()->parent(); up; up = up->parent())
-            if (listed(up->gameObject()->GetInstanceID())) {
-                v.parent = up->gameObject()->GetInstanceID();
-                break;
-            }
-        if (!item.active) continue;
-        const Transform& tr = *go.transform();
-        const Vector3 p = tr.position();
-        v.pos = Finite(p) ? Millimetres(p) : Int3{0, 0, 0};
-        v.rot = Centidegrees(tr.eulerAngles());
-        v.visible = false;
-        v.shape = Shape::None;
-        v.size = v.center = Int3{0, 0, 0};
-        v.trigger = false;
-        v.color = 0;
-        v.fill = -1;
-        v.text.clear();
-        v.points.clear();
-        v.count = 0;
-        if (!item.look) continue;
-        const Kind kind = static_cast<Kind>(item.kind);
-        Describe(*item.look, kind, tr, m_Options.detail, v);
-        if (Rank(kind) == 0)
-            for (const auto& c : go.components())
-                if (c.get() != item.look && !c->IsDestroyRequested())
-                    TakeRendererLook(*c, KindOf(*c), v);
+        for (; j < old.size(); ++j)
+            c.gone.push_back(old[j].id);
+        std::swap(old, m_Spare);
     }
+    for (size_t i = 0; i < m_Order.size(); ++i)
+        Update(m_Order[i], old[i], c.fields[i]);
+}
+
+void Capturer::Update(const Item& item, ViewObject& v, uint32_t& fields) {
+    const GameObject& go = *item.object;
+    Set(v.name, go.name, kFieldName, fields);
+    Set(v.scene, item.scene->name(), kFieldScene, fields);
+    Set(v.tag, go.tag, kFieldTag, fields);
+    Set(v.active, item.active, kFieldActive, fields);
+    if (!item.active) {
+        if (!v.points.empty()) v.points.clear(), fields |= kFieldPoints;
+        Set(v.count, int32_t{0}, kFieldCount, fields);
+        if (v.parent) return;
+    }
+    uint64_t parent = 0;
+    for (const Transform* up = go.transform()->parent(); up; up = up->parent())
+        if (const uint64_t id = up->gameObject()->GetInstanceID(); Listed(id)) {
+            parent = id;
+            break;
+        }
+    Set(v.parent, parent, kFieldParent, fields);
+    if (!item.active) return;
+
+    const Transform& tr = *go.transform();
+    const Vector3 p = tr.position();
+    Set(v.pos, Finite(p) ? Millimetres(p) : Int3{0, 0, 0}, kFieldPos, fields);
+    Set(v.rot, Centidegrees(tr.eulerAngles()), kFieldRot, fields);
+
+    // The look is taken apart and then compared, field by field.
+    ViewObject& look = m_Look;
+    look.visible = false;
+    look.shape = Shape::None;
+    look.size = look.center = Int3{0, 0, 0};
+    look.trigger = false;
+    look.color = 0;
+    look.fill = -1;
+    look.text.clear();
+    look.points.clear();
+    look.count = 0;
+    if (item.look) {
+        const auto kind = static_cast<Kind>(item.kind);
+        Describe(*item.look, kind, tr, m_Options.detail, look);
+        if (Rank(kind) == 0)
+            for (const auto& comp : go.components())
+                if (comp.get() != item.look && !comp->IsDestroyRequested())
+                    TakeRendererLook(*comp, static_cast<Kind>(KindOf(*comp)), look);
+    }
+    Set(v.visible, look.visible, kFieldVisible, fields);
+    Set(v.shape, look.shape, kFieldShape, fields);
+    Set(v.size, look.size, kFieldSize, fields);
+    Set(v.center, look.center, kFieldCenter, fields);
+    Set(v.trigger, look.trigger, kFieldTrigger, fields);
+    Set(v.color, look.color, kFieldColor, fields);
+    Set(v.fill, look.fill, kFieldFill, fields);
+    Set(v.text, look.text, kFieldText, fields);
+    Set(v.points, look.points, kFieldPoints, fields);
+    Set(v.count, look.count, kFieldCount, fields);
 }
 
 }  // namespace platform::view

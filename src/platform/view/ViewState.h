@@ -104,15 +104,46 @@ struct CaptureOptions {
     bool detail = false;  // line and trail points, particle counts
 };
 
-// Takes the engine's shown state (see above) into a frame, reusing its own scratch space.
+// The fields of a ViewObject, as bits: what a capture changed.
+enum ViewField : uint32_t {
+    kFieldName = 1u << 0,
+    kFieldScene = 1u << 1,
+    kFieldTag = 1u << 2,
+    kFieldActive = 1u << 3,
+    kFieldVisible = 1u << 4,
+    kFieldPos = 1u << 5,
+    kFieldRot = 1u << 6,
+    kFieldShape = 1u << 7,
+    kFieldSize = 1u << 8,
+    kFieldCenter = 1u << 9,
+    kFieldTrigger = 1u << 10,
+    kFieldParent = 1u << 11,
+    kFieldColor = 1u << 12,
+    kFieldFill = 1u << 13,
+    kFieldText = 1u << 14,
+    kFieldPoints = 1u << 15,
+    kFieldCount = 1u << 16,
+    kObjectNew = 1u << 31,  // the object joined the frame (its fields: those not at default)
+};
+
+// What one capture changed in a frame: per object of the frame (in its order) the ViewField
+// bits, and the ids of the objects that left it (ascending).
+struct FrameChanges {
+    std::vector<uint32_t> fields;
+    std::vector<uint64_t> gone;
+};
+
+// Brings a frame to the engine's shown state (see above), in place, reusing its own scratch
+// space: a steady world costs no allocation and no copy of an unchanged object.
 class Capturer {
   public:
     explicit Capturer(CaptureOptions options = {}) : m_Options(options) {}
 
-    // Fills `out`. An object inactive now keeps the pose and look it has in `previous` (what it
-    // showed when it was last active; defaults for one never seen), as nothing of it is shown:
-    // pooled objects waiting in their pool cost nothing.
-    void Capture(const Engine& engine, const ViewFrame* previous, ViewFrame& out);
+    // Updates `frame` to now and, when given, says in `changes` what changed. An object
+    // inactive now keeps the pose and look it has in `frame` (what it showed when it was last
+    // active; defaults for one never seen), as nothing of it is shown: pooled objects waiting in
+    // their pool cost nothing.
+    void Capture(const Engine& engine, ViewFrame& frame, FrameChanges* changes = nullptr);
 
   private:
     struct Item {
@@ -123,8 +154,24 @@ class Capturer {
         uint8_t kind;
         bool active;
     };
+    uint8_t KindOf(const Component& c);
+    void SortById();
+    void Update(const Item& item, ViewObject& v, uint32_t& fields);
+    // Marks ids in `marks` for this capture; Marked tells. Instance ids count up from 1, so
+    // small ones index the marks directly; larger ones are looked up in `sorted`.
+    void Mark(std::vector<uint32_t>& marks, uint64_t id);
+    bool Listed(uint64_t id) const;
+
     CaptureOptions m_Options;
     std::vector<Item> m_Order;
+    std::vector<Item> m_Merged;       // scratch of SortById
+    std::vector<ViewObject> m_Spare;  // the frame's objects while the listed ids change
+    std::vector<uint8_t> m_Kinds;     // the look kind of each component type, by type index
+    std::vector<uint32_t> m_InFrame;  // by id: the capture that found it in the frame
+    std::vector<uint32_t> m_Listed;   // by id: the capture that listed it
+    uint32_t m_Capture = 0;           // this capture's number
+    ViewObject m_Look;                // the look being taken, before it is compared
+    FrameChanges m_Changes;           // when the caller wants none
 };
 
 // Quantisation, shared by the capture and by readers of older records.

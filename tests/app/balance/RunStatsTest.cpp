@@ -6,7 +6,7 @@
 
 namespace {
 
-using app::balance::RunSpec;
+using app::balance::PlannedRun;
 using app::balance::RunStats;
 
 PlayResult PlayWithKills(std::vector<app::WeaponKills> kills) {
@@ -19,14 +19,14 @@ PlayResult PlayWithKills(std::vector<app::WeaponKills> kills) {
 }
 
 TEST(RunStatsTest, KillsAreToldApartByTheWeaponThatDealtThem) {
-    const RunSpec spec{0, "nova", 0.5f, 1};
+    const PlannedRun planned{0, "nova", 0.5f, 1};
     const RunStats r =
-        RunStats::FromPlay(spec, PlayWithKills({{DamageSourceKind::Player, "Projectile", 7},
-                                                {DamageSourceKind::Gate, "", 3},
-                                                {DamageSourceKind::Player, "ExplosiveArrow", 2},
-                                                {DamageSourceKind::Tower, "Tower_Canon", 4},
-                                                {DamageSourceKind::Player, "PhasicArrow", 1},
-                                                {DamageSourceKind::Door, "", 5}}));
+        RunStats::FromPlay(planned, PlayWithKills({{DamageSourceKind::Player, "Projectile", 7},
+                                                   {DamageSourceKind::Gate, "", 3},
+                                                   {DamageSourceKind::Player, "ExplosiveArrow", 2},
+                                                   {DamageSourceKind::Tower, "Tower_Canon", 4},
+                                                   {DamageSourceKind::Player, "PhasicArrow", 1},
+                                                   {DamageSourceKind::Door, "", 5}}));
     EXPECT_EQ(r.kills, 10);
     EXPECT_EQ(r.killsBow, 7);
     EXPECT_EQ(r.killsSpecial, 3);
@@ -37,9 +37,9 @@ TEST(RunStatsTest, KillsAreToldApartByTheWeaponThatDealtThem) {
     EXPECT_EQ(r.killsByWeapon[1].by, "gate");
 
     // A weapon not named yet leaves guns and the ultimate unknown, not wrongly 0.
-    const RunStats other =
-        RunStats::FromPlay(spec, PlayWithKills({{DamageSourceKind::Player, "Projectile", 7},
-                                                {DamageSourceKind::Player, "BulletShooter", 2}}));
+    const RunStats other = RunStats::FromPlay(
+        planned, PlayWithKills({{DamageSourceKind::Player, "Projectile", 7},
+                                {DamageSourceKind::Player, "BulletShooter", 2}}));
     EXPECT_EQ(other.killsBow, 7);
     EXPECT_EQ(other.killsSpecial, 0);
     EXPECT_FALSE(other.killsGun);

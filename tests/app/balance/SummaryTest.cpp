@@ -7,7 +7,7 @@
 
 namespace {
 
-using app::balance::RunSpec;
+using app::balance::PlannedRun;
 using app::balance::RunStats;
 using app::balance::Summary;
 using app::balance::WaveStats;
@@ -45,7 +45,7 @@ TEST(SummaryTest, QuartilesInterpolateBetweenSortedValues) {
 RunStats MakeRun(int index, float skill, const char* outcome, std::vector<float> gates,
                  float score) {
     RunStats r;
-    r.spec = RunSpec{index, "nova", skill, static_cast<uint32_t>(index + 1)};
+    r.planned = PlannedRun{index, "nova", skill, static_cast<uint32_t>(index + 1)};
     r.outcome = outcome;
     r.gateMax = 20;
     r.score = score;
@@ -64,7 +64,7 @@ TEST(SummaryTest, GroupsCountOutcomesAndFindTheHardestWave) {
         MakeRun(0, 0.5f, "won", {20, 18, 10}, 100),
         MakeRun(1, 0.5f, "lost", {16, 8, 0}, 50),
         MakeRun(2, 0.5f, "timeout", {20}, 10),
-        RunStats::Failed(RunSpec{3, "nova", 0.5f, 4}, "crashed (signal 6, SIGABRT)"),
+        RunStats::Failed(PlannedRun{3, "nova", 0.5f, 4}, "crashed (signal 6, SIGABRT)"),
         MakeRun(4, 0.9f, "won", {20, 20, 20}, 300),
     };
     const Summary s = Summary::Of(runs);

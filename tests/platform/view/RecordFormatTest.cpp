@@ -94,6 +94,11 @@ TEST_F(RecordFormatTest, CompactSnapshotsReadBackAsTheFullStateWithinTheQuantisa
 
     const auto path = tempDir() / "run.jsonl";
     std::vector<TruthFrame> truths;
+    // Beside the record, a capture of its own: what it marks as changed is what a comparison
+    // of the frames before and after finds.
+    view::Capturer capture;
+    ViewFrame state, before;
+    view::FrameChanges changes;
     {
         RunRecord record(path.string());
         ASSERT_TRUE(record.ok());
@@ -114,6 +119,12 @@ TEST_F(RecordFormatTest, CompactSnapshotsReadBackAsTheFullStateWithinTheQuantisa
             if (f == 400) doomed = nullptr;
             if (f % 6 == 0) {
                 record.WriteSnapshot(engine());
+                before = state;
+                capture.Capture(engine(), state, &changes);
+                std::string marked, compared;
+                view::AppendMarked(state, changes, marked);
+                view::AppendChanges(&before, state, compared);
+                EXPECT_EQ(marked, compared) << "frame " << f;
                 truths.push_back(
                     Observe({crate, walker, bar, label, blinker, marker, late, doomed}));
             }
