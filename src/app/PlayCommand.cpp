@@ -339,7 +339,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
     std::unique_ptr<app::IdlePilot> idle;
     if (o.pilot == "auto")
         autopilot = app::MakeAutoPilot(
-            app::AutoPilotOptions{o.skill, o.seed, o.headsetOffAt, o.headsetOffFor});
+            app::AutoPilotOptions{o.skill, o.seed, o.headsetOffAt, o.headsetOffFor, o.campaign});
     else if (o.pilot == "idle")
         idle = std::make_unique<app::IdlePilot>();
     // Development actions ride on whatever writes the headset state.
@@ -419,7 +419,8 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         std::vector<double> frameMicros;
         bool leftLevel = false, interrupted = false, stuck = false, campaignDone = false;
         // Time spent paused (the settings menu open): real seconds, and the game time that
-        // passed meanwhile, which must be none.
+        // passed meanwhile, which must be none. The record marks each pause with
+        // {"type":"pause","event":"on"} and {"type":"pause","event":"off","real":<seconds>}.
         struct {
             int count = 0;
             float real = 0, game = 0, since = 0, longest = 0;
@@ -446,15 +447,25 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                     record->WriteSnapshot(engine);
                 if (hooks) hooks->AfterFrame(engine);
                 if (PauseManager::m_GameIsPaused) {
-                    if (!pausedBefore) ++pause.count;
-                    pause.real += engine.time().unscaledDeltaTime;
-                    pause.game += engine.time().deltaTime;
+                    // The frame that paused ran its own time before the pause: only frames that
+                    // began paused count.
+                    if (!pausedBefore) {
+                        ++pause.count;
+                        if (record)
+                            record->WriteEvent("pause", {{"event", std::string_view("on")}});
+                    } else {
+                        pause.real += engine.time().unscaledDeltaTime;
+                        pause.game += engine.time().deltaTime;
+                    }
                     pause.longest = std::max(pause.longest, pause.real - pause.since);
                     if (pause.real - pause.since > kPauseBound) {
                         stalled = true;
                         break;
                     }
                 } else {
+                    if (pausedBefore && record)
+                        record->WriteEvent("pause", {{"event", std::string_view("off")},
+                                                     {"real", pause.real - pause.since}});
                     pause.since = pause.real;
                 }
                 pausedBefore = PauseManager::m_GameIsPaused;

@@ -104,7 +104,8 @@ TEST(AutoPilotPlayTest, ItUsesTheSettingsMenuAndTakingTheHeadsetOffPausesTheGame
     EXPECT_GT(real, 1.5f);
     EXPECT_EQ(game, 0.0f);
     EXPECT_EQ(clicks, 9) << "eight on its list, then Resume after the headset";
-    EXPECT_NE(run.out.find("40.00 s of game time"), std::string::npos) << run.out;
+    // As far in game time as a run that never pauses (whose last frame passes 40 s).
+    EXPECT_NE(run.out.find("40.01 s of game time"), std::string::npos) << run.out;
 }
 
 TEST(AutoPilotPlayTest, APoorPlayerLosesMoreThanItWins) {
