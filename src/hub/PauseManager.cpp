@@ -4,6 +4,7 @@
 #include "Enemies/EnnemyManager.h"
 #include "hub/MenuManager.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/data/Reflect.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/runtime/Engine.h"
@@ -75,4 +76,10 @@ void PauseManager::SetPause(bool _pause) {
     m_GameIsPaused = false;
     Time::SetTimeScale(1);
     StopAgents(false);
+}
+
+bool PauseManager::VoiceLineOver(const AudioSource& line) {
+    if (m_GameIsPaused) return false;
+    if (!line.isPlaying()) return true;
+    return AudioListener::pause() && !line.ignoreListenerPause;
 }

@@ -13,6 +13,10 @@
 
 #include "core/Singleton.h"
 
+namespace platform {
+class AudioSource;
+}
+
 class PauseManager : public Singleton<PauseManager> {
   public:
     static void Reflect(platform::Registrar<PauseManager>& r);
@@ -24,6 +28,11 @@ class PauseManager : public Singleton<PauseManager> {
     void OnDestroy() override;
 
     void SetPause(bool _pause);
+
+    // Whether a voice line is over for whoever waits on it: never while the game is paused;
+    // otherwise when it no longer plays, or when only the mute holds it (every sound paused
+    // while the game runs), since a muted line would never end.
+    static bool VoiceLineOver(const platform::AudioSource& line);
 
   private:
     void OnHeadsetLost();

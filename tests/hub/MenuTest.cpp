@@ -22,6 +22,7 @@
 #include "interaction/RigFixture.h"
 #include "interaction/TeleportationManager.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
@@ -30,9 +31,9 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Text.h"
-#include "support/ContentFixture.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/xr/OverlayLayer.h"
+#include "support/ContentFixture.h"
 
 namespace gatehold::test {
 namespace {
@@ -46,7 +47,8 @@ class MenuTest : public RigTest {
         LoadErrors errors;
         AudioSystem::Get().LoadRegistryFromText(
             R"({"MenuClick": {"length": 0.15, "ignoresPause": true},
-                "MenuCooldown": {"length": 0.1, "ignoresPause": true}})",
+                "MenuCooldown": {"length": 0.1, "ignoresPause": true},
+                "Voice": {"length": 3}})",
             "sounds.json", errors);
         PlayerHandsManager::IsLeftHanded = false;
         rig = LoadRig(true);
@@ -267,6 +269,29 @@ TEST_F(MenuTest, AStoredMuteHoldsTheSoundFromTheStart) {
     EXPECT_TRUE(AudioListener::pause());
     EXPECT_EQ(menu->m_MusicIndicator->text, "muted");
     EXPECT_FLOAT_EQ(SaveSystem::RequestFloat("MusicVolume"), 1.0f) << "stored on first start";
+}
+
+TEST_F(MenuTest, AVoiceLineHeldOnlyByTheMuteIsOverButNothingIsOverWhilePaused) {
+    Build();
+    auto* line = Create("Voice")->AddComponent<AudioSource>();
+    line->playOnAwake = false;
+    line->clip = SoundEffect("Voice");
+    line->Play();
+    Frame();
+    EXPECT_FALSE(PauseManager::VoiceLineOver(*line));
+    menu->ToggleMute();  // the menu closed: every sound pauses, the game runs on
+    EXPECT_TRUE(line->isPlaying());
+    EXPECT_TRUE(PauseManager::VoiceLineOver(*line)) << "the mute would hold it forever";
+    Toggle();
+    EXPECT_FALSE(PauseManager::VoiceLineOver(*line)) << "the game is paused";
+    Toggle();
+    menu->ToggleMute();
+    EXPECT_FALSE(PauseManager::VoiceLineOver(*line)) << "it plays again";
+    RunFor(3.5f);
+    EXPECT_FALSE(line->isPlaying());
+    EXPECT_TRUE(PauseManager::VoiceLineOver(*line));
+    Toggle();
+    EXPECT_FALSE(PauseManager::VoiceLineOver(*line)) << "ended, but the game is paused";
 }
 
 TEST_F(MenuTest, HandAndLocomotionChoicesAreStoredAndMarked) {
