@@ -78,12 +78,11 @@ void MenuManager::Reflect(platform::Registrar<MenuManager>& r) {
     r.Method("SetTPMode_JUMP", &M::SetTPMode_JUMP);
     r.Method("PlayAnimAndUnlock", &M::PlayAnimAndUnlock);
     r.Method("ClearPrefs", &M::ClearPrefs);
-    r.Validate([](M& menu, const DataNode& node, LoadContext& ctx) {
+    r.Validate([](M&, const DataNode& node, LoadContext& ctx) {
         for (const char* field : {"m_Menu", "m_StartMenu"})
             if (!node.Has(field))
                 ctx.Tolerated(
                     node, std::string("the menu has no ") + field + " (it opens with what it has)");
-        (void)menu;
     });
 }
 
