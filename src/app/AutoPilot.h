@@ -16,6 +16,8 @@ struct AutoPilotOptions {
     // `headsetOffFor` seconds later, in real time (the game pauses meanwhile).
     float headsetOffAt = -1;
     float headsetOffFor = 0;
+    // Restart a level once from the settings menu (a campaign run).
+    bool restartOnce = false;
 };
 
 // Figures the pilot keeps about its own play, for the run report.

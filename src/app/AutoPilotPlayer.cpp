@@ -62,6 +62,7 @@ AutoPilotPlayer::AutoPilotPlayer(const AutoPilotOptions& options)
       m_Skill(AutoPilotSkill::FromLevel(options.skill)),
       // Its own stream, apart from the game's generator that the same seed also starts.
       m_Random(static_cast<uint32_t>(options.seed ^ (options.seed >> 32) ^ 0x5bd1e995u)),
+      m_Settings(options.restartOnce),
       m_GunPlan(static_cast<uint32_t>(options.seed ^ (options.seed >> 32) ^ 0x9e3779b9u)) {
     m_Targets.reserve(512);
     m_SoulTargets.reserve(256);

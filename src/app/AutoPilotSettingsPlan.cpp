@@ -10,6 +10,10 @@ namespace {
 const Vector3 kPointing(0.15f, 1.25f, 0.3f);
 }  // namespace
 
+AutoPilotSettingsPlan::AutoPilotSettingsPlan(bool restartOnce)
+    : m_List(restartOnce ? std::span<const std::string_view>(kRestartList)
+                         : std::span<const std::string_view>(kList)) {}
+
 const PilotSettingsView::Button* AutoPilotSettingsPlan::Find(const PilotSettingsView& menu,
                                                              std::string_view label) const {
     for (const PilotSettingsView::Button& b : menu.buttons)
@@ -41,11 +45,11 @@ AutoPilotSettingsPlan::Output AutoPilotSettingsPlan::Step(const AutoPilotView& v
         hand.MoveTowards(kPointing, hand.rotation(), dt);
         return out;
     }
-    const std::string_view wanted = m_ListRunning && !listDone() ? kList[m_Next] : kResume;
+    const std::string_view wanted = m_ListRunning && !listDone() ? m_List[m_Next] : kResume;
     const PilotSettingsView::Button* button = Find(menu, wanted);
     if (!button) {
         // Not on the page shown (a page the list did not expect): close and stop the list.
-        m_Next = kListSize;
+        m_Next = m_List.size();
         out.start = true;
         m_WaitUntil = now + kOpenWait;
         return out;
@@ -60,7 +64,7 @@ AutoPilotSettingsPlan::Output AutoPilotSettingsPlan::Step(const AutoPilotView& v
         m_AimSince = -1;
         m_WaitUntil = now + kClickWait;
     } else if (now - m_AimSince > kGiveUp) {
-        m_Next = kListSize;
+        m_Next = m_List.size();
         out.start = true;
         m_AimSince = -1;
         m_WaitUntil = now + kOpenWait;

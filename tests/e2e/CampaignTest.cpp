@@ -82,19 +82,28 @@ TEST(CampaignTest, TheAutopilotWinsEveryLevelInTurnAndTheSameSeedReplaysTheSameR
     const ProcessResult second = RunProcess(GateholdBinary(), CampaignArgs(b.path()));
     const ProcessResult run = first.get();
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("game won: 3 levels played, 3 won (3 to win)"), std::string::npos)
+    // The first level is restarted once from the settings menu, then won.
+    EXPECT_NE(run.out.find("game won: 4 levels played, 3 won (3 to win)"), std::string::npos)
         << run.out;
+    EXPECT_NE(run.out.find("level NOVA_01: left, score 0"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("; game time meanwhile +0.00 s;"), std::string::npos) << run.out;
     const std::string record = ReadText(a.path() / "run.jsonl");
-    // Start-up, the intro, the tutorial's stand-in on the first run, then the hub between levels.
+    // Start-up, the intro, the tutorial's stand-in on the first run, then the hub between levels;
+    // the game paused while the menu was open, in the first visit of the first level.
     size_t at = 0;
-    std::vector<std::string> order = {"INTRO_01", "TUTO_01", "HUB_01"};
+    auto active = [](const std::string& scene) {
+        return "\"event\":\"active\",\"scene\":\"" + scene + "\"";
+    };
+    std::vector<std::string> order = {active("INTRO_01"),   active("TUTO_01"),
+                                      active("HUB_01"),     active("NOVA_01"),
+                                      "\"type\":\"pause\"", "\"event\":\"off\""};
     for (const Level& l : kLevels) {
-        order.push_back(l.scene);
-        order.push_back("HUB_01");
+        order.push_back(active(l.scene));
+        order.push_back(active("HUB_01"));
     }
-    for (const std::string& scene : order) {
-        at = record.find("\"event\":\"active\",\"scene\":\"" + scene + "\"", at);
-        ASSERT_NE(at, std::string::npos) << scene << " comes next";
+    for (const std::string& line : order) {
+        at = record.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << " comes next";
     }
     for (const Level& l : kLevels)
         EXPECT_NE(run.out.find(std::string("level ") + l.scene + ": won"), std::string::npos)
