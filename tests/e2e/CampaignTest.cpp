@@ -132,13 +132,38 @@ TEST(CampaignTest, TheAutopilotWinsEveryLevelInTurnAndTheSameSeedReplaysTheSameR
         << "same content, seed and input: the same record";
 }
 
+int Count(const std::string& text, const std::string& fragment) {
+    int n = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1))
+        ++n;
+    return n;
+}
+
+// Whether the record has a visit of `scene` that was won and whose scene then went.
+bool LeftWon(const std::string& record, const std::string& scene) {
+    const std::string active = "\"event\":\"active\",\"scene\":\"" + scene + "\"";
+    const std::string unloaded = "\"event\":\"unloaded\",\"scene\":\"" + scene + "\"";
+    for (size_t at = record.find(active); at != std::string::npos;
+         at = record.find(active, at + 1)) {
+        const size_t gone = record.find(unloaded, at);
+        if (gone == std::string::npos) return false;
+        const size_t level = record.find("\"type\":\"level\"", at);
+        if (level < gone &&
+            record.substr(level, record.find('\n', level) - level).find("\"event\":\"won\"") !=
+                std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 TEST(CampaignTest, AKilledRunLeavesAStoreThatOpensAndKeepsEveryCompletedLevel) {
     // Killed at moments after a scene event of the record: the base's and the intro's loads, the
     // switches to the tutorial's stand-in, the hub and the first level, and the way back from
-    // it (the first level won), each a little later or right then.
+    // it (the first level won, after the autopilot's restart), each a little later or right then.
     struct Kill {
         std::string after;  // a record line fragment
         double delay;       // s of wall time after it appears
+        int nth = 1;        // its nth appearance
     };
     const std::vector<Kill> kills = {
         {"\"event\":\"loaded\",\"scene\":\"BASE\"", 0.0},
@@ -146,8 +171,8 @@ TEST(CampaignTest, AKilledRunLeavesAStoreThatOpensAndKeepsEveryCompletedLevel) {
         {"\"event\":\"unloaded\",\"scene\":\"INTRO_01\"", 0.0},
         {"\"event\":\"loaded\",\"scene\":\"HUB_01\"", 0.02},
         {"\"event\":\"loaded\",\"scene\":\"NOVA_01\"", 0.0},
-        {"\"event\":\"unloaded\",\"scene\":\"NOVA_01\"", 0.0},
-        {"\"event\":\"unloaded\",\"scene\":\"NOVA_01\"", 0.3},
+        {"\"event\":\"unloaded\",\"scene\":\"NOVA_01\"", 0.0, 2},
+        {"\"event\":\"unloaded\",\"scene\":\"NOVA_01\"", 0.3, 2},
     };
     std::vector<TempDir> dirs(kills.size());
     std::vector<std::future<ProcessResult>> runs;
@@ -156,7 +181,7 @@ TEST(CampaignTest, AKilledRunLeavesAStoreThatOpensAndKeepsEveryCompletedLevel) {
             const auto record = dirs[i].path() / "run.jsonl";
             return gatehold::test::RunProcessKilled(
                 GateholdBinary(), CampaignArgs(dirs[i].path()),
-                [&] { return ReadText(record).find(kills[i].after) != std::string::npos; },
+                [&] { return Count(ReadText(record), kills[i].after) >= kills[i].nth; },
                 kills[i].delay);
         }));
     int completed = 0;
@@ -171,9 +196,7 @@ TEST(CampaignTest, AKilledRunLeavesAStoreThatOpensAndKeepsEveryCompletedLevel) {
         // is written as the run goes, so it never claims more than happened.
         const std::string record = ReadText(dirs[i].path() / "run.jsonl");
         for (const Level& l : kLevels) {
-            if (record.find(std::string("\"event\":\"unloaded\",\"scene\":\"") + l.scene) ==
-                std::string::npos)
-                continue;
+            if (!LeftWon(record, l.scene)) continue;
             ++completed;
             EXPECT_EQ(prefs[l.endlessKey], "int\t1") << l.scene;
             if (l.unlocks) {
