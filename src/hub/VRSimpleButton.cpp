@@ -55,29 +55,29 @@ Tween VRSimpleButton::SaturationTo(Ref<Renderer> visual, float end, float durati
         .SetTarget(visual.Get());
 }
 
+namespace {
+// The getter and setter of a visual's "HologramColor", for its tweens; they end quietly once the
+// renderer is gone.
+auto HologramColorGetter(Ref<Renderer> visual) {
+    return [visual] {
+        const Material* m = MaterialOf(visual);
+        return m ? m->GetColor(kHologramColor) : Color::White();
+    };
+}
+auto HologramColorSetter(Ref<Renderer> visual) {
+    return [visual](Color c) {
+        if (Material* m = MaterialOf(visual)) m->SetColor(kHologramColor, c);
+    };
+}
+}  // namespace
+
 Tween VRSimpleButton::HologramColorTo(Ref<Renderer> visual, const Color& end, float duration) {
-    return tween::To(
-               [visual] {
-                   const Material* m = MaterialOf(visual);
-                   return m ? m->GetColor(kHologramColor) : Color::White();
-               },
-               [visual](Color c) {
-                   if (Material* m = MaterialOf(visual)) m->SetColor(kHologramColor, c);
-               },
-               end, duration)
+    return tween::To(HologramColorGetter(visual), HologramColorSetter(visual), end, duration)
         .SetTarget(visual.Get());
 }
 
 Tween VRSimpleButton::HologramAlphaTo(Ref<Renderer> visual, float end, float duration) {
-    return tween::ToAlpha(
-               [visual] {
-                   const Material* m = MaterialOf(visual);
-                   return m ? m->GetColor(kHologramColor) : Color::White();
-               },
-               [visual](Color c) {
-                   if (Material* m = MaterialOf(visual)) m->SetColor(kHologramColor, c);
-               },
-               end, duration)
+    return tween::ToAlpha(HologramColorGetter(visual), HologramColorSetter(visual), end, duration)
         .SetTarget(visual.Get());
 }
 
