@@ -191,6 +191,7 @@ int Check(const CheckArgs& a, std::ostream& out) {
         };
         add(app::CheckWaveSpawners(*content, levels));
         add(app::CheckTargetPoints(*content));
+        add(app::CheckSelectors(*content));
         add(app::CheckLockKeys(*content));
         add(app::CheckLevelTags(levels));
         add(app::CheckPoolIds(*content));

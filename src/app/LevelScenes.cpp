@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "hub/Selector.h"
+#include "hub/VRSimpleButton.h"
 #include "interaction/TargetPointLogic.h"
 #include "platform/data/JsonDocument.h"
 #include "platform/data/TypeInfo.h"
@@ -77,6 +79,63 @@ void EachComponent(const platform::DataNode& objects, const Visit& visit) {
             visit(components[c]);
         EachComponent(objects[i].Member("children"), visit);
     }
+}
+
+// Calls `visit(file, object)` for every top-level object of the table's scenes and for the root
+// of every template under prefabs/ (in path order).
+template <typename Visit>
+void EachSceneAndTemplate(const platform::Content& content, const Visit& visit) {
+    for (const auto& [name, file] : content.settings().scenes) {
+        platform::JsonDocument doc;
+        if (!ReadDocument(content, file, doc)) continue;  // the content check reports it
+        const platform::DataNode objects = doc.root().Member("objects");
+        for (size_t i = 0; i < objects.Size(); ++i)
+            visit(file, objects[i]);
+    }
+    for (const std::string& file : content.List("prefabs")) {
+        platform::JsonDocument doc;
+        if (ReadDocument(content, file, doc)) visit(file, doc.root());
+    }
+}
+
+// Whether one of `components` is of `base` or derives from it.
+bool Carries(const platform::DataNode& components, const platform::TypeInfo& base) {
+    for (size_t c = 0; c < components.Size(); ++c) {
+        const platform::TypeInfo* info =
+            platform::TypeRegistry::Find(components[c].Member("type").AsString());
+        if (info && info->IsA(base)) return true;
+    }
+    return false;
+}
+
+// Objects with a Selector none of whose children is a holographic button (its own components or,
+// for a template instance, its template's root).
+void FindEmptySelectors(const platform::Content& content, const std::string& file,
+                        const platform::DataNode& object, platform::LoadErrors& errors) {
+    static const platform::TypeInfo& selector = platform::TypeOf<Selector>();
+    static const platform::TypeInfo& button = platform::TypeOf<VRSimpleButton>();
+    const platform::DataNode components = object.Member("components");
+    const platform::DataNode children = object.Member("children");
+    for (size_t c = 0; c < components.Size(); ++c) {
+        const platform::TypeInfo* info =
+            platform::TypeRegistry::Find(components[c].Member("type").AsString());
+        if (!info || !info->IsA(selector)) continue;
+        bool found = false;
+        for (size_t i = 0; i < children.Size() && !found; ++i) {
+            found = Carries(children[i].Member("components"), button);
+            const platform::DataNode prefab = children[i].Member("prefab");
+            platform::JsonDocument doc;
+            if (!found && prefab.IsString() && ReadDocument(content, prefab.AsString(), doc))
+                found = Carries(doc.root().Member("components"), button);
+        }
+        if (!found)
+            errors.push_back({file, components[c].pointer(),
+                              "a Selector without a VRSimpleButton among its children: it has no "
+                              "buttons to open"});
+        break;
+    }
+    for (size_t i = 0; i < children.Size(); ++i)
+        FindEmptySelectors(content, file, children[i], errors);
 }
 
 }  // namespace
@@ -184,17 +243,17 @@ platform::LoadErrors CheckPoolIds(const platform::Content& content) {
 
 platform::LoadErrors CheckTargetPoints(const platform::Content& content) {
     platform::LoadErrors errors;
-    for (const auto& [name, file] : content.settings().scenes) {
-        platform::JsonDocument doc;
-        if (!ReadDocument(content, file, doc)) continue;  // the content check reports it
-        const platform::DataNode objects = doc.root().Member("objects");
-        for (size_t i = 0; i < objects.Size(); ++i)
-            FindBarePoints(file, objects[i], errors);
-    }
-    for (const std::string& file : content.List("prefabs")) {
-        platform::JsonDocument doc;
-        if (ReadDocument(content, file, doc)) FindBarePoints(file, doc.root(), errors);
-    }
+    EachSceneAndTemplate(content, [&](const std::string& file, const platform::DataNode& o) {
+        FindBarePoints(file, o, errors);
+    });
+    return errors;
+}
+
+platform::LoadErrors CheckSelectors(const platform::Content& content) {
+    platform::LoadErrors errors;
+    EachSceneAndTemplate(content, [&](const std::string& file, const platform::DataNode& o) {
+        FindEmptySelectors(content, file, o, errors);
+    });
     return errors;
 }
 
