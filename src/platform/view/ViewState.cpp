@@ -378,6 +378,7 @@ void Capturer::SortById() {
 void Capturer::Capture(const Engine& engine, ViewFrame& frame, FrameChanges* changes) {
     FrameChanges& c = changes ? *changes : m_Changes;
     const TimeState& t = const_cast<Engine&>(engine).time();
+    m_PosesKept = &frame == m_PosedFrame && frame.frame == m_PosedFrameNumber;
     frame.frame = t.frameCount;
     frame.time = t.time;
     ++m_Capture;
@@ -452,10 +453,15 @@ void Capturer::Capture(const Engine& engine, ViewFrame& frame, FrameChanges* cha
     }
     for (size_t i = 0; i < m_Order.size(); ++i)
         Update(m_Order[i], old[i], c.fields[i]);
+    m_PosedFrame = &frame;
+    m_PosedFrameNumber = frame.frame;
+    m_PosedStamp = Transform::ChangeCounter();
 }
 
 void Capturer::Update(const Item& item, ViewObject& v, uint32_t& fields) {
     const GameObject& go = *item.object;
+    // Its pose as the last capture of this frame left it, when that capture showed it.
+    const bool posed = m_PosesKept && v.active && (fields & kObjectNew) == 0;
     Set(v.name, go.name, kFieldName, fields);
     Set(v.scene, item.scene->name(), kFieldScene, fields);
     Set(v.tag, go.tag, kFieldTag, fields);
@@ -475,9 +481,11 @@ void Capturer::Update(const Item& item, ViewObject& v, uint32_t& fields) {
     if (!item.active) return;
 
     const Transform& tr = *go.transform();
-    const Vector3 p = tr.position();
-    Set(v.pos, Finite(p) ? Millimetres(p) : Int3{0, 0, 0}, kFieldPos, fields);
-    Set(v.rot, Centidegrees(tr.eulerAngles()), kFieldRot, fields);
+    if (!posed || tr.ChangedSince(m_PosedStamp)) {
+        const Vector3 p = tr.position();
+        Set(v.pos, Finite(p) ? Millimetres(p) : Int3{0, 0, 0}, kFieldPos, fields);
+        Set(v.rot, Centidegrees(tr.eulerAngles()), kFieldRot, fields);
+    }
 
     // The look is taken apart and then compared, field by field.
     ViewObject& look = m_Look;

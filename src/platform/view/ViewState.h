@@ -170,8 +170,15 @@ class Capturer {
     std::vector<uint32_t> m_InFrame;  // by id: the capture that found it in the frame
     std::vector<uint32_t> m_Listed;   // by id: the capture that listed it
     uint32_t m_Capture = 0;           // this capture's number
-    ViewObject m_Look;                // the look being taken, before it is compared
-    FrameChanges m_Changes;           // when the caller wants none
+    // The frame this capturer filled last, its frame number then and the transforms' change
+    // counter at that capture: an object shown there whose transform has not changed since keeps
+    // its pose without working it out again.
+    const ViewFrame* m_PosedFrame = nullptr;
+    int64_t m_PosedFrameNumber = 0;
+    uint64_t m_PosedStamp = 0;
+    bool m_PosesKept = false;  // for this capture
+    ViewObject m_Look;         // the look being taken, before it is compared
+    FrameChanges m_Changes;    // when the caller wants none
 };
 
 // Quantisation, shared by the capture and by readers of older records.
