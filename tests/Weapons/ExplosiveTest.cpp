@@ -91,6 +91,26 @@ TEST_F(ExplosiveTest, ABoxBlastFallsOffWithDistanceHitsEachColliderAndPushesBodi
     EXPECT_LT(body->velocity().z, -0.1f);  // blown away from the box
 }
 
+TEST_F(ExplosiveTest, ABoxBlastReachesEveryColliderInItsRadiusHoweverMany) {
+    auto* box = Charge<ExplosiveBox>("Box", {0, 1, 0});
+    // 1,100 victims within 3 m of the box (its blast reaches 10 m; blasts once kept 1,024).
+    std::vector<DummyTarget*> crowd;
+    for (int i = 0; i < 11; ++i)
+        for (int j = 0; j < 10; ++j)
+            for (int k = 0; k < 10; ++k)
+                crowd.push_back(Target<DummyTarget>(
+                    "Victim",
+                    {-1.25f + 0.25f * static_cast<float>(i), 0.25f * static_cast<float>(j),
+                     1 + 0.25f * static_cast<float>(k)},
+                    {0.1f, 0.1f, 0.1f}));
+    Frame();
+    box->OnDamageTaken(1, nullptr, DamageType::Basic, {});
+    int reached = 0;
+    for (const DummyTarget* t : crowd)
+        reached += t->taken.size() == 1;
+    EXPECT_EQ(reached, 1100);
+}
+
 TEST_F(ExplosiveTest, ABoxSurvivesAHalfHitAndGoesOffOnTheSecond) {
     auto* box = Charge<ExplosiveBox>("Box", {0, 1, 0});
     box->OnDamageTaken(0.5f, nullptr, DamageType::Basic, {});

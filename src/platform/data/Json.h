@@ -23,16 +23,17 @@ class JsonValue {
     enum class Type { Null, Bool, Number, String, Array, Object };
     struct Member;
 
-    JsonValue() = default;  // null
-    JsonValue(std::nullptr_t) {}
-    JsonValue(bool value) : m_Type(Type::Bool), m_Bool(value) {}
-    JsonValue(int32_t value) : m_Type(Type::Number), m_Number(value) {}
-    JsonValue(int64_t value) : m_Type(Type::Number), m_Number(static_cast<double>(value)) {}
-    JsonValue(float value) : m_Type(Type::Number), m_Number(value), m_Single(true) {}
-    JsonValue(double value) : m_Type(Type::Number), m_Number(value) {}
-    JsonValue(const char* value) : m_Type(Type::String), m_String(value) {}
-    JsonValue(std::string_view value) : m_Type(Type::String), m_String(value) {}
-    JsonValue(std::string value) : m_Type(Type::String), m_String(std::move(value)) {}
+    // Defined below, where Member is complete: a constructor may destroy every member.
+    JsonValue();  // null
+    JsonValue(std::nullptr_t);
+    JsonValue(bool value);
+    JsonValue(int32_t value);
+    JsonValue(int64_t value);
+    JsonValue(float value);
+    JsonValue(double value);
+    JsonValue(const char* value);
+    JsonValue(std::string_view value);
+    JsonValue(std::string value);
 
     static JsonValue Array();
     static JsonValue Object();
@@ -91,5 +92,17 @@ struct JsonValue::Member {
     JsonValue value;
     bool operator==(const Member&) const = default;
 };
+
+inline JsonValue::JsonValue() = default;
+inline JsonValue::JsonValue(std::nullptr_t) {}
+inline JsonValue::JsonValue(bool value) : m_Type(Type::Bool), m_Bool(value) {}
+inline JsonValue::JsonValue(int32_t value) : m_Type(Type::Number), m_Number(value) {}
+inline JsonValue::JsonValue(int64_t value)
+    : m_Type(Type::Number), m_Number(static_cast<double>(value)) {}
+inline JsonValue::JsonValue(float value) : m_Type(Type::Number), m_Number(value), m_Single(true) {}
+inline JsonValue::JsonValue(double value) : m_Type(Type::Number), m_Number(value) {}
+inline JsonValue::JsonValue(const char* value) : m_Type(Type::String), m_String(value) {}
+inline JsonValue::JsonValue(std::string_view value) : m_Type(Type::String), m_String(value) {}
+inline JsonValue::JsonValue(std::string value) : m_Type(Type::String), m_String(std::move(value)) {}
 
 }  // namespace platform
