@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "interaction/TargetPointLogic.h"
+#include "platform/data/Json.h"
 #include "platform/data/JsonDocument.h"
 #include "platform/data/TypeInfo.h"
 #include "platform/scene/ProjectSettings.h"
@@ -245,6 +246,73 @@ platform::LoadErrors CheckLockKeys(const std::string& root,
                                   "never loads"});
         });
     return errors;
+}
+
+platform::LoadErrors CheckRootNames(const std::string& root,
+                                    const platform::ProjectSettings& settings) {
+    // Every scene's root objects by name, with their pointers.
+    std::map<std::string, std::map<std::string, std::vector<std::string>>> roots;
+    std::vector<std::pair<std::string, platform::JsonDocument>> scenes;
+    for (const auto& [name, file] : settings.scenes) {
+        platform::JsonDocument doc;
+        if (!ReadDocument(root, file, doc)) continue;  // the content check reports it
+        const platform::DataNode objects = doc.root().Member("objects");
+        for (size_t i = 0; i < objects.Size(); ++i) {
+            const platform::DataNode n = objects[i].Member("name");
+            if (n.IsString()) roots[name][n.AsString()].push_back(objects[i].pointer());
+        }
+        scenes.emplace_back(name, std::move(doc));
+    }
+    platform::LoadErrors warnings;
+    auto check = [&](const std::string& scene, const std::string& file,
+                     const platform::DataNode& value) {
+        if (!value.IsString()) return;
+        std::string path = value.AsString();
+        if (path.size() > 5 && path.ends_with(".json")) return;  // a template or record
+        path = path.substr(0, path.find(':'));
+        std::string target = scene;
+        if (path.starts_with("/")) {
+            const size_t slash = path.find('/', 1);
+            if (slash == std::string::npos) return;
+            target = path.substr(1, slash - 1);
+            path = path.substr(slash + 1);
+        }
+        const std::string name = path.substr(0, path.find('/'));
+        const auto s = roots.find(target);
+        if (s == roots.end()) return;
+        const auto same = s->second.find(name);
+        if (same == s->second.end() || same->second.size() < 2) return;
+        std::string where;
+        for (const std::string& p : same->second)
+            where += (where.empty() ? "" : ", ") + p;
+        warnings.push_back({file, value.pointer(),
+                            "reference \"" + value.AsString() + "\" names root object \"" + name +
+                                "\", and " + std::to_string(same->second.size()) +
+                                " root objects of scene " + target + " have that name (" + where +
+                                "): it takes the first that has the path"});
+    };
+    for (const auto& [scene, doc] : scenes) {
+        const std::string& file = *settings.scenes.Find(scene);
+        EachComponent(doc.root().Member("objects"), [&](const platform::DataNode& c) {
+            const platform::TypeInfo* type =
+                platform::TypeRegistry::Find(c.Member("type").AsString());
+            if (!type) return;
+            for (const std::string& key : c.Keys()) {
+                const platform::FieldBase* field = type->FindField(key);
+                if (!field) continue;
+                const platform::JsonValue schema = field->Schema();
+                const platform::JsonValue* items = schema.Find("items");
+                const platform::DataNode value = c.Member(key);
+                if (schema.Find("x-gatehold-references")) {
+                    check(scene, file, value);
+                } else if (items && items->Find("x-gatehold-references")) {
+                    for (size_t i = 0; i < value.Size(); ++i)
+                        check(scene, file, value[i]);
+                }
+            }
+        });
+    }
+    return warnings;
 }
 
 }  // namespace app

@@ -3,7 +3,7 @@
 // it plays and the identifiers of the scene's enemy spawners. `play --level` finds a level's
 // scene here, and `check` matches each wave record's spawner names against the levels that play
 // it, makes sure every interaction point carries its logic and that every hub entry's lock key is
-// written by the first launch.
+// written by the first launch, and warns of references a shared root name makes ambiguous.
 #pragma once
 
 #include <string>
@@ -57,5 +57,13 @@ platform::LoadErrors CheckTargetPoints(const std::string& root,
 // InitialVariables): a missing key refuses the entry at run time.
 platform::LoadErrors CheckLockKeys(const std::string& root,
                                    const platform::ProjectSettings& settings);
+
+// Warnings: one per object reference (a reference field of a component, or a list of them) of a
+// scene of the table whose first name is shared by two or more root objects of the scene it
+// reaches: the reference takes the first of them that has the rest of the path, which a renamed
+// or reordered object silently changes. Event targets and references inside templates are not
+// read.
+platform::LoadErrors CheckRootNames(const std::string& root,
+                                    const platform::ProjectSettings& settings);
 
 }  // namespace app

@@ -15,7 +15,8 @@
 namespace platform {
 
 struct ContentCheckResult {
-    LoadErrors errors;  // in the order found, each once
+    LoadErrors errors;    // in the order found, each once
+    LoadErrors warnings;  // worth a look but no fault: they fail nothing
     int scenes = 0;
     int templates = 0;
     int records = 0;
@@ -24,10 +25,12 @@ struct ContentCheckResult {
 
 ContentCheckResult CheckContent(const std::string& root);
 
-// Prints each error as one "file: /pointer: message" line, then a summary line; returns the exit
-// code (0 when the content is sound, 1 otherwise).
+// Prints each error as one "file: /pointer: message" line, then each warning as
+// "file: /pointer: warning: message", then a summary line; returns the exit code (0 when the
+// content is sound, warnings or not, 1 otherwise).
 int RunContentCheck(const std::string& root, std::ostream& out);
-// Prints a result as RunContentCheck does and answers its exit code.
-int ReportContentCheck(const ContentCheckResult& result, std::ostream& out);
+// Prints a result as RunContentCheck does and answers its exit code; a strict report fails on
+// warnings too.
+int ReportContentCheck(const ContentCheckResult& result, std::ostream& out, bool strict = false);
 
 }  // namespace platform
