@@ -184,7 +184,8 @@ int Json(const platform::ContentCheckResult& result, Locator& locator, bool stri
 
 // The loaders check each file on its own; a wave record's spawner names can only be checked
 // against the level scenes that play it, an interaction point's logic against the other
-// components of its object, level tags and pool IDs across the scenes that load together, and
+// components of its object, level tags and pool IDs across the scenes that load together, the
+// path network from each spawner, and
 // references against the root names of the scene they reach (warnings).
 int Check(const CheckArgs& a, std::ostream& out) {
     platform::ContentCheckResult result = platform::CheckContent(a.dir);
@@ -202,6 +203,7 @@ int Check(const CheckArgs& a, std::ostream& out) {
         add(app::CheckLockKeys(a.dir, content->settings()));
         add(app::CheckLevelTags(levels));
         add(app::CheckPoolIds(a.dir, content->settings()));
+        add(app::CheckPathNetworks(a.dir, levels));
         for (platform::LoadError& w : app::CheckRootNames(a.dir, content->settings()))
             result.warnings.push_back(std::move(w));
     }

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
+#include <type_traits>
 
 #include "interaction/TargetPointLogic.h"
 #include "platform/data/Json.h"
@@ -69,14 +71,20 @@ void FindBarePoints(const std::string& file, const platform::DataNode& object,
         FindBarePoints(file, children[i], errors);
 }
 
-// Calls `visit(component)` for every component of `objects` and their children.
+// Calls `visit(component)`, or `visit(component, objectPath)` ("Path/Join"), for every component
+// of `objects` and their children.
 template <typename Visit>
-void EachComponent(const platform::DataNode& objects, const Visit& visit) {
+void EachComponent(const platform::DataNode& objects, const Visit& visit,
+                   const std::string& parent = "") {
     for (size_t i = 0; i < objects.Size(); ++i) {
+        const std::string path = parent + objects[i].Member("name").AsString();
         const platform::DataNode components = objects[i].Member("components");
         for (size_t c = 0; c < components.Size(); ++c)
-            visit(components[c]);
-        EachComponent(objects[i].Member("children"), visit);
+            if constexpr (std::is_invocable_v<Visit, const platform::DataNode&>)
+                visit(components[c]);
+            else
+                visit(components[c], path);
+        EachComponent(objects[i].Member("children"), visit, path + "/");
     }
 }
 
@@ -313,6 +321,88 @@ platform::LoadErrors CheckRootNames(const std::string& root,
         });
     }
     return warnings;
+}
+
+platform::LoadErrors CheckPathNetworks(const std::string& root,
+                                       const std::vector<LevelScene>& levels) {
+    platform::LoadErrors errors;
+    for (const LevelScene& level : levels) {
+        platform::JsonDocument doc;
+        if (!ReadDocument(root, level.file, doc)) continue;  // the content check reports it
+        // A reference within the scene, by object path: "Path/Join:Segment", "/NOVA_01/Path/Join".
+        const std::string own = "/" + level.scene + "/";
+        auto local = [&](const platform::DataNode& ref) {
+            std::string path = ref.AsString();
+            if (path.rfind(own, 0) == 0) path = path.substr(own.size());
+            return path.substr(0, path.find(':'));
+        };
+        struct Node {
+            std::string pointer;  // of its TargetSegments
+            std::vector<std::string> next;
+            bool ends = false;  // an end of the network can be reached from it
+        };
+        std::map<std::string, Node> segments;
+        std::vector<std::pair<std::string, std::string>> starts;  // spawner, segment
+        EachComponent(doc.root().Member("objects"), [&](const platform::DataNode& c,
+                                                        const std::string& object) {
+            const std::string type = c.Member("type").AsString();
+            if (type == "Segment") {
+                const platform::DataNode targets = c.Member("TargetSegments");
+                Node& n = segments[object];
+                n.pointer = targets.IsMissing() ? c.pointer() : targets.pointer();
+                for (size_t i = 0; i < targets.Size(); ++i)
+                    n.next.push_back(local(targets[i]));
+            } else if (type == "EnemySpawner" && c.Member("_spawnSegment").IsString()) {
+                starts.emplace_back(object, local(c.Member("_spawnSegment")));
+            }
+        });
+        // Which segments lead to an end, walking back from the ends until nothing changes.
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (auto& [name, n] : segments) {
+                if (n.ends) continue;
+                n.ends = n.next.empty();
+                for (const std::string& t : n.next) {
+                    const auto it = segments.find(t);
+                    n.ends = n.ends || it == segments.end() || it->second.ends;
+                }
+                changed = changed || n.ends;
+            }
+        }
+        // From each spawner, the first segment of every way into a part with no end.
+        std::set<std::string> told;
+        auto tell = [&](const std::string& name, const std::string& spawner) {
+            if (!told.insert(name).second) return;
+            errors.push_back({level.file, segments[name].pointer,
+                              "segment " + name + ", which the enemies of spawner " + spawner +
+                                  " can walk into, leads to no end of the path network (every "
+                                  "way from it comes back): enemies that take it never reach "
+                                  "the gate"});
+        };
+        for (const auto& [spawner, start] : starts) {
+            const auto first = segments.find(start);
+            if (first == segments.end()) continue;  // the loader reports the reference
+            if (!first->second.ends) {
+                tell(start, spawner);
+                continue;
+            }
+            std::set<std::string> seen{start};
+            std::vector<std::string> open{start};
+            while (!open.empty()) {
+                const std::string at = open.back();
+                open.pop_back();
+                for (const std::string& t : segments[at].next) {
+                    const auto it = segments.find(t);
+                    if (it == segments.end() || !seen.insert(t).second) continue;
+                    if (it->second.ends)
+                        open.push_back(t);
+                    else
+                        tell(t, spawner);
+                }
+            }
+        }
+    }
+    return errors;
 }
 
 }  // namespace app

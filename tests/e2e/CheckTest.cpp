@@ -18,9 +18,11 @@ namespace {
 namespace fs = std::filesystem;
 using platform::JsonValue;
 
-void Replace(const fs::path& file, const std::string& from, const std::string& to) {
+// Replaces the first `from` after `after`.
+void Replace(const fs::path& file, const std::string& from, const std::string& to,
+             const std::string& after = "") {
     std::string text = ReadText(file);
-    const size_t at = text.find(from);
+    const size_t at = text.find(from, text.find(after));
     ASSERT_NE(at, std::string::npos) << file << ": " << from;
     text.replace(at, from.size(), to);
     std::ofstream(file, std::ios::trunc) << text;
@@ -29,7 +31,8 @@ void Replace(const fs::path& file, const std::string& from, const std::string& t
 // A copy of the shipped content whose nova has a second root object named "Gate", which makes
 // nova's references into the gate ambiguous (warnings); AddErrors adds one fault of each kind: a
 // second scene with nova's level tag, a pool ID declared twice in nova, and in the bow's template
-// a mistyped field, sound and record path.
+// a mistyped field, sound and record path, and a segment of nova's path network that leads only
+// to itself.
 class CheckTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -44,6 +47,8 @@ class CheckTest : public ::testing::Test {
                 R"("ONE_01": "scenes/ONE_01.json", "NOVA_02": "scenes/NOVA_02.json")");
         Replace(content / "scenes/NOVA_01.json", R"("PoolIndex": "Enemy_CBT2")",
                 R"("PoolIndex": "Enemy_Small")");
+        Replace(content / "scenes/NOVA_01.json", R"("Path/GateEnd")", R"("Path/ApproachLeft")",
+                R"("name": "ApproachLeft")");
         const fs::path bow = content / "prefabs/bow.json";
         Replace(bow, R"("m_grabThreshold")", R"("m_grabTreshold")");
         Replace(bow, R"("ArrowLoad")", R"("ArrowLoda")");
@@ -78,6 +83,10 @@ TEST_F(CheckTest, LevelRulesAcrossScenesAreErrorsNamingTheirObjectAndComponent) 
              bow + "m_LoadSound: unknown sound \"ArrowLoda\" (not in audio/sounds.json) (did "
                    "you mean \"ArrowLoad\"?) (in Bow:Bow)\n",
              "no such file (did you mean \"records/projectiles/bow.json\"?)",
+             "/TargetSegments: segment Path/ApproachLeft, which the enemies of spawner "
+             "SpawnerWest can walk into, leads to no end of the path network (every way from it "
+             "comes back): enemies that take it never reach the gate (in "
+             "Path/ApproachLeft:Segment)",
          })
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
 }
