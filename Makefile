@@ -1,7 +1,7 @@
 # The two commands the README promises: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test bootstrap build-release build-dev bench format clean
+.PHONY: play test bootstrap build-release build-dev bench fuzz format clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -22,7 +22,18 @@ test: build-dev
 	ctest --preset dev -j $(JOBS)
 
 bench: build-release
-	./build/release/gatehold_bench
+	./build/release/bench/gatehold_bench
+
+# The loader under libFuzzer for FUZZ_SECONDS (clang), from the shipped scenes; what it learns is
+# kept in build/fuzz/corpus, a crashing input is written as build/fuzz/crash-*.
+FUZZ_SECONDS ?= 600
+fuzz:
+	@scripts/bootstrap --fuzz
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	mkdir -p build/fuzz/corpus
+	cd build/fuzz && ./fuzz/gatehold_fuzz_loader -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 \
+	  -timeout=30 -print_final_stats=1 -dict=../../fuzz/loader.dict corpus ../../content/scenes
 
 format:
 	find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

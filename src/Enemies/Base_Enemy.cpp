@@ -49,7 +49,15 @@ float Base_Enemy::Payout() const {
     return MoneyGiven != 0 ? static_cast<float>(MoneyGiven) : maxHealth;
 }
 
+void Base_Enemy::UpdateKilledKey() {
+    // Composed ahead rather than per death; a kind keeps its EnemyID, so this builds once.
+    if (_killedKey.size() != EnemyID.size() + 6 || _killedKey.compare(0, EnemyID.size(), EnemyID))
+        _killedKey = EnemyID + "Killed";
+}
+
 void Base_Enemy::Awake() {
+    // An enemy may die without ever being spawned (placed in a scene, taken from a pool by hand).
+    UpdateKilledKey();
     if (!m_TargetTransform) m_TargetTransform = transform();
     m_InitialTTOffset = m_TargetTransform->localPosition();
     m_colliders.clear();
@@ -105,9 +113,7 @@ void Base_Enemy::ApplySpawnValues(const EnemySpawningValues& values, int waveID)
         ExtensionMethods::ResetParameters(*m_Animator);
         m_Animator->Rebind();
     }
-    // Composed here rather than per death; a kind keeps its EnemyID, so this builds once.
-    if (_killedKey.size() != EnemyID.size() + 6 || _killedKey.compare(0, EnemyID.size(), EnemyID))
-        _killedKey = EnemyID + "Killed";
+    UpdateKilledKey();
     _parentWave = waveID;
     maxHealth = health = values.m_Health;
     if (_agent) _agent->speed = values.m_Speed;
@@ -124,14 +130,7 @@ void Base_Enemy::ApplySpawnValues(const EnemySpawningValues& values, int waveID)
 }
 
 void Base_Enemy::NoteHit(platform::Transform* from, float damage) {
-    if (_reachedGate) {
-        _lastHitSource = {DamageSourceKind::Gate, {}};
-    } else if (const IDamageSource* source =
-                   from ? from->gameObject()->GetComponentInParent<IDamageSource>(true) : nullptr) {
-        _lastHitSource = source->GetDamageSource();
-    } else {
-        _lastHitSource = {};
-    }
+    _lastHitSource = _reachedGate ? DamageSource{DamageSourceKind::Gate, {}} : DamageSourceOf(from);
     GameEvents::EnemyHit({gameObject()->GetInstanceID(), EnemyID, _lastHitSource, damage, health});
 }
 
@@ -143,6 +142,7 @@ void Base_Enemy::GetHitByPlayer() {
 
 void Base_Enemy::SetIsToDie(DamageType _damageType) {
     _isToDie = true;
+    _walkAtDeath = _agent ? _agent->velocity() : platform::Vector3(0, 0, 0);
     if (_agent) _agent->SetEnabled(false);
 
     if (m_GoryMan) {
@@ -165,9 +165,11 @@ void Base_Enemy::SetIsToDie(DamageType _damageType) {
          !noScore});
     if (!noScore) {
         if (rewarded) {
-            if (EnemyRewards::AddScorePoints) EnemyRewards::AddScorePoints(maxHealth);
-            if (EnemyRewards::AddMoney) EnemyRewards::AddMoney(Payout());
+            const EnemyRewards& rewards = EnemyRewards::Current();
+            if (rewards.AddScorePoints) rewards.AddScorePoints(maxHealth);
+            if (rewards.AddMoney) rewards.AddMoney(Payout());
         }
+        UpdateKilledKey();  // EnemyID may have been set after Awake
         GameplayStatistics::IncrementValue(_killedKey, 1);
     }
 

@@ -61,6 +61,9 @@ class Base_Enemy : public platform::Component, public IDamageable, public ISlowa
     bool _LastHitByPlayer = false;
     bool m_IsJumping = false;
     platform::Vector3 _lastHitDirection{0, 0, 0};
+    // The walk at the moment the enemy started dying, before its agent stopped: the death
+    // effect's splat faces along it.
+    platform::Vector3 _walkAtDeath{0, 0, 0};
     platform::Vector3 m_InitialTTOffset{0, 0, 0};
     std::vector<platform::Ref<platform::Collider>> m_colliders;
 
@@ -116,6 +119,9 @@ class Base_Enemy : public platform::Component, public IDamageable, public ISlowa
     platform::Ref<GoryManager> m_GoryMan;
 
   private:
+    // Composes the kill statistic's name when the kind is known or changed.
+    void UpdateKilledKey();
+
     std::string _killedKey;  // EnemyID + "Killed", composed once
     DamageSource _lastHitSource;
     bool _reachedGate = false;

@@ -194,12 +194,12 @@ void EnemyDefault::OnDamageTaken(float _damageReceived, platform::Transform* _da
 
     if (health <= 0 && !_isDead) {
         SetIsToDie(_damageType);
-        if (!noScore && EnemyRewards::IncreaseCombo)
-            EnemyRewards::IncreaseCombo(m_ComboValue, tt.position());
+        if (const auto combo = EnemyRewards::Current().IncreaseCombo; !noScore && combo)
+            combo(m_ComboValue, tt.position());
         return;
     }
     if (!noScore) {
-        if (EnemyRewards::IncreaseCombo) EnemyRewards::IncreaseCombo(0.2f, tt.position());
+        if (const auto combo = EnemyRewards::Current().IncreaseCombo) combo(0.2f, tt.position());
         if (_damageType != DamageType::Ulti) hitSound.PlayAt(tt.position());
     }
     if (m_Animator) {
@@ -214,8 +214,8 @@ void EnemyDefault::OnDeath() {
     platform::Transform& tt = TargetTransform();
     platform::tween::CompleteAll(tt, true);
     platform::tween::KillAll(tt);
-    if (m_Bonus != BonusType::none && EnemyRewards::DropSoul)
-        EnemyRewards::DropSoul(m_Soul, static_cast<int>(std::lrint(Payout())), &tt, m_Bonus);
+    if (const auto drop = EnemyRewards::Current().DropSoul; m_Bonus != BonusType::none && drop)
+        drop(m_Soul, static_cast<int>(std::lrint(Payout())), &tt, m_Bonus);
 }
 
 }  // namespace Enemies

@@ -138,6 +138,10 @@ void GoryManager::BloodSplat() {
     if (_killedByDoor && _DoorTRS) {
         // The splat's model faces along its up axis, away from the gate.
         ExtensionMethods::LookAtDirection(t, -_DoorTRS->forward(), platform::math::Up);
+    } else if (Base_Enemy* enemy = _enemy.Get()) {
+        // The agent is already off when the death effect starts: the enemy kept its walk.
+        t.SetRotation(
+            platform::math::LookRotation(enemy->_walkAtDeath, platform::math::Up, t.rotation()));
     } else if (auto* agent = GetComponent<platform::NavMeshAgent>()) {
         t.SetRotation(
             platform::math::LookRotation(agent->velocity(), platform::math::Up, t.rotation()));

@@ -11,16 +11,27 @@
 using platform::Vector3;
 
 void Segment::Reflect(platform::Registrar<Segment>& r) {
-    GATEHOLD_FIELDS(r, Point1, Point2, TargetSegments);
+    // Half-widths of a walkway, metres.
+    r.Field("Point1", &Segment::Point1, {0, Segment::kMaxHalfWidth});
+    r.Field("Point2", &Segment::Point2, {0, Segment::kMaxHalfWidth});
+    GATEHOLD_FIELDS(r, TargetSegments);
 }
 
 void Segment::Awake() {
-    // A negative half-width would turn the line inside out; it is taken as no width at all.
+    // A negative half-width would turn the line inside out; it is taken as no width at all. The
+    // content check reports both cases; a segment set up otherwise says so here.
     if (Point1 < 0 || Point2 < 0) {
         Debug::LogWarning(
             "Segment " + gameObject()->name + " has a negative half-width; it is taken as 0", this);
         Point1 = std::max(Point1, 0.0f);
         Point2 = std::max(Point2, 0.0f);
+    }
+    if (!(Point1 <= kMaxHalfWidth && Point2 <= kMaxHalfWidth)) {
+        Debug::LogWarning("Segment " + gameObject()->name + " is wider than " +
+                              platform::format::General(2 * kMaxHalfWidth) + " m; it is narrowed",
+                          this);
+        Point1 = std::min(Point1, kMaxHalfWidth);
+        Point2 = std::min(Point2, kMaxHalfWidth);
     }
 }
 

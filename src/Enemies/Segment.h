@@ -11,6 +11,8 @@
 
 class Segment : public platform::Component {
   public:
+    static constexpr float kMaxHalfWidth = 100;  // metres on either side of the centre
+
     static void Reflect(platform::Registrar<Segment>& r);
     float Point1 = 0;  // metres from the centre to end A, along the right axis
     float Point2 = 0;  // metres from the centre to end B, along the left axis

@@ -41,7 +41,7 @@ void MainSceneManager::Awake() {
 }
 
 void MainSceneManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance.Get() == this) Instance = nullptr;
 }
 
 void MainSceneManager::Start() {

@@ -43,7 +43,7 @@ class MainSceneManager : public platform::Component {
     static constexpr float kCubeSpeed = 8.0f;  // degrees per second about its forward axis
 
     // Set when the manager is created; nothing once it is destroyed.
-    static inline MainSceneManager* Instance = nullptr;
+    static inline platform::Ref<MainSceneManager> Instance;
 
     platform::RecordRef<SceneDefinition> m_DefaultWorldScene;
     bool LoadWorldScene = true;

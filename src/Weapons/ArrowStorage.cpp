@@ -97,4 +97,12 @@ MenuInfo ArrowStorage::KindEntry(const ProjectileInfo& info, int index, bool usa
     return entry;
 }
 
+void ArrowStorage::ResetStatics() {
+    m_ArrowCount.clear();
+    m_UnlockedArrows.clear();
+    m_Cooldowns.clear();
+    s_Current = nullptr;
+    ++s_Generation;
+}
+
 }  // namespace Weapons

@@ -65,6 +65,8 @@ class ArrowStorage : public platform::Component {
     }
     // Sizes the arrays to `kinds` entries, all empty, locked and at 0 s.
     static void ResetArrays(int kinds);
+    // No arrays (and a new generation), as a new engine starts.
+    static void ResetStatics();
 
     // Whether a weapon with projectile table `table` may use the arrays: the current storage
     // follows a table that lists the same kinds in the same order. On a mismatch `why` says

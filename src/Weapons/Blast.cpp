@@ -1,8 +1,8 @@
 #include "Weapons/Blast.h"
 
-#include <deque>
 #include <vector>
 
+#include "Weapons/BurstSearch.h"
 #include "core/IDamageable.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
@@ -16,25 +16,6 @@ namespace Weapons {
 
 namespace {
 
-constexpr size_t kBlastColliders = 1024;  // a blast in a crowd reaches hundreds of colliders
-
-// One buffer per nesting level of a chain, reused by every later blast at that level (a deque:
-// a deeper level never moves the buffers of the levels still walking theirs).
-std::deque<std::vector<Collider*>>& Buffers() {
-    static std::deque<std::vector<Collider*>> buffers;
-    return buffers;
-}
-size_t g_Depth = 0;
-
-struct DepthGuard {
-    std::vector<Collider*>& buffer;
-    explicit DepthGuard(std::deque<std::vector<Collider*>>& all)
-        : buffer((all.size() <= g_Depth ? all.emplace_back(kBlastColliders) : all[g_Depth])) {
-        ++g_Depth;
-    }
-    ~DepthGuard() { --g_Depth; }
-};
-
 template <class T>
 T* Find(GameObject& object, bool parents) {
     return parents ? object.GetComponentInParent<T>() : object.GetComponent<T>();
@@ -44,12 +25,13 @@ T* Find(GameObject& object, bool parents) {
 
 void Blast(GameObject& self, const BlastSettings& s) {
     if (!(s.radius > 0)) return;
-    DepthGuard depth(Buffers());
-    std::vector<Collider*>& colliders = depth.buffer;
+    // Reused buffers, one per blast in progress, so one set off by another keeps its list.
+    BurstScratch scratch;
+    std::vector<Collider*>& colliders = scratch.colliders();
     Transform* node = self.transform();
     const Vector3 centre = node->position();
-    const int n = Physics::OverlapSphereNonAlloc(centre, s.radius, colliders, Physics::AllLayers,
-                                                 QueryTriggerInteraction::Collide);
+    const int n = Physics::OverlapSphere(centre, s.radius, colliders, Physics::AllLayers,
+                                         QueryTriggerInteraction::Collide);
     for (int i = 0; i < n; ++i) {
         Collider* c = colliders[static_cast<size_t>(i)];
         GameObject* object = c->gameObject();

@@ -1,7 +1,5 @@
 #include "Weapons/BouncingArrow.h"
 
-#include <array>
-
 #include "Weapons/BurstSearch.h"
 #include "core/IDamageable.h"
 #include "platform/data/Reflect.h"
@@ -14,7 +12,8 @@ namespace Weapons {
 
 void BouncingArrow::Reflect(platform::Registrar<BouncingArrow>& r) {
     r.Base<Weapons::Projectile>();
-    GATEHOLD_FIELDS(r, m_power, m_radius, m_BounceMax, bigtrail, m_ArrowMesh);
+    r.Field("m_radius", &BouncingArrow::m_radius, {0, kMaxBurstRadius});
+    GATEHOLD_FIELDS(r, m_power, m_BounceMax, bigtrail, m_ArrowMesh);
 }
 
 void BouncingArrow::Reset() {
@@ -41,11 +40,11 @@ void BouncingArrow::OnCollide(const RaycastHit& _hit) {
     const Vector3 center = m_lastPosition;
     const Vector3 self = transform()->position();
     const Vector3 point = _hit.point;
-    std::array<Collider*, 128> colliders{};
+    BurstScratch colliders;
     const int n = BurstColliders(center, m_radius, m_LayerMask, colliders);
     bool lobbed = false;
     for (int i = 0; i < n; ++i) {
-        Collider* c = colliders[static_cast<size_t>(i)];
+        Collider* c = colliders.colliders()[static_cast<size_t>(i)];
         const Vector3 at = c->transform()->position();
         if (auto* damageable = c->gameObject()->GetComponentInParent<IDamageable>()) {
             const float d = math::Distance(at, self);

@@ -116,6 +116,18 @@ bool Bow::CheckTables() {
                             " differs from the arrow storage's table: " + why +
                             "; stored arrows are not used",
                         this);
+    // The content check reports these; a bow set up otherwise says so once per table check,
+    // since such a kind silently never gets an arrow back.
+    if (m_StorageUsable) {
+        const SpecialWeaponProjectiles* table = m_Projectiles.get();
+        const ArrowsCooldownConfig* cooldowns = m_ProjectilesCooldowns.get();
+        for (int i = 0; i < table->Count(); ++i)
+            if (table->At(i)->m_MaxAmount != 0 && !(cooldowns && cooldowns->ValueAt(i) > 0))
+                Debug::LogWarning("Bow: arrow kind " + std::to_string(i) +
+                                      " is counted but has no cooldown above 0; it never "
+                                      "recharges",
+                                  this);
+    }
     return m_StorageUsable;
 }
 

@@ -1,7 +1,5 @@
 #include "Weapons/ExplosiveAirdrop.h"
 
-#include <array>
-
 #include "Weapons/BurstSearch.h"
 #include "core/DynamicPooledObject.h"
 #include "platform/data/Reflect.h"
@@ -15,8 +13,9 @@ using namespace platform;
 namespace Weapons {
 
 void ExplosiveAirdrop::Reflect(platform::Registrar<ExplosiveAirdrop>& r) {
-    GATEHOLD_FIELDS(r, m_SpawnHeight, m_DropTime, m_DamageRadius, m_MaxDamage, m_Mask, m_FX,
-                    m_conePrecision, m_Chute);
+    r.Field("m_DamageRadius", &ExplosiveAirdrop::m_DamageRadius, {0, kMaxBurstRadius});
+    GATEHOLD_FIELDS(r, m_SpawnHeight, m_DropTime, m_MaxDamage, m_Mask, m_FX, m_conePrecision,
+                    m_Chute);
 }
 
 void ExplosiveAirdrop::OnEnable() {
@@ -60,10 +59,10 @@ void ExplosiveAirdrop::Explode() {
     }
     if (Collider* c = GetComponent<Collider>()) c->SetEnabled(false);
 
-    std::array<Collider*, 128> colliders{};
+    BurstScratch colliders;
     const int n = BurstColliders(at, m_DamageRadius, m_Mask, colliders);
     for (int i = 0; i < n; ++i) {
-        Collider* c = colliders[static_cast<size_t>(i)];
+        Collider* c = colliders.colliders()[static_cast<size_t>(i)];
         if (c->transform() == transform()) continue;
         const Vector3 p = c->transform()->position();
         if (math::Dot(math::Down, math::Normalize(at - p)) >= -m_conePrecision) continue;

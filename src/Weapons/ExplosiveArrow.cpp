@@ -10,7 +10,7 @@ namespace Weapons {
 
 void ExplosiveArrow::Reflect(platform::Registrar<ExplosiveArrow>& r) {
     r.Base<Weapons::Projectile>();
-    GATEHOLD_FIELDS(r, m_radius);
+    r.Field("m_radius", &ExplosiveArrow::m_radius, {0, kMaxBurstRadius});
 }
 
 void ExplosiveArrow::OnCollide(const RaycastHit& _hit) {

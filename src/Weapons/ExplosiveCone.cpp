@@ -1,7 +1,8 @@
 #include "Weapons/ExplosiveCone.h"
 
-#include <array>
+#include <vector>
 
+#include "Weapons/BurstSearch.h"
 #include "platform/data/Reflect.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
@@ -38,9 +39,10 @@ void ExplosiveCone::Explode() {
     if (Collider* c = GetComponent<Collider>()) c->SetEnabled(false);
     Transform* node = transform();
     const Vector3 cone = node->position();
-    std::array<Collider*, 256> colliders{};
-    const int n = Physics::OverlapSphereNonAlloc(cone, m_radius, colliders, Physics::AllLayers,
-                                                 QueryTriggerInteraction::Collide);
+    BurstScratch scratch;
+    std::vector<Collider*>& colliders = scratch.colliders();
+    const int n = Physics::OverlapSphere(cone, m_radius, colliders, Physics::AllLayers,
+                                         QueryTriggerInteraction::Collide);
     for (int i = 0; i < n; ++i) {
         Collider* c = colliders[static_cast<size_t>(i)];
         GameObject* object = c->gameObject();

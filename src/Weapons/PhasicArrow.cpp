@@ -11,7 +11,8 @@ namespace Weapons {
 
 void PhasicArrow::Reflect(platform::Registrar<PhasicArrow>& r) {
     r.Base<Weapons::Projectile>();
-    GATEHOLD_FIELDS(r, m_radius, m_PulseAmount, m_PulseDelay, m_PhasicPulseFX);
+    r.Field("m_radius", &PhasicArrow::m_radius, {0, kMaxBurstRadius});
+    GATEHOLD_FIELDS(r, m_PulseAmount, m_PulseDelay, m_PhasicPulseFX);
 }
 
 void PhasicArrow::OnCollide(const RaycastHit& _hit) {

@@ -131,6 +131,11 @@ void Projectile::Reset() {
 }
 
 void Projectile::Fire(float _pullValue, float _ArcRatio, bool _byPlayer, GameObject* _fromObject) {
+    // Launched from under an inactive parent (a bow put away in a deep draw), the projectile
+    // becomes active when it is detached, and becoming active resets it: it is detached first,
+    // so the flight set up below is the one it keeps.
+    if (gameObject()->activeSelf() && !gameObject()->activeInHierarchy())
+        transform()->SetParent(nullptr, true);
     // A re-launched projectile leaves whatever it was stuck into.
     if (m_sticky) m_sticky->Unstick();
     if (TrailRenderer* t = m_trail.Get()) {

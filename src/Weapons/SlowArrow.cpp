@@ -9,7 +9,8 @@ namespace Weapons {
 
 void SlowArrow::Reflect(platform::Registrar<SlowArrow>& r) {
     r.Base<Weapons::Projectile>();
-    GATEHOLD_FIELDS(r, m_radius, m_SlowStrength, m_SlowLength);
+    r.Field("m_radius", &SlowArrow::m_radius, {0, kMaxBurstRadius});
+    GATEHOLD_FIELDS(r, m_SlowStrength, m_SlowLength);
 }
 
 void SlowArrow::OnCollide(const RaycastHit& _hit) {

@@ -18,7 +18,8 @@ namespace Weapons {
 
 void SniperArrow::Reflect(platform::Registrar<SniperArrow>& r) {
     r.Base<Weapons::Projectile>();
-    GATEHOLD_FIELDS(r, m_radius, m_SniperArrowFX, m_MainFX, m_ShootDelay, m_sound, m_SniperMask);
+    r.Field("m_radius", &SniperArrow::m_radius, {0, kMaxBurstRadius});
+    GATEHOLD_FIELDS(r, m_SniperArrowFX, m_MainFX, m_ShootDelay, m_sound, m_SniperMask);
 }
 
 void SniperArrow::OnCollide(const RaycastHit& _hit) {
@@ -40,14 +41,14 @@ Routine SniperArrow::Strike(Vector3 _point) {
 
     co_await WaitForSeconds(m_ShootDelay);
 
-    std::array<Collider*, 128> colliders{};
+    BurstScratch colliders;
     const Vector3 from = self->position();
     const int n = BurstColliders(from, m_radius, m_SniperMask, colliders);
     std::array<IDamageable*, kMaxTargets> taken{};
     int count = 0;
     const float strength = std::max(1.0f, m_ArcRatio);
     for (int i = 0; i < n && count < kMaxTargets; ++i) {
-        GameObject* go = colliders[static_cast<size_t>(i)]->gameObject();
+        GameObject* go = colliders.colliders()[static_cast<size_t>(i)]->gameObject();
         auto* damageable = go->GetComponentInParent<IDamageable>();
         auto* enemy = go->GetComponentInParent<Enemies::Base_Enemy>();
         if (!damageable || !enemy) continue;

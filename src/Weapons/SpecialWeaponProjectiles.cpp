@@ -76,7 +76,9 @@ void ValidateTable(SpecialWeaponProjectiles& table, const platform::DataNode& no
 }  // namespace
 
 void Weapons::ProjectileInfo::Reflect(platform::Registrar<Weapons::ProjectileInfo>& r) {
-    GATEHOLD_FIELDS(r, m_Proj, m_Cooldown, m_MaxAmount, m_SoundOnEquip, m_Info, m_BonusType);
+    r.Field("m_Cooldown", &ProjectileInfo::m_Cooldown, {0, 3600});
+    r.Field("m_MaxAmount", &ProjectileInfo::m_MaxAmount, {0, 1000});
+    GATEHOLD_FIELDS(r, m_Proj, m_SoundOnEquip, m_Info, m_BonusType);
 }
 
 void Weapons::SpecialWeaponProjectiles::Reflect(

@@ -44,8 +44,10 @@
 #include "Weapons/WeaponSwapPoint.h"
 #include "platform/data/Enum.h"
 #include "platform/data/Reflect.h"
+#include "platform/runtime/Engine.h"
 
 void RegisterWeaponsTypes() {
+    platform::Engine::AddStaticReset(&Weapons::ArrowStorage::ResetStatics);
     platform::RegisterType<Weapons::AirdropArrow>();
     platform::RegisterType<Weapons::ArrowsCooldownConfig>();
     platform::RegisterType<Weapons::ArrowStorage>();

@@ -3,10 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/CliSupport.h"
@@ -98,19 +96,21 @@ Whereabouts Locate(const platform::DataNode& root, bool scene, const std::string
 // The files errors name, each parsed once, to tell where in them an error is.
 class Locator {
   public:
-    Locator(fs::path root, const platform::ProjectSettings* settings)
-        : m_Root(std::move(root)), m_Settings(settings) {}
+    // Files are read through the content (never from outside its root); without one, errors are
+    // left unlocated.
+    Locator(fs::path root, const platform::Content* content)
+        : m_Root(std::move(root)), m_Content(content) {}
 
     Whereabouts Find(const platform::LoadError& e) {
         const bool scene = IsScene(e.file);
         if (!scene && e.file.rfind("prefabs/", 0) != 0) return {};
         auto [it, added] = m_Docs.try_emplace(e.file);
         if (added) {
-            std::ifstream in(m_Root / e.file, std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
+            std::string text, why;
             platform::LoadErrors ignored;
-            if (!in || !it->second.Parse(text.str(), e.file, ignored)) it->second = {};
+            if (!m_Content || !m_Content->Read(e.file, text, why) ||
+                !it->second.Parse(text, e.file, ignored))
+                it->second = {};
         }
         return Locate(it->second.root(), scene, e.pointer);
     }
@@ -130,14 +130,14 @@ class Locator {
   private:
     bool IsScene(const std::string& file) const {
         if (file.rfind("scenes/", 0) == 0) return true;
-        if (!m_Settings) return false;
-        for (const auto& [name, path] : m_Settings->scenes)
+        if (!m_Content) return false;
+        for (const auto& [name, path] : m_Content->settings().scenes)
             if (path == file) return true;
         return false;
     }
 
     fs::path m_Root;
-    const platform::ProjectSettings* m_Settings;
+    const platform::Content* m_Content;
     std::map<std::string, platform::JsonDocument> m_Docs;
 };
 
@@ -185,29 +185,29 @@ int Json(const platform::ContentCheckResult& result, Locator& locator, bool stri
 // The loaders check each file on its own; a wave record's spawner names can only be checked
 // against the level scenes that play it, an interaction point's logic against the other
 // components of its object, level tags and pool IDs across the scenes that load together, the
-// path network from each spawner, and
-// references against the root names of the scene they reach (warnings).
+// path network from each spawner, and references against the root names of the scene they reach
+// (warnings).
 int Check(const CheckArgs& a, std::ostream& out) {
     platform::ContentCheckResult result = platform::CheckContent(a.dir);
     platform::LoadErrors ignored;
     auto content = platform::Content::Open(a.dir, ignored);
     if (content) {
-        const auto levels = app::FindLevelScenes(a.dir, content->settings());
+        const auto levels = app::FindLevelScenes(*content);
         auto add = [&](platform::LoadErrors found) {
             for (platform::LoadError& e : found)
                 if (std::find(result.errors.begin(), result.errors.end(), e) == result.errors.end())
                     result.errors.push_back(std::move(e));
         };
-        add(app::CheckWaveSpawners(a.dir, levels));
-        add(app::CheckTargetPoints(a.dir, content->settings()));
-        add(app::CheckLockKeys(a.dir, content->settings()));
+        add(app::CheckWaveSpawners(*content, levels));
+        add(app::CheckTargetPoints(*content));
+        add(app::CheckLockKeys(*content));
         add(app::CheckLevelTags(levels));
-        add(app::CheckPoolIds(a.dir, content->settings()));
-        add(app::CheckPathNetworks(a.dir, levels));
-        for (platform::LoadError& w : app::CheckRootNames(a.dir, content->settings()))
+        add(app::CheckPoolIds(*content));
+        add(app::CheckPathNetworks(*content, levels));
+        for (platform::LoadError& w : app::CheckRootNames(*content))
             result.warnings.push_back(std::move(w));
     }
-    Locator locator(a.dir, content ? &content->settings() : nullptr);
+    Locator locator(a.dir, content.get());
     return a.format == "json" ? Json(result, locator, a.strict, out)
                               : Text(result, locator, a.strict, out);
 }

@@ -74,7 +74,7 @@ int List(const ContentArgs& a, std::ostream& out, std::ostream& err) {
     auto content = OpenContent(a, "list", err);
     if (!content) return 1;
     const platform::ProjectSettings& settings = content->settings();
-    const auto levels = app::FindLevelScenes(content->root(), settings);
+    const auto levels = app::FindLevelScenes(*content);
     if (a.kind == "scenes") {
         for (const auto& [name, file] : settings.scenes) {
             std::string note = name == settings.baseScene ? "base scene" : "";

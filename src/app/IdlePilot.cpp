@@ -12,7 +12,7 @@ namespace app {
 namespace {
 
 WaveStarter* FindStarter() {
-    if (WavesManagerTwo* director = WavesManagerTwo::m_Instance)
+    if (WavesManagerTwo* director = WavesManagerTwo::m_Instance.Get())
         if (director->m_Starter) return director->m_Starter.Get();
     return platform::FindFirstObjectOfType<WaveStarter>(true);
 }

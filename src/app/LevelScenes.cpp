@@ -1,30 +1,31 @@
 #include "app/LevelScenes.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <type_traits>
 
 #include "interaction/TargetPointLogic.h"
 #include "platform/data/Json.h"
 #include "platform/data/JsonDocument.h"
 #include "platform/data/TypeInfo.h"
-#include "platform/scene/ProjectSettings.h"
+#include "platform/scene/Content.h"
 
 namespace app {
 
 namespace {
 
-bool ReadDocument(const std::string& root, const std::string& file, platform::JsonDocument& doc) {
-    std::ifstream in(std::filesystem::path(root) / file, std::ios::binary);
-    if (!in) return false;
-    std::stringstream text;
-    text << in.rdbuf();
-    platform::LoadErrors ignored;
-    return doc.Parse(text.str(), file, ignored);
+bool ReadDocument(const platform::Content& content, const std::string& file,
+                  platform::JsonDocument& doc, platform::LoadErrors* errors = nullptr) {
+    std::string text, why;
+    if (!content.Read(file, text, why)) {
+        if (errors) errors->push_back({file, "", "cannot read: " + why});
+        return false;
+    }
+    platform::LoadErrors parseErrors;
+    const bool parsed = doc.Parse(text, file, parseErrors);
+    if (errors) errors->insert(errors->end(), parseErrors.begin(), parseErrors.end());
+    return parsed;
 }
 
 void Walk(const platform::DataNode& objects, LevelScene& level, bool& hasDirector) {
@@ -90,12 +91,12 @@ void EachComponent(const platform::DataNode& objects, const Visit& visit,
 
 }  // namespace
 
-std::vector<LevelScene> FindLevelScenes(const std::string& root,
-                                        const platform::ProjectSettings& settings) {
+std::vector<LevelScene> FindLevelScenes(const platform::Content& content,
+                                        platform::LoadErrors* errors) {
     std::vector<LevelScene> levels;
-    for (const auto& [name, file] : settings.scenes) {
+    for (const auto& [name, file] : content.settings().scenes) {
         platform::JsonDocument doc;
-        if (!ReadDocument(root, file, doc)) continue;
+        if (!ReadDocument(content, file, doc, errors)) continue;
         LevelScene level{name, file, "tuto", "", "", {}};
         bool hasDirector = false;
         Walk(doc.root().Member("objects"), level, hasDirector);
@@ -104,7 +105,7 @@ std::vector<LevelScene> FindLevelScenes(const std::string& root,
     return levels;
 }
 
-platform::LoadErrors CheckWaveSpawners(const std::string& root,
+platform::LoadErrors CheckWaveSpawners(const platform::Content& content,
                                        const std::vector<LevelScene>& levels) {
     platform::LoadErrors errors;
     // Each record once, against every level that plays it, in scene-table order.
@@ -115,7 +116,7 @@ platform::LoadErrors CheckWaveSpawners(const std::string& root,
             records.push_back(l.levelDef);
     for (const std::string& record : records) {
         platform::JsonDocument doc;
-        if (!ReadDocument(root, record, doc)) continue;  // the content check reports it
+        if (!ReadDocument(content, record, doc)) continue;  // the content check reports it
         const platform::DataNode waves = doc.root().Member("m_Waves");
         for (size_t w = 0; w < waves.Size(); ++w) {
             const platform::DataNode spawners = waves[w].Member("m_Spawners");
@@ -149,15 +150,15 @@ platform::LoadErrors CheckLevelTags(const std::vector<LevelScene>& levels) {
     return errors;
 }
 
-platform::LoadErrors CheckPoolIds(const std::string& root,
-                                  const platform::ProjectSettings& settings) {
+platform::LoadErrors CheckPoolIds(const platform::Content& content) {
+    const platform::ProjectSettings& settings = content.settings();
     struct PoolId {
         std::string id, file, pointer;
     };
     auto pools = [&](const std::string& file) {
         std::vector<PoolId> found;
         platform::JsonDocument doc;
-        if (!ReadDocument(root, file, doc)) return found;
+        if (!ReadDocument(content, file, doc)) return found;
         EachComponent(doc.root().Member("objects"), [&](const platform::DataNode& c) {
             if (c.Member("type").AsString() != "ObjectPool") return;
             const platform::DataNode id = c.Member("PoolIndex");
@@ -191,41 +192,28 @@ platform::LoadErrors CheckPoolIds(const std::string& root,
     return errors;
 }
 
-platform::LoadErrors CheckTargetPoints(const std::string& root,
-                                       const platform::ProjectSettings& settings) {
+platform::LoadErrors CheckTargetPoints(const platform::Content& content) {
     platform::LoadErrors errors;
-    std::vector<std::string> files;
-    for (const auto& [name, file] : settings.scenes)
-        files.push_back(file);
-    std::error_code ec;
-    const std::filesystem::path prefabs = std::filesystem::path(root) / "prefabs";
-    std::vector<std::string> templates;
-    for (auto it = std::filesystem::recursive_directory_iterator(prefabs, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".json")
-            templates.push_back(std::filesystem::relative(it->path(), root).generic_string());
-    std::sort(templates.begin(), templates.end());
-    for (const std::string& file : files) {
+    for (const auto& [name, file] : content.settings().scenes) {
         platform::JsonDocument doc;
-        if (!ReadDocument(root, file, doc)) continue;  // the content check reports it
+        if (!ReadDocument(content, file, doc)) continue;  // the content check reports it
         const platform::DataNode objects = doc.root().Member("objects");
         for (size_t i = 0; i < objects.Size(); ++i)
             FindBarePoints(file, objects[i], errors);
     }
-    for (const std::string& file : templates) {
+    for (const std::string& file : content.List("prefabs")) {
         platform::JsonDocument doc;
-        if (ReadDocument(root, file, doc)) FindBarePoints(file, doc.root(), errors);
+        if (ReadDocument(content, file, doc)) FindBarePoints(file, doc.root(), errors);
     }
     return errors;
 }
 
-platform::LoadErrors CheckLockKeys(const std::string& root,
-                                   const platform::ProjectSettings& settings) {
+platform::LoadErrors CheckLockKeys(const platform::Content& content) {
     std::vector<std::string> files;
     std::vector<platform::JsonDocument> scenes;
-    for (const auto& [name, file] : settings.scenes) {
+    for (const auto& [name, file] : content.settings().scenes) {
         platform::JsonDocument doc;
-        if (!ReadDocument(root, file, doc)) continue;  // the content check reports it
+        if (!ReadDocument(content, file, doc)) continue;  // the content check reports it
         files.push_back(file);
         scenes.push_back(std::move(doc));
     }
@@ -235,7 +223,7 @@ platform::LoadErrors CheckLockKeys(const std::string& root,
         EachComponent(doc.root().Member("objects"), [&](const platform::DataNode& c) {
             if (c.Member("type").AsString() != "OnFirstGameLaunch") return;
             platform::JsonDocument setup;
-            if (!ReadDocument(root, c.Member("InitialVariables").AsString(), setup)) return;
+            if (!ReadDocument(content, c.Member("InitialVariables").AsString(), setup)) return;
             for (std::string& key : setup.root().Member("BoolSetup").Keys())
                 known.push_back(std::move(key));
         });
@@ -256,14 +244,14 @@ platform::LoadErrors CheckLockKeys(const std::string& root,
     return errors;
 }
 
-platform::LoadErrors CheckRootNames(const std::string& root,
-                                    const platform::ProjectSettings& settings) {
+platform::LoadErrors CheckRootNames(const platform::Content& content) {
+    const platform::ProjectSettings& settings = content.settings();
     // Every scene's root objects by name, with their pointers.
     std::map<std::string, std::map<std::string, std::vector<std::string>>> roots;
     std::vector<std::pair<std::string, platform::JsonDocument>> scenes;
     for (const auto& [name, file] : settings.scenes) {
         platform::JsonDocument doc;
-        if (!ReadDocument(root, file, doc)) continue;  // the content check reports it
+        if (!ReadDocument(content, file, doc)) continue;  // the content check reports it
         const platform::DataNode objects = doc.root().Member("objects");
         for (size_t i = 0; i < objects.Size(); ++i) {
             const platform::DataNode n = objects[i].Member("name");
@@ -323,12 +311,12 @@ platform::LoadErrors CheckRootNames(const std::string& root,
     return warnings;
 }
 
-platform::LoadErrors CheckPathNetworks(const std::string& root,
+platform::LoadErrors CheckPathNetworks(const platform::Content& content,
                                        const std::vector<LevelScene>& levels) {
     platform::LoadErrors errors;
     for (const LevelScene& level : levels) {
         platform::JsonDocument doc;
-        if (!ReadDocument(root, level.file, doc)) continue;  // the content check reports it
+        if (!ReadDocument(content, level.file, doc)) continue;  // the content check reports it
         // A reference within the scene, by object path: "Path/Join:Segment", "/NOVA_01/Path/Join".
         const std::string own = "/" + level.scene + "/";
         auto local = [&](const platform::DataNode& ref) {

@@ -13,7 +13,7 @@
 #include "platform/data/LoadError.h"
 
 namespace platform {
-struct ProjectSettings;
+class Content;
 }
 
 namespace app {
@@ -28,13 +28,16 @@ struct LevelScene {
 };
 
 // Scenes of the scene table with a WavesManagerTwo, in the table's order. Files that cannot be
-// read or parsed are left out (the content check reports them).
-std::vector<LevelScene> FindLevelScenes(const std::string& root,
-                                        const platform::ProjectSettings& settings);
+// read or parsed are left out, with their errors added to `errors` when given (the content check
+// reports them too). Every file is read through the content root, so a path that leaves it is
+// never opened.
+std::vector<LevelScene> FindLevelScenes(const platform::Content& content,
+                                        platform::LoadErrors* errors = nullptr);
 
 // One error per wave spawner key that a level playing the record lacks, at the key's JSON
-// pointer in the record file.
-platform::LoadErrors CheckWaveSpawners(const std::string& root,
+// pointer in the record file. A record path the content refuses (outside the root, a link out of
+// it) is not read; the content check reports the path itself.
+platform::LoadErrors CheckWaveSpawners(const platform::Content& content,
                                        const std::vector<LevelScene>& levels);
 
 // One error per level scene whose tag an earlier scene of the table has already: a level is
@@ -45,26 +48,23 @@ platform::LoadErrors CheckLevelTags(const std::vector<LevelScene>& levels);
 // that is loaded beside every scene, declares already: the pool manager keeps the first and
 // never hands out the other's copies. Pools written in the scene files are seen; pools inside
 // instanced templates are not.
-platform::LoadErrors CheckPoolIds(const std::string& root,
-                                  const platform::ProjectSettings& settings);
+platform::LoadErrors CheckPoolIds(const platform::Content& content);
 
 // One error per TargetPoint of a scene of the table or a template under prefabs/ whose object
 // carries no TargetPointLogic (such a point can never be pointed at), at the point's pointer.
-platform::LoadErrors CheckTargetPoints(const std::string& root,
-                                       const platform::ProjectSettings& settings);
+platform::LoadErrors CheckTargetPoints(const platform::Content& content);
 
 // One error per SimpleSceneLoading of a scene of the table that is not always unlocked and whose
 // m_LockKey is not among the BoolSetup keys of the first-launch records (OnFirstGameLaunch's
 // InitialVariables): a missing key refuses the entry at run time.
-platform::LoadErrors CheckLockKeys(const std::string& root,
-                                   const platform::ProjectSettings& settings);
+platform::LoadErrors CheckLockKeys(const platform::Content& content);
 
 // One error per segment that the enemies of a level's spawner can walk into (from the spawner's
 // _spawnSegment along TargetSegments) and from which no end of the path network (a segment with
 // no successor) can be reached: the successor is drawn at random, so some enemies circle there
 // for ever and the level can neither be won nor lost. At the segment's TargetSegments; only the
 // first such segment of each way in is named.
-platform::LoadErrors CheckPathNetworks(const std::string& root,
+platform::LoadErrors CheckPathNetworks(const platform::Content& content,
                                        const std::vector<LevelScene>& levels);
 
 // Warnings: one per object reference (a reference field of a component, or a list of them) of a
@@ -72,7 +72,6 @@ platform::LoadErrors CheckPathNetworks(const std::string& root,
 // reaches: the reference takes the first of them that has the rest of the path, which a renamed
 // or reordered object silently changes. Event targets and references inside templates are not
 // read.
-platform::LoadErrors CheckRootNames(const std::string& root,
-                                    const platform::ProjectSettings& settings);
+platform::LoadErrors CheckRootNames(const platform::Content& content);
 
 }  // namespace app

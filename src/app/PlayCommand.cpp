@@ -6,18 +6,22 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "Enemies/EnemySpawner.h"
 #include "Enemies/EnnemyManager.h"
 #include "SceneManagement/MainSceneManager.h"
+#include "app/AutoPilot.h"
 #include "app/CampaignReport.h"
 #include "app/CliSupport.h"
 #include "app/DebugActions.h"
+#include "app/FrameStats.h"
 #include "app/IdlePilot.h"
 #include "app/LevelReport.h"
 #include "app/LevelScenes.h"
@@ -131,20 +135,6 @@ void PrintErrors(const platform::LoadErrors& errors, std::ostream& err) {
         err << e.ToString() << '\n';
 }
 
-struct Percentiles {
-    double p50, p90, p99, max;
-};
-
-Percentiles ComputePercentiles(std::vector<double> samples) {
-    if (samples.empty()) return {0, 0, 0, 0};
-    std::sort(samples.begin(), samples.end());
-    auto at = [&](double q) {
-        const size_t i = static_cast<size_t>(q * static_cast<double>(samples.size() - 1));
-        return samples[i];
-    };
-    return {at(0.5), at(0.9), at(0.99), samples.back()};
-}
-
 // The store's endless-mode choice, set for one run by --mode and put back as it was afterwards.
 class ModeOverride {
   public:
@@ -246,13 +236,20 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                             app::DidYouMean(o.level, {"tuto", "nova", "new_era", "one", "dante"}),
                         2);
         std::string found;
-        for (const app::LevelScene& l : app::FindLevelScenes(content->root(), settings))
+        platform::LoadErrors sceneErrors;
+        for (const app::LevelScene& l : app::FindLevelScenes(*content, &sceneErrors))
             if (l.levelID == o.level) {
                 found = l.scene;
                 break;
             }
-        if (found.empty())
-            return fail("play: no scene of the scene table is the level '" + o.level + "'", 2);
+        if (found.empty()) {
+            // A level scene that cannot be read is the likelier cause: its errors come first,
+            // and the run failed rather than being asked wrongly.
+            for (const platform::LoadError& e : sceneErrors)
+                fail(e.ToString(), 1);
+            return fail("play: no scene of the scene table is the level '" + o.level + "'",
+                        sceneErrors.empty() ? 2 : 1);
+        }
         if (!sceneName.empty() && sceneName != found)
             return fail(
                 "play: --level " + o.level + " is the scene " + found + ", not " + sceneName, 2);
@@ -272,14 +269,14 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                         app::DidYouMean(sceneName, names),
                     2);
     }
-    const float seconds = o.seconds > 0     ? o.seconds
-                          : game            ? PlayOptions::kGameSeconds
-                          : o.level.empty() ? PlayOptions::kSceneSeconds
-                                            : PlayOptions::kLevelSeconds;
+    const double seconds = o.seconds > 0     ? o.seconds
+                           : game            ? PlayOptions::kGameSeconds
+                           : o.level.empty() ? PlayOptions::kSceneSeconds
+                                             : PlayOptions::kLevelSeconds;
     // The levels a campaign must win: every level of the scene table but the tutorial.
     std::vector<std::string> campaignLevels;
     if (o.campaign)
-        for (const app::LevelScene& l : app::FindLevelScenes(content->root(), settings))
+        for (const app::LevelScene& l : app::FindLevelScenes(*content))
             if (l.levelID != "tuto") campaignLevels.push_back(l.levelID);
     run.level = o.level;
     run.scene = game ? "(the whole game)" : sceneName;
@@ -329,7 +326,8 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         errno = 0;
         app::PrintRunHeader(out, run);
         out.flush();
-        if (!out) return fail("play: cannot write the report to standard output: " + WriteError(), 1);
+        if (!out)
+            return fail("play: cannot write the report to standard output: " + WriteError(), 1);
     }
 
     int code = 0;
@@ -414,15 +412,16 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             engine.Frame();
         if (pending > 0) failed = true;
 
-        std::vector<double> frameMicros;
+        std::optional<app::FrameStats> frameStats;
         bool leftLevel = false, interrupted = false, stuck = false, campaignDone = false;
         const app::RunStatistics& stats = collector.stats();
         if (!failed) {
             ProgressLine progress(o.progress);
-            const float end = engine.time().time + seconds;
-            frameMicros.reserve(static_cast<size_t>(seconds / settings.frameTime) + 16);
+            const double end = engine.time().time + seconds;
+            if (o.stats)
+                frameStats.emplace(engine, static_cast<size_t>(seconds / settings.frameTime) + 16);
             int64_t frames = 0;
-            while ((hooks || engine.time().time + 1e-6f < end) && !engine.IsQuitting()) {
+            while ((hooks || engine.time().time + 1e-6 < end) && !engine.IsQuitting()) {
                 if (hooks && !hooks->BeforeFrame(engine, &StopSignals::Requested)) {
                     interrupted = signals.requested();
                     break;
@@ -431,7 +430,8 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 const auto t0 = std::chrono::steady_clock::now();
                 engine.Frame();
                 const auto t1 = std::chrono::steady_clock::now();
-                frameMicros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+                if (frameStats)
+                    frameStats->Record(std::chrono::duration<double, std::micro>(t1 - t0).count());
                 ++frames;
                 if (record && o.snapshotEvery > 0 && frames % o.snapshotEvery == 0)
                     record->WriteSnapshot(engine);
@@ -537,14 +537,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 if (o.campaign) out << " (" << campaignLevels.size() << " to win)";
                 out << ", score " << platform::format::General(campaign.totalScore()) << '\n';
             }
-            if (o.stats) {
-                const Percentiles pc = ComputePercentiles(frameMicros);
-                char line[160];
-                std::snprintf(line, sizeof line,
-                              "  frame time (us): p50 %.1f, p90 %.1f, p99 %.1f, max %.1f\n", pc.p50,
-                              pc.p90, pc.p99, pc.max);
-                out << line;
-            }
+            if (frameStats) frameStats->Print(out);
         }
         if (interrupted) code = kInterruptedExit;
         if (stuck) code = 1;
@@ -608,7 +601,7 @@ void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string
     play->add_option("--seconds", options->seconds,
                      "Bound on game time, in seconds (default: 20 for a scene, 1800 for a level, "
                      "7200 for the whole game)")
-        ->check(app::Decimal(0, true, 1e7));
+        ->check(app::Decimal(0, true, PlayOptions::kMaxSeconds));
     play->add_option("--seed", options->seed, "Seed of the global random generator")
         ->capture_default_str()
         ->check(app::WholeNumber(0, 4294967295LL));

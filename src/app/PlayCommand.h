@@ -32,7 +32,10 @@ class InputSource;
 struct PlayOptions {
     static constexpr float kSceneSeconds = 20.0f;    // default bound of a scene run
     static constexpr float kLevelSeconds = 1800.0f;  // default bound of a level run
-    static constexpr float kGameSeconds = 7200.0f;   // default bound of a run of the whole game
+    // The largest bound: about 116 days of game time, far past any soak and far below what the
+    // engine's clocks resolve.
+    static constexpr double kMaxSeconds = 1e7;
+    static constexpr float kGameSeconds = 7200.0f;  // default bound of a run of the whole game
 
     std::string scene;           // empty: the level's scene, or the whole game
     std::string level;           // a LevelTagID name; empty: no level
@@ -42,7 +45,7 @@ struct PlayOptions {
     float skill = 0.8f;
     std::string mode;     // normal or endless; empty: as the store says ("EndlessActive")
     std::string content;  // empty: the built-in content
-    float seconds = 0;    // 0: the default bound for a scene or a level
+    double seconds = 0;   // 0: the default bound for a scene or a level
     uint32_t seed = 1;
     std::string dataDir;
     bool freshStore = false;  // a store in memory: nothing read, nothing kept

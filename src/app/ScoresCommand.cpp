@@ -41,7 +41,7 @@ int Scores(const ScoresArgs& a, std::ostream& out, std::ostream& err) {
     platform::LoadErrors ignored;
     if (auto content =
             platform::Content::Open(a.content.empty() ? GATEHOLD_CONTENT_DIR : a.content, ignored))
-        levels = app::FindLevelScenes(content->root(), content->settings());
+        levels = app::FindLevelScenes(*content);
     auto tagOf = [&](const std::string& scene) {
         for (const app::LevelScene& l : levels)
             if (l.scene == scene) return l.levelID;

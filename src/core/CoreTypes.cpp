@@ -1,6 +1,7 @@
 #include "GameTypes.h"
 #include "core/DynamicPooledObject.h"
 #include "core/GameplayStatistics.h"
+#include "core/GlobalAudio.h"
 #include "core/HapticFeedback.h"
 #include "core/HighScore.h"
 #include "core/ObjectPool.h"
@@ -10,8 +11,10 @@
 #include "core/TextFeedback.h"
 #include "platform/data/Enum.h"
 #include "platform/data/Reflect.h"
+#include "platform/runtime/Engine.h"
 
 void RegisterCoreTypes() {
+    platform::Engine::AddStaticReset(&GlobalAudio::ResetStatics);
     RegisterStatisticsKeys();
     platform::RegisterType<DynamicPooledObject>();
     platform::RegisterType<GameplayStatistics>();

@@ -20,6 +20,13 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/store/Store.h"
 
+GameplayStatistics::ScoreSource& GameplayStatistics::CurrentScore() {
+    struct Link {
+        ScoreSource source = nullptr;
+    };
+    return platform::Engine::Current().State<Link>().source;
+}
+
 void GameplayStatistics::Reflect(platform::Registrar<GameplayStatistics>&) {}
 
 using platform::Store;
@@ -53,7 +60,8 @@ int32_t AddInts(int32_t a, int32_t b) {
 }
 
 float ScoreNow() {
-    return GameplayStatistics::CurrentScore ? GameplayStatistics::CurrentScore() : 0.0f;
+    const GameplayStatistics::ScoreSource source = GameplayStatistics::CurrentScore();
+    return source ? source() : 0.0f;
 }
 
 // "PRISONER 0007": at least four digits, zero-padded, the sign ahead of the padding.

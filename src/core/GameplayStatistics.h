@@ -26,7 +26,8 @@ class GameplayStatistics : public Singleton<GameplayStatistics> {
     // Where SaveData takes the current score from. Unset, the score is 0, as it is for a level
     // without a scoring manager. The scoring manager installs its GetCurretnScore here.
     using ScoreSource = float (*)();
-    static inline ScoreSource CurrentScore = nullptr;
+    // The score the statistics save, installed by the scoring manager; one per engine.
+    static ScoreSource& CurrentScore();
 
     static void SetValue(std::string_view _valueName, int32_t _value);
     static void SetValue(std::string_view _valueName, float _value);

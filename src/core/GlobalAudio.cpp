@@ -19,3 +19,7 @@ void GlobalAudio::PlayAsVoiceClip(const platform::SoundEffect& _sfx, float _dela
         return;
     m_IsPlayingVoiceClip = true;
 }
+
+void GlobalAudio::ResetStatics() {
+    m_IsPlayingVoiceClip = false;
+}

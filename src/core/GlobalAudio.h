@@ -10,6 +10,8 @@ class GlobalAudio {
     GlobalAudio() = delete;
 
     static inline bool m_IsPlayingVoiceClip = false;
+    // As a new engine starts it.
+    static void ResetStatics();
 
     static void PlayAsVoiceClip(const platform::SoundEffect& _sfx, float _delay);
 };

@@ -62,11 +62,19 @@ void HapticFeedback::Vibrate(Controller controller, const platform::Curve& _curv
     if (hand < 0) return;
     const size_t h = static_cast<size_t>(hand);
     m_CurveTimeToStop[h] = std::max(m_CurveTimeToStop[h], Now() + _waitime);
-    platform::Curve curve = _curve;
-    platform::tween::Virtual(0, 1, _waitime, [this, h, curve, overrideAmplitude](float i) {
-        const float shaped = std::clamp(curve.Evaluate(i) * overrideAmplitude, 0.0f, 1.0f);
-        SendVibration(static_cast<int>(h), std::max(m_CurrentAmplitude[h], shaped));
-    }).SetTarget(this);
+    const uint32_t index = static_cast<uint32_t>(m_NextRumble);
+    m_NextRumble = (m_NextRumble + 1) % kCurveSlots;
+    CurveRumble& rumble = m_Rumbles[index];
+    rumble.tween.Kill();
+    rumble.curve = _curve;
+    rumble.amplitude = overrideAmplitude;
+    rumble.hand = h;
+    rumble.tween =
+        platform::tween::Virtual(0, 1, _waitime, [this, index](float i) {
+            const CurveRumble& r = m_Rumbles[index];
+            const float shaped = std::clamp(r.curve.Evaluate(i) * r.amplitude, 0.0f, 1.0f);
+            SendVibration(static_cast<int>(r.hand), std::max(m_CurrentAmplitude[r.hand], shaped));
+        }).SetTarget(this);
 }
 
 void HapticFeedback::VibrateBoth(float _waitime, float _amplitude) {

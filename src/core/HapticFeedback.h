@@ -11,6 +11,7 @@
 
 #include "core/Singleton.h"
 #include "platform/data/Curve.h"
+#include "platform/tween/Tween.h"
 #include "platform/xr/HeadsetState.h"
 
 struct VibrationStep {
@@ -48,6 +49,19 @@ class HapticFeedback : public Singleton<HapticFeedback> {
     void ProcessHand(int hand, float now);
     void SendVibration(int hand, float amplitude);
     static float Now();
+
+    // Curve-shaped rumbles running now: each tween reads its curve from a slot here, so a
+    // rumble copies its curve into kept storage instead of into a callback of its own. A slot is
+    // reused after kCurveSlots more rumbles (its earlier tween, if it still runs, is killed).
+    static constexpr size_t kCurveSlots = 16;
+    struct CurveRumble {
+        platform::Curve curve;
+        float amplitude = 1;
+        size_t hand = 0;
+        platform::Tween tween;
+    };
+    std::array<CurveRumble, kCurveSlots> m_Rumbles;
+    size_t m_NextRumble = 0;
 
     // What the headset was last told per hand, so a pulse held for a second is one command
     // (refreshed well inside the headset's own time-out), not fifty.

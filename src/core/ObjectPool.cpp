@@ -2,6 +2,7 @@
 
 #include "core/DynamicPooledObject.h"
 #include "core/PoolManager.h"
+#include "platform/data/NameCheck.h"
 #include "platform/data/Reflect.h"
 #include "platform/runtime/Log.h"
 #include "platform/scene/Instantiate.h"
@@ -10,7 +11,11 @@ using platform::GameObject;
 using platform::Ref;
 
 void ObjectPool::Reflect(platform::Registrar<ObjectPool>& r) {
-    GATEHOLD_FIELDS(r, PoolIndex, PoolCategory, baseSize, _BaseObject, ParentObjects);
+    r.Field("baseSize", &ObjectPool::baseSize, {0, ObjectPool::kMaxBaseSize});
+    GATEHOLD_FIELDS(r, PoolIndex, PoolCategory, _BaseObject, ParentObjects);
+    r.Validate([](ObjectPool& pool, const platform::DataNode&, platform::LoadContext&) {
+        platform::NameCheck::Declare(PooledObject::kKind, pool.PoolIndex);
+    });
 }
 
 int ObjectPool::ActiveObjects() const {
@@ -26,7 +31,13 @@ void ObjectPool::Start() {
 }
 
 platform::Routine ObjectPool::Initialize(int size) {
-    if (size < 0) size = 0;
+    // The content check reports such sizes; a pool set up otherwise says so and keeps in bounds.
+    if (size < 0 || size > kMaxBaseSize) {
+        Debug::LogWarning("ObjectPool " + PoolIndex + ": base size " + std::to_string(size) +
+                              " is outside 0 to " + std::to_string(kMaxBaseSize),
+                          this);
+        size = size < 0 ? 0 : kMaxBaseSize;
+    }
     baseSize = size;
     pool.assign(static_cast<size_t>(size), Ref<GameObject>());
     for (size_t i = 0; i < static_cast<size_t>(size); ++i) {

@@ -12,6 +12,10 @@
 
 class ObjectPool : public platform::Component {
   public:
+    // Copies built at start-up, at most: a level's busiest pool needs a few dozen; a size in the
+    // millions would build one copy a frame for ever.
+    static constexpr int kMaxBaseSize = 4096;
+
     static void Reflect(platform::Registrar<ObjectPool>& r);
     // Configuration.
     std::string PoolIndex;

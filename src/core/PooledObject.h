@@ -5,12 +5,16 @@
 #include <string>
 
 #include "platform/data/Codec.h"
+#include "platform/data/NameCheck.h"
 
 namespace platform {
 class GameObject;
 }
 
 struct PooledObject {
+    // The kind of name a pool ID is, for the content check's cross-file names.
+    static constexpr const char* kKind = "pool ID";
+
     std::string ID;
 
     PooledObject() = default;
@@ -31,6 +35,8 @@ template <>
 struct platform::Codec<PooledObject> {
     static void Load(PooledObject& value, const DataNode& node, LoadContext& ctx) {
         Codec<std::string>::Load(value.ID, node, ctx);
+        // An ID no pool of the content declares names nothing (the check reports it).
+        NameCheck::Use(PooledObject::kKind, value.ID, ctx, node);
     }
     static void Copy(PooledObject& dst, const PooledObject& src, const CopyContext&) { dst = src; }
     static std::string TypeName() { return "pool ID"; }

@@ -5,4 +5,5 @@
 class PauseManager {
   public:
     static inline bool m_GameIsPaused = false;
+    static void ResetStatics() { m_GameIsPaused = false; }
 };

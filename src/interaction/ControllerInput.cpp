@@ -157,3 +157,7 @@ void ControllerInput::Update() {
 
     if (trigger <= kDrawThreshold) m_Pulling = !bow->Release();
 }
+
+void ControllerInput::ResetStatics() {
+    m_ArrowController = platform::xr::Controller::None;
+}

@@ -44,6 +44,8 @@ class ControllerInput : public Singleton<ControllerInput> {
 
     // Controller of the arrow hand while a bow is held (Left or Right), None otherwise.
     static inline platform::xr::Controller m_ArrowController = platform::xr::Controller::None;
+    // As a new engine starts it.
+    static void ResetStatics();
 
     // The arrow-drawing hand: Right when the arrow controller is Right, else Left (also with
     // no bow held).

@@ -1,4 +1,5 @@
 #include "GameTypes.h"
+#include "hub/PauseManager.h"
 #include "interaction/ControllerInput.h"
 #include "interaction/EngagedHand.h"
 #include "interaction/GenericMenuRadial.h"
@@ -18,8 +19,16 @@
 #include "interaction/VRInput.h"
 #include "platform/data/Enum.h"
 #include "platform/data/Reflect.h"
+#include "platform/runtime/Engine.h"
 
 void RegisterInteractionTypes() {
+    platform::Engine::AddStaticReset(&ControllerInput::ResetStatics);
+    platform::Engine::AddStaticReset(&PlayerHandsManager::ResetStatics);
+    platform::Engine::AddStaticReset(&TargetPoint::ResetStatics);
+    platform::Engine::AddStaticReset(&TargetPointFinder::ResetStatics);
+    platform::Engine::AddStaticReset(&NavMeshSnap::ResetStatics);
+    // The hub's pause flag, which the hands read.
+    platform::Engine::AddStaticReset(&PauseManager::ResetStatics);
     platform::RegisterType<ControllerInput>();
     platform::RegisterType<GenericMenuRadial>();
     platform::RegisterType<InitialTargetPoints>();

@@ -30,3 +30,7 @@ Vector3 NavMeshSnap::GetSnappedPosition(const Vector3& _basePos) {
     }
     return _basePos;
 }
+
+void NavMeshSnap::ResetStatics() {
+    m_Snappers.clear();
+}

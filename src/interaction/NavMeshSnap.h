@@ -17,6 +17,8 @@ class NavMeshSnap : public platform::Component {
   public:
     static void Reflect(platform::Registrar<NavMeshSnap>& r);
     static inline std::vector<platform::Ref<NavMeshSnap>> m_Snappers;
+    // As a new engine starts it.
+    static void ResetStatics();
 
     float m_snapRange = 1.5f;
     platform::Ref<platform::Transform> m_SnapLocation;

@@ -83,3 +83,7 @@ void PlayerHandsManager::HideHands() {
     rightModel->SetEnabled(!Holds(right));
     leftModel->SetEnabled(!Holds(left));
 }
+
+void PlayerHandsManager::ResetStatics() {
+    IsLeftHanded = false;
+}

@@ -29,6 +29,8 @@ class PlayerHandsManager : public platform::Component {
     };
 
     static inline bool IsLeftHanded = false;
+    // As a new engine starts it.
+    static void ResetStatics();
 
     bool m_CanUseInputs = true;
     platform::Ref<PlayerHandInput> m_RightHand;

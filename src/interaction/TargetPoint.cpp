@@ -76,3 +76,7 @@ const std::string& TargetPoint::Category() const {
     const TargetPointLogic* logic = m_Logic.Get();
     return logic ? logic->m_Type : kNone;
 }
+
+void TargetPoint::ResetStatics() {
+    Storage.clear();
+}

@@ -29,6 +29,8 @@ class TargetPoint : public platform::Component {
   public:
     static void Reflect(platform::Registrar<TargetPoint>& r);
     static inline std::vector<platform::Ref<TargetPoint>> Storage;
+    // As a new engine starts it.
+    static void ResetStatics();
 
     platform::Ref<TargetPointLogic> m_Logic;
     float m_MenuYoffset = 7.5f;

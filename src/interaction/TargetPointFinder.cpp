@@ -171,3 +171,8 @@ void TargetPointFinder::SectorSearch(const Vector3& _handPosition, TargetPoint& 
                      math::Distance(at, player->position()))
         slot = &point;
 }
+
+void TargetPointFinder::ResetStatics() {
+    s_FilterOwner = nullptr;
+    OwnFilters().clear();
+}

@@ -42,6 +42,8 @@ class TargetPointFinder : public platform::Component {
     // The categories shown by a search that names none of its own: the list of the finder
     // created last (a list of its own before any finder exists).
     static TargetPointFilters& PointFilters();
+    // No owner and no filters of its own, as a new engine starts.
+    static void ResetStatics();
 
     void Awake() override;
     void Start() override;

@@ -166,12 +166,13 @@ void Enemy_Soul::DoBonus(BonusType bonus, GameObject* from) {
     }
     switch (bonus) {
         case BonusType::ult: {
-            if (UltChargeLink::AddUltCharge) {
-                if (std::optional<float> charge = UltChargeLink::AddUltCharge(data->m_UltGain)) {
+            const UltChargeLink& ult = UltChargeLink::Current();
+            if (ult.AddUltCharge) {
+                if (std::optional<float> charge = ult.AddUltCharge(data->m_UltGain)) {
                     ScoringManager* scoring = ScoringManager::Instance();
                     if (UIUpdater* ui = scoring ? scoring->m_UI.Get() : nullptr) {
                         std::optional<std::string_view> phrase;
-                        if (UltChargeLink::SpecialMessage) phrase = UltChargeLink::SpecialMessage();
+                        if (ult.SpecialMessage) phrase = ult.SpecialMessage();
                         ui->UpdateUlt(*charge, phrase);
                     }
                 }

@@ -62,7 +62,7 @@ class Enemy_Soul : public platform::Component, public Weapons::IPassTrough {
     void OnTooFar();
     platform::Routine Depop(BonusType bonus, float wait, bool playSound);
 
-    // What a dying enemy calls (installed as EnemyRewards::DropSoul): takes a soul from `pool`
+    // What a dying enemy calls (the default EnemyRewards::DropSoul): takes a soul from `pool`
     // and starts it at `source`. An empty pool answer drops nothing.
     static void DropFrom(const PooledObject& pool, int value, platform::Transform* source,
                          BonusType bonus);

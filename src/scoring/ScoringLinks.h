@@ -1,17 +1,19 @@
 // Links from the score and HUD code to managers that live elsewhere: the ultimate-weapon charge
-// and the wave director. Each link is a plain function pointer that the other manager installs
-// when it is created and clears when it is destroyed. An unset link, or one that answers nothing
-// because its manager is gone, means "no such manager in this scene": the caller skips that step
-// and carries on (a score award still scores without an ultimate; a board without a director
-// leaves its wave line alone).
+// and the wave director, one set per engine. Each link is a plain function pointer that the
+// other manager installs when it is created and clears when it is destroyed. An unset link, or
+// one that answers nothing because its manager is gone, means "no such manager in this scene":
+// the caller skips that step and carries on (a score award still scores without an ultimate; a
+// board without a director leaves its wave line alone).
 //
-// Wiring still to do: UltManager sets AddUltCharge, UpdateUltCharge and SpecialMessage (answering
-// nothing once its instance is gone, "KILL THEM ALL !" while the ultimate runs); WavesManagerTwo
-// sets CurrentWave from its current wave index, m_IsEndless and its definition's wave count.
+// WavesManagerTwo installs CurrentWave (its current wave index, m_IsEndless and its definition's
+// wave count). The ultimate manager installs the three charge links (answering nothing once its
+// instance is gone, "KILL THEM ALL !" while the ultimate runs); until it exists they stay unset.
 #pragma once
 
 #include <optional>
 #include <string_view>
+
+#include "platform/runtime/Engine.h"
 
 struct UltChargeLink {
     // Adds charge (percent) and answers the new charge, clamped to 0..100.
@@ -22,9 +24,12 @@ struct UltChargeLink {
     // the call (a constant of the ultimate manager).
     using MessageFn = std::optional<std::string_view> (*)();
 
-    static inline AddChargeFn AddUltCharge = nullptr;
-    static inline RecomputeFn UpdateUltCharge = nullptr;
-    static inline MessageFn SpecialMessage = nullptr;
+    AddChargeFn AddUltCharge = nullptr;
+    RecomputeFn UpdateUltCharge = nullptr;
+    MessageFn SpecialMessage = nullptr;
+
+    // The current engine's links.
+    static UltChargeLink& Current() { return platform::Engine::Current().State<UltChargeLink>(); }
 };
 
 struct WaveDirectorLink {
@@ -36,5 +41,10 @@ struct WaveDirectorLink {
     // Fills the state and answers true while a director exists.
     using StateFn = bool (*)(WaveState& state);
 
-    static inline StateFn CurrentWave = nullptr;
+    StateFn CurrentWave = nullptr;
+
+    // The current engine's link.
+    static WaveDirectorLink& Current() {
+        return platform::Engine::Current().State<WaveDirectorLink>();
+    }
 };

@@ -25,7 +25,7 @@ void ScoringManager::Reflect(platform::Registrar<ScoringManager>& r) {
 void ScoringManager::Awake() {
     Singleton::Awake();
     // The end-of-level save reads the score through this hook.
-    GameplayStatistics::CurrentScore = &ScoringManager::GetCurretnScore;
+    GameplayStatistics::CurrentScore() = &ScoringManager::GetCurretnScore;
 }
 
 void ScoringManager::Start() {
@@ -68,22 +68,23 @@ void ScoringManager::AddScorePoints(float _scorePoint) {
         GameEvents::ScoreChanged(s->m_currentScore, gained);
     }
     // Link to the ultimate manager: skipped while the scene has none.
-    if (!UltChargeLink::AddUltCharge) return;
-    if (const std::optional<float> charge = UltChargeLink::AddUltCharge(s->m_UltGainPerEnemyDeath))
+    const UltChargeLink& ult = UltChargeLink::Current();
+    if (!ult.AddUltCharge) return;
+    if (const std::optional<float> charge = ult.AddUltCharge(s->m_UltGainPerEnemyDeath))
         s->ShowUlt(*charge);
 }
 
 void ScoringManager::ShowUlt(float charge) {
     UIUpdater* ui = m_UI.Get();
     if (!ui) return;
-    ui->UpdateUlt(charge,
-                  UltChargeLink::SpecialMessage ? UltChargeLink::SpecialMessage() : std::nullopt);
+    const UltChargeLink& ult = UltChargeLink::Current();
+    ui->UpdateUlt(charge, ult.SpecialMessage ? ult.SpecialMessage() : std::nullopt);
 }
 
 void ScoringManager::UpdateUltChargeDisplay() {
-    if (!UltChargeLink::UpdateUltCharge) return;
-    if (const std::optional<float> charge = UltChargeLink::UpdateUltCharge(10000.0f))
-        ShowUlt(*charge);
+    const UltChargeLink& ult = UltChargeLink::Current();
+    if (!ult.UpdateUltCharge) return;
+    if (const std::optional<float> charge = ult.UpdateUltCharge(10000.0f)) ShowUlt(*charge);
 }
 
 void ScoringManager::IncreaseCombo(const platform::Vector3& _pos, float _value) {

@@ -14,8 +14,9 @@ void WaveUi::Reflect(platform::Registrar<WaveUi>& r) {
 void WaveUi::Update() {
     WaveDirectorLink::WaveState wave;
     // Link to the wave director: the line stays as it is while the scene has none.
-    if (platform::TextMesh* text = m_WaveTxt.Get();
-        text && WaveDirectorLink::CurrentWave && WaveDirectorLink::CurrentWave(wave)) {
+    if (platform::TextMesh* text = m_WaveTxt.Get(); text &&
+                                                    WaveDirectorLink::Current().CurrentWave &&
+                                                    WaveDirectorLink::Current().CurrentWave(wave)) {
         const bool changed = !m_WaveShown || wave.currentWave != m_ShownWave.currentWave ||
                              wave.waveCount != m_ShownWave.waveCount ||
                              wave.endless != m_ShownWave.endless;

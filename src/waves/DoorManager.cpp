@@ -1,5 +1,7 @@
 #include "waves/DoorManager.h"
 
+#include <cmath>
+
 #include "Enemies/Base_Enemy.h"
 #include "Enemies/GoryManager.h"
 #include "SceneManagement/MainSceneManager.h"
@@ -23,12 +25,23 @@
 using platform::Vector3;
 
 void DoorManager::Reflect(platform::Registrar<DoorManager>& r) {
-    GATEHOLD_FIELDS(r, m_LifeBar, m_Maxhealth, m_ToDesactivate, m_Activate, m_ExplosionTransform,
-                    m_ExplosionRadius, m_LayerMask, m_ExplosionFX, m_ExplosionSFX,
-                    m_SphereExplosionSFX, m_GateDropSound, m_ExplosionSphere,
-                    m_MissionFailedUIDelay, m_DelayBeforeSceneChange, m_SceneAfterEnd, m_DoorFXRoot,
-                    m_GateToLift, m_GateLiftOffset, m_Payload, m_PayloadEnd, m_PayloadTravelTime);
+    r.Field("m_Maxhealth", &DoorManager::m_Maxhealth, {0, 1e6});
+    r.Field("m_ExplosionRadius", &DoorManager::m_ExplosionRadius, {0, 100});
+    GATEHOLD_FIELDS(r, m_LifeBar, m_ToDesactivate, m_Activate, m_ExplosionTransform, m_LayerMask,
+                    m_ExplosionFX, m_ExplosionSFX, m_SphereExplosionSFX, m_GateDropSound,
+                    m_ExplosionSphere, m_MissionFailedUIDelay, m_DelayBeforeSceneChange,
+                    m_SceneAfterEnd, m_DoorFXRoot, m_GateToLift, m_GateLiftOffset, m_Payload,
+                    m_PayloadEnd, m_PayloadTravelTime);
     r.Method("StartAnimations", &DoorManager::StartAnimations);
+    r.Validate([](DoorManager& door, const platform::DataNode& node, platform::LoadContext& ctx) {
+        const int breaking = DoorManager::ArrivalsToBreak(door.m_Maxhealth);
+        if (std::fmod(door.m_Maxhealth, 10.0f) != 0 && door.m_Maxhealth > 0)
+            ctx.Warning(node.Member("m_Maxhealth").IsMissing() ? node : node.Member("m_Maxhealth"),
+                        "strength " + platform::format::General(door.m_Maxhealth) +
+                            " is not a multiple of 10: each arrival costs a tenth of it, and the "
+                            "door breaks at arrival " +
+                            std::to_string(breaking) + " (the level is lost at the next)");
+    });
 }
 
 namespace {
@@ -69,6 +82,17 @@ void DoorManager::OnTriggerEnter(platform::Collider& other) {
 platform::Material* DoorManager::BarMaterial() const {
     platform::Renderer* bar = m_LifeBar.Get();
     return bar ? bar->material() : nullptr;
+}
+
+int DoorManager::ArrivalsToBreak(float maxHealth) {
+    // The same arithmetic as TakeDamage, in float: rounding may leave a rest after ten tenths.
+    float health = maxHealth;
+    int arrivals = 0;
+    do {
+        health -= maxHealth / 10;
+        ++arrivals;
+    } while (health > 0 && arrivals < 1000);
+    return arrivals;
 }
 
 void DoorManager::TakeDamage(float) {
@@ -148,7 +172,7 @@ void DoorManager::Defeat() {
 }
 
 void DoorManager::LeaveLevel() {
-    if (MainSceneManager* scenes = MainSceneManager::Instance)
+    if (MainSceneManager* scenes = MainSceneManager::Instance.Get())
         scenes->LoadNewScene(m_SceneAfterEnd);
 }
 

@@ -63,6 +63,9 @@ class DoorManager : public platform::Component, public IDamageSource {
     // Its blows are the door's explosion; enemies that walked in count as the gate's anyway.
     DamageSource GetDamageSource() const override { return {DamageSourceKind::Door, {}}; }
 
+    // How many arrivals break the door of a gate of `maxHealth`: 10 for a multiple of 10, but
+    // the float tenths of other strengths may leave a rest that takes an eleventh.
+    static int ArrivalsToBreak(float maxHealth);
     // A tenth of m_Maxhealth, whatever _damage says.
     void TakeDamage(float _damage);
     float CustomBounce(float x);

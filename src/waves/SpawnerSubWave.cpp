@@ -32,6 +32,8 @@ const DataNode& Or(const DataNode& node, const DataNode& fallback) {
     return node.IsMissing() ? fallback : node;
 }
 
+constexpr float kMaxDelay = 3600;
+
 std::string Count(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -42,6 +44,15 @@ std::string Count(size_t n, const char* one, const char* many) {
 void ValidateSubWave(SpawnerSubWave& grid, const DataNode& node, LoadContext& ctx) {
     const DataNode delays = node.Member("m_inBetweenLinesDelays");
     const size_t rows = grid.m_WavesRows.size();
+    const DataNode rowNodes = node.Member("m_WavesRows");
+    for (size_t r = 0; r < rows; ++r) {
+        std::vector<int>& cells = grid.m_WavesRows[r].m_EnemiesInLine;
+        if (cells.size() <= static_cast<size_t>(WaveRow::kMaxCells)) continue;
+        ctx.Tolerated(Or(rowNodes[r].Member("m_EnemiesInLine"), node),
+                      Count(cells.size(), "cell", "cells") + " in a row; at most " +
+                          std::to_string(WaveRow::kMaxCells) + " are used");
+        cells.resize(static_cast<size_t>(WaveRow::kMaxCells));
+    }
     for (size_t i = 0; i < grid.m_inBetweenLinesDelays.size() && i < rows; ++i) {
         float& delay = grid.m_inBetweenLinesDelays[i];
         if (delay < 0) {
@@ -49,6 +60,11 @@ void ValidateSubWave(SpawnerSubWave& grid, const DataNode& node, LoadContext& ct
                                                    platform::format::General(delay) +
                                                    "; 0 is used (the wave's delay)");
             delay = 0;
+        } else if (!(delay <= kMaxDelay)) {
+            ctx.Tolerated(Or(delays[i], node),
+                          "delay " + platform::format::General(delay) + " is above an hour; " +
+                              platform::format::General(kMaxDelay) + " is used");
+            delay = kMaxDelay;
         }
     }
     if (grid.m_inBetweenLinesDelays.size() != rows) {

@@ -9,6 +9,9 @@
 struct WaveRow {
     static void Reflect(platform::Registrar<WaveRow>& r);
     static constexpr int kEmptyCell = -1;
+    // The most cells a row may have: a row spawns all its enemies in one frame, and far wider
+    // rows would stall the frame (cells past this are skipped and reported).
+    static constexpr int kMaxCells = 64;
 
     // -1 is an empty cell; any other value is an enemy kind index of the wave definition.
     std::vector<int> m_EnemiesInLine;

@@ -70,8 +70,16 @@ std::span<const EnemySpawningValues> WaveDefinitionNXT::GetSpawnValueFor(
     if (!grid || !HasRow(_wave, _spawner, *grid, _row)) return {};
     const std::vector<int>& cells = grid->m_WavesRows[static_cast<size_t>(_row)].m_EnemiesInLine;
     const float width = static_cast<float>(w->LaneWidth());
+    size_t lanes = cells.size();
+    if (lanes > static_cast<size_t>(WaveRow::kMaxCells)) {
+        // Loading cuts such rows; a row built otherwise is cut here.
+        Debug::LogError(Where(_wave, _spawner) + ", row " + std::to_string(_row) + ": " +
+                        std::to_string(lanes) + " cells; only the first " +
+                        std::to_string(WaveRow::kMaxCells) + " spawn");
+        lanes = static_cast<size_t>(WaveRow::kMaxCells);
+    }
     size_t n = 0;
-    for (size_t lane = 0; lane < cells.size(); ++lane) {
+    for (size_t lane = 0; lane < lanes; ++lane) {
         const int kind = cells[lane];
         if (kind == WaveRow::kEmptyCell) continue;
         if (!IsKind(kind)) {
@@ -148,7 +156,9 @@ int WaveDefinitionNXT::GetTotalEnemiesInWave(int _wave) const {
 }
 
 void EnemyLevelValues::Reflect(platform::Registrar<EnemyLevelValues>& r) {
-    GATEHOLD_FIELDS(r, Health, Speed, MoneyAmount);
+    r.Field("Health", &EnemyLevelValues::Health, {0, 1e6});
+    r.Field("Speed", &EnemyLevelValues::Speed, {0, 100});
+    r.Field("MoneyAmount", &EnemyLevelValues::MoneyAmount, {0, 1e6});
 }
 
 namespace {

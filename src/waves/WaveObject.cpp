@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/data/Enum.h"
+#include "platform/data/Ranges.h"
 #include "platform/data/Reflect.h"
 #include "platform/math/Math.h"
 
@@ -16,6 +18,13 @@ const DataNode& Or(const DataNode& node, const DataNode& fallback) {
 // A width of 0 or less would put every lane at an infinite or undefined percent, which corrupts
 // the enemies' placement and navigation; a negative wave delay means nothing.
 void ValidateWave(WaveObject& wave, const DataNode& node, LoadContext& ctx) {
+    if (wave.m_WaveWidth > WaveRow::kMaxCells) {
+        ctx.Tolerated(Or(node.Member("m_WaveWidth"), node),
+                      "wave width " + std::to_string(wave.m_WaveWidth) + " is above " +
+                          std::to_string(WaveRow::kMaxCells) + ", the widest row; " +
+                          std::to_string(WaveRow::kMaxCells) + " is used");
+        wave.m_WaveWidth = WaveRow::kMaxCells;
+    }
     if (wave.m_WaveWidth <= 0) {
         ctx.Tolerated(Or(node.Member("m_WaveWidth"), node),
                       "wave width " + std::to_string(wave.m_WaveWidth) + " is not above 0; " +
@@ -29,6 +38,14 @@ void ValidateWave(WaveObject& wave, const DataNode& node, LoadContext& ctx) {
                           " is used");
         wave.m_DelayBetweenSpawn = WaveObject::kDefaultDelayBetweenSpawn;
     }
+    using platform::KeepInRange;
+    KeepInRange(wave.m_DelayBetweenSpawn, 0.0f, 3600.0f, node, "m_DelayBetweenSpawn", ctx);
+    KeepInRange(wave.m_EnemyHPMultiplier, 0.0f, 1000.0f, node, "m_EnemyHPMultiplier", ctx);
+    KeepInRange(wave.m_EnemySpeedMultilpier, 0.0f, 1000.0f, node, "m_EnemySpeedMultilpier", ctx);
+    KeepInRange(wave.m_EnemyMoneyMultiplier, 0.0f, 1000.0f, node, "m_EnemyMoneyMultiplier", ctx);
+    for (auto& [bonus, count] : wave.m_SoulsInWave)
+        platform::KeepInRange(count, 0, 10000, node.Member("m_SoulsInWave"),
+                              platform::EnumName(bonus), ctx);
 }
 }  // namespace
 

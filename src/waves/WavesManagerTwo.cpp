@@ -7,7 +7,9 @@
 #include "core/GameEvents.h"
 #include "core/GameplayStatistics.h"
 #include "core/GlobalAudio.h"
+#include "core/PoolManager.h"
 #include "core/SaveSystem.h"
+#include "platform/data/Ranges.h"
 #include "platform/data/Reflect.h"
 #include "platform/object/GameObject.h"
 #include "platform/render/Material.h"
@@ -29,6 +31,13 @@ void WavesManagerTwo::Reflect(platform::Registrar<WavesManagerTwo>& r) {
                     m_DebugWaveLoop);
     r.Method("BeginCurrentWave", &WavesManagerTwo::BeginCurrentWave);
     r.Method("SetDebugLoop", &WavesManagerTwo::SetDebugLoop);
+    // The first wave to run is an index into the record's waves (endless mode counts on past
+    // them, but starts inside them).
+    r.Validate([](WavesManagerTwo& d, const platform::DataNode& node, platform::LoadContext& ctx) {
+        const int waves = d.m_LevelDef ? static_cast<int>(d.m_LevelDef->m_Waves.size()) : 0;
+        platform::KeepInRange(d.m_CurrentWaveID, 0, std::max(waves - 1, 0), node, "m_CurrentWaveID",
+                              ctx);
+    });
 }
 
 namespace {
@@ -56,9 +65,16 @@ bool WavesManagerTwo::TryEndLevel() {
     return true;
 }
 
+void WavesManagerTwo::ResetStatics() {
+    m_Instance = nullptr;
+    WaveIsRunning = false;
+    m_IsWaveStarted = false;
+    m_LevelEnded = false;
+}
+
 void WavesManagerTwo::Awake() {
     m_Instance = this;
-    WaveDirectorLink::CurrentWave = &DirectorState;
+    WaveDirectorLink::Current().CurrentWave = &DirectorState;
     if (!m_Starter) m_Starter = FindFirstObjectOfType<WaveStarter>(true);
     WaveIsRunning = false;
     m_IsWaveStarted = false;
@@ -66,9 +82,9 @@ void WavesManagerTwo::Awake() {
 }
 
 void WavesManagerTwo::OnDestroy() {
-    if (m_Instance != this) return;
+    if (m_Instance.Get() != this) return;
     m_Instance = nullptr;
-    WaveDirectorLink::CurrentWave = nullptr;
+    WaveDirectorLink::Current().CurrentWave = nullptr;
     WaveIsRunning = false;
     m_IsWaveStarted = false;
     m_LevelEnded = false;
@@ -78,6 +94,19 @@ void WavesManagerTwo::Start() {
     m_IsEndless = SaveSystem::RequestBoolean(Constant::SAVESYSTEMKEY_ENDLESSMODEACTIVE);
     if (m_PortalMaterial) m_PortalMaterial->SetFloat(kPortalProperty, 1);
     CheckSpawners();
+}
+
+void WavesManagerTwo::CheckPools() {
+    m_PoolsChecked = true;
+    PoolManager* pools = PoolManager::Instance();
+    if (!m_LevelDef || !pools) return;
+    for (size_t k = 0; k < m_LevelDef->m_AvailableEnemies.size(); ++k) {
+        const std::string& id = m_LevelDef->m_AvailableEnemies[k].ID;
+        if (!id.empty() && !pools->Pools.ContainsKey(id))
+            Debug::LogError("Enemy kind " + std::to_string(k) + " spawns from pool \"" + id +
+                                "\", which this level lacks",
+                            this);
+    }
 }
 
 void WavesManagerTwo::CheckSpawners() const {
@@ -102,6 +131,12 @@ int WavesManagerTwo::WaveCount() const {
 void WavesManagerTwo::BeginCurrentWave() {
     // No waves at all would make the endless pass divide by zero.
     if (m_LevelEnded || WaveCount() == 0) return;
+    // The content check reports a negative index; one set otherwise would read before the list.
+    if (m_CurrentWaveID < 0) {
+        Debug::LogError(
+            "Wave index " + std::to_string(m_CurrentWaveID) + " is negative; no wave begins", this);
+        return;
+    }
     if (m_CurrentWaveID < WaveCount() || m_IsEndless) StartCoroutine(Countdown(kCountdownTicks));
 }
 
@@ -120,6 +155,7 @@ void WavesManagerTwo::FadePortals(float to) {
 }
 
 void WavesManagerTwo::BeginSpawning() {
+    if (!m_PoolsChecked) CheckPools();
     FadePortals(0);
     m_SoundWaveBegin.Play();
     isWaveOver = false;
@@ -172,6 +208,8 @@ Routine WavesManagerTwo::SpawnerSpawnRoutine(std::string spawner, int wave, int 
 }
 
 void WavesManagerTwo::Update() {
+    // Once the level has ended (the gate fell), no wave ends, starts or re-arms the starter.
+    if (m_LevelEnded) return;
     if (WaveIsRunning && _runningSpawners == 0 && !isWaveOver) OnSpawningFinished();
     if (WaveIsRunning && isWaveOver) {
         const EnnemyManager* enemies = EnnemyManager::Instance();
@@ -181,7 +219,7 @@ void WavesManagerTwo::Update() {
 
 void WavesManagerTwo::OnSpawningFinished() {
     const int L = WaveCount();
-    if (!m_IsEndless && m_CurrentWaveID < L &&
+    if (!m_IsEndless && m_CurrentWaveID >= 0 && m_CurrentWaveID < L &&
         m_LevelDef->m_Waves[static_cast<size_t>(m_CurrentWaveID)].m_DebugLooping &&
         !m_DebugWaveLoop) {
         isWaveOver = false;
@@ -239,7 +277,7 @@ void WavesManagerTwo::OnLevelWon() {
     SaveSystem::ApplyChanges();
     Invoke(kSceneChangeDelay, [this] {
         // A level run on its own (tests, tools) has no scene switcher: it stays where it is.
-        if (MainSceneManager* scenes = MainSceneManager::Instance)
+        if (MainSceneManager* scenes = MainSceneManager::Instance.Get())
             scenes->LoadNewScene(m_TransitionScene);
     });
 }

@@ -3,7 +3,8 @@
 // closes the portals when every routine is done and ends the wave when no enemy is left alive.
 // After the last wave it wins the level; in endless mode it never does.
 //
-// Flags read by other code (all process-wide):
+// Flags read by other code (process-wide, as the game has them; they start cleared with every
+// engine):
 //   m_IsWaveStarted  from the first countdown tick until the wave's true end;
 //   WaveIsRunning    from the end of the countdown until the wave's true end.
 // The director clears both, and m_Instance, when it is created and when it is destroyed, so a
@@ -11,8 +12,9 @@
 //
 // The level's end is taken once. m_LevelEnded is set by whichever outcome comes first, the win
 // (here) or the defeat (the gate): call TryEndLevel() before running an end sequence and run it
-// only when it answers true. Once the level has ended the director begins no new wave and
-// takes no win; its spawning routines run on until the scene goes. The director clears the flag
+// only when it answers true. Once the level has ended the director begins no new wave, ends
+// none (no end sound, no count, no re-armed starter) and takes no win; its spawning routines run
+// on until the scene goes. The director clears the flag
 // when it is created and destroyed; a scene with a gate and no director should clear it with
 // ResetLevelEnded() when the gate is created.
 #pragma once
@@ -39,7 +41,7 @@ class WaveStarter;
 class WavesManagerTwo : public platform::Component {
   public:
     static void Reflect(platform::Registrar<WavesManagerTwo>& r);
-    static inline WavesManagerTwo* m_Instance = nullptr;
+    static inline platform::Ref<WavesManagerTwo> m_Instance;
     static inline bool WaveIsRunning = false;
     static inline bool m_IsWaveStarted = false;
     static inline bool m_LevelEnded = false;
@@ -48,6 +50,8 @@ class WavesManagerTwo : public platform::Component {
     // Takes the level's end: true for the first caller, false once either outcome has it.
     static bool TryEndLevel();
     static void ResetLevelEnded() { m_LevelEnded = false; }
+    // The flags and the instance as a new engine has them.
+    static void ResetStatics();
 
     platform::RecordRef<WaveDefinitionNXT> m_LevelDef;
     int m_CurrentWaveID = 0;
@@ -81,6 +85,9 @@ class WavesManagerTwo : public platform::Component {
     // Logs every wave spawner key the loaded scenes have no EnemySpawner for: those rows would
     // only fail one by one at spawn time.
     void CheckSpawners() const;
+    // Logs, once, every enemy kind whose pool this level lacks (its rows would spawn nothing,
+    // one error a row); done when the first wave spawns, once every pool has registered.
+    void CheckPools();
     platform::Routine Countdown(int ticks);
     platform::Routine SpawnerSpawnRoutine(std::string spawner, int wave, int pass, float delay);
     void BeginSpawning();
@@ -94,4 +101,5 @@ class WavesManagerTwo : public platform::Component {
     // One soul bag per pass of the running wave; kept between waves so its storage is reused.
     std::vector<SoulSpawnManager> _bags;
     std::vector<EnemySpawningValues> _rowBuffer;
+    bool m_PoolsChecked = false;
 };

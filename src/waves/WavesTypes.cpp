@@ -1,6 +1,7 @@
 #include "GameTypes.h"
 #include "platform/data/Enum.h"
 #include "platform/data/Reflect.h"
+#include "platform/runtime/Engine.h"
 #include "waves/DoorManager.h"
 #include "waves/DoorWarning.h"
 #include "waves/EnemySpawningValues.h"
@@ -13,6 +14,7 @@
 #include "waves/WavesManagerTwo.h"
 
 void RegisterWavesTypes() {
+    platform::Engine::AddStaticReset(&WavesManagerTwo::ResetStatics);
     platform::RegisterType<DoorManager>();
     platform::RegisterType<DoorWarning>();
     platform::RegisterType<EnemySpawningValues>();

@@ -164,6 +164,9 @@ TEST_F(GoryTest, TheSplatMarksTheSpotAndFacesAwayFromTheGate) {
         RunFor(0.5f);
         if (c.byDoor) Gory(*e).SetKilledByDoor(true, gate->transform());
         const Vector3 spot = Gory(*e).m_SplatFXPositioner->position();
+        // Every splat turned across the walk, as a reused one is left by its last use.
+        for (const auto& s : PoolOf("BloodSplat")->pool)
+            s->transform()->SetRotation(math::Euler(0, 90, 0));
         e->OnDamageTaken(5, nullptr, DamageType::Basic, {0, 1, 0});
         GameObject* splat = nullptr;
         for (const auto& s : PoolOf("BloodSplat")->pool)

@@ -120,8 +120,20 @@ TEST_F(EnemyTest, ATowerKillAfterAPlayerHitCountsButDoesNotPay) {
     EXPECT_EQ(rewards.souls[0].bonus, BonusType::explosiveArrow);
 }
 
+TEST_F(EnemyTest, AKillWithoutASpawnCountsUnderTheKindsName) {
+    // A copy taken from its pool by hand, never set up by a spawn.
+    GameObject* copy = PoolOf("Enemy_CBT2")->GetObject();
+    ASSERT_NE(copy, nullptr);
+    auto* e = copy->GetComponent<Enemies::Base_Enemy>();
+    e->health = e->maxHealth = 5;
+    e->OnDamageTaken(5, nullptr, DamageType::Basic, {});
+    ASSERT_TRUE(e->_isToDie);
+    EXPECT_EQ(GameplayStatistics::GetIntValue("BlobsheadKilled"), 1);
+    EXPECT_EQ(GameplayStatistics::GetIntValue(""), 0);
+}
+
 TEST_F(EnemyTest, APlayerKillPaysTheLevelsScoringAndWallet) {
-    Enemies::EnemyRewards::Reset();  // the level's own managers, not the recorders
+    Enemies::EnemyRewards::Current() = {};  // the level's own managers, not the recorders
     Create("Score")->AddComponent<ScoringManager>();
     Create("Wallet")->AddComponent<Wallet>();
     Frame();

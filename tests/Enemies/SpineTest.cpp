@@ -44,6 +44,15 @@ TEST_F(SpineTest, SegmentEndsAndPercents) {
                                LogLevel::Warning));
     EXPECT_EQ(b->Point1, 0.0f);
     EXPECT_EQ(b->Point2, 1.0f);
+    // So is one wider than 200 m: it is narrowed to 100 m on either side.
+    GameObject* wide = Create("Wide");
+    wide->SetActive(false);
+    auto* w = wide->AddComponent<Segment>();
+    w->Point1 = 1e6f;
+    wide->SetActive(true);
+    EXPECT_TRUE(
+        log().Contains("Segment Wide is wider than 200 m; it is narrowed", LogLevel::Warning));
+    EXPECT_EQ(w->Point1, Segment::kMaxHalfWidth);
 }
 
 TEST_F(SpineTest, SmoothChoiceStaysOutsideTheDeadZoneAndWithinRange) {
@@ -169,9 +178,15 @@ TEST_F(SpineTest, TheLastDeathBringsTheCountToZeroAtOnce) {
     manager->SpawnEnemy(Values(0.2f), "s", 0);
     manager->SpawnEnemy(Values(0.8f), "s", 0);
     auto copy = manager->ActiveEnemies;  // walk a copy: deaths remove entries
-    for (auto& e : copy)
-        manager->RemoveEnemyFromList(e.Get());
+    ASSERT_EQ(copy.size(), 2u);
+    for (auto& e : copy) {
+        Enemies::Base_Enemy* enemy = e.Get();
+        ASSERT_NE(enemy, nullptr);
+        enemy->SetIsToDie(DamageType::Basic);  // the walkers' death: what a lethal hit starts
+    }
+    // In the frame of the lethal hit, long before the death effect returns the bodies.
     EXPECT_EQ(manager->CurrentEnemyAmount(), 0.0f);
+    EXPECT_TRUE(copy[0]->gameObject()->activeSelf());
 }
 
 TEST_F(SpineTest, TheBodyTurnsTowardsItsMotionButNotWhenPushedBackwards) {

@@ -90,7 +90,7 @@ class SceneSwitchTest : public GameWorldTest {
     struct Event {
         SceneEvent event;
         std::string scene;
-        float time;
+        double time;
         ThreadPriority priority;
         int slice, buffer;
         bool faderShown;
@@ -108,6 +108,7 @@ class SceneSwitchTest : public GameWorldTest {
 };
 
 TEST_F(SceneSwitchTest, ASwitchFadesOutUnloadsThenLoadsAtPriority100AndFadesBack) {
+    EXPECT_EQ(MainSceneManager::Instance.Get(), switcher);
     ASSERT_TRUE(switcher->LoadNewScene(Def("LEVEL_A")));
     const float t0 = engine().time().time;
     EXPECT_TRUE(switcher->isLoadingScene);

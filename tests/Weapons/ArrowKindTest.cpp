@@ -19,7 +19,9 @@
 #include "platform/nav/NavWalkable.h"
 #include "platform/nav/NavigationWorld.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/scene/SceneManager.h"
 #include "scoring/ScoringManager.h"
+#include "support/ContentFixture.h"
 
 namespace gatehold::test {
 namespace {
@@ -55,6 +57,26 @@ TEST_F(SpecialArrowTest, AnExplosiveArrowAddsABlastThatIgnoresTheDrawAndKeepsHal
     EXPECT_FLOAT_EQ(edge->taken[0].amount, 5);
     EXPECT_TRUE(outside->taken.empty());
     EXPECT_TRUE(arrow->m_hitHitable);
+}
+
+TEST_F(SpecialArrowTest, ABlastReachesEveryTargetInItsRadiusHoweverMany) {
+    Wall();
+    // 200 targets behind the wall, all within the 4 m of the blast (searches once kept 128).
+    std::vector<DummyTarget*> crowd;
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 10; ++j)
+            crowd.push_back(Target<DummyTarget>(
+                "T",
+                {-2.375f + 0.25f * static_cast<float>(i), 0.25f * static_cast<float>(j), 11.5f},
+                {0.1f, 0.1f, 0.1f}));
+    auto* arrow =
+        Arrow<ExplosiveArrow>({0, 1, 0}, {0, 0, 1}, [](ExplosiveArrow& a) { a.m_radius = 4; });
+    arrow->Fire(0.6f, 1, true, nullptr);
+    ASSERT_TRUE(RunUntilStopped(arrow));
+    int reached = 0;
+    for (const DummyTarget* t : crowd)
+        reached += t->taken.size() == 1;
+    EXPECT_EQ(reached, 200);
 }
 
 TEST_F(SpecialArrowTest, AnExplosiveBlastThatFindsATargetCostsNoCombo) {
@@ -435,6 +457,41 @@ INSTANTIATE_TEST_SUITE_P(
                       ComboKindCase{"canon_near", Kind::Canon, true, 4.5f},
                       ComboKindCase{"bouncing_near", Kind::Bouncing, true, 4.5f}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace gatehold::test
+
+namespace gatehold::test {
+namespace {
+
+// A type's rules hold for the types that extend it: a special arrow is a projectile and an
+// upgradable bow a bow.
+class DerivedValidatorTest : public WorldTest {};
+
+TEST_F(DerivedValidatorTest, ABasesRulesHoldForItsDerivedTypes) {
+    ContentFixture files;
+    files.Write("records/table.json", R"({"type": "SpecialWeaponProjectiles",
+                                          "m_ProjectilesInfo": []})");
+    files.Scene("S", R"({"objects": [
+        {"name": "Arrow", "components": [{"type": "ExplosiveArrow"}]},
+        {"name": "Bow", "components": [{"type": "Bow_Upgradable",
+                                        "m_Projectiles": "records/table.json"}]}]})");
+    platform::SceneManager::Get().UseContent(files.content());
+    auto op = platform::SceneManager::Get().LoadSceneAsync("S");
+    Frame();
+    ASSERT_TRUE(op->isDone());
+    // Faults the game survives: the scene loads and each is logged as an error.
+    EXPECT_TRUE(op->succeeded());
+    std::vector<std::string> lines;
+    for (const auto& e : log().entries)
+        if (e.level == platform::LogLevel::Error) lines.push_back(e.text);
+    EXPECT_THAT(lines, ::testing::ElementsAre(
+                           "scenes/S.json: /objects/0/components/0: a projectile needs \"m_tip\", "
+                           "the node its hit tests follow",
+                           "records/table.json: /m_ProjectilesInfo: no entry 3 (the plain arrow)",
+                           "scenes/S.json: /objects/1/components/0/m_Projectiles: entry 3 of the "
+                           "projectile table must be the plain arrow (m_MaxAmount 0)"));
+}
 
 }  // namespace
 }  // namespace gatehold::test

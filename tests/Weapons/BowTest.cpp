@@ -367,6 +367,21 @@ TEST_F(BowTest, AnArrowHeldInTheDrawingHandIsNockedItself) {
     EXPECT_FALSE(bow->IsNocking());
 }
 
+TEST_F(BowTest, ACountedKindWithoutACooldownIsNamedOnceAndNeverRecharges) {
+    cooldowns->m_CooldownValues[2] = 0;
+    Weapons::ArrowStorage::UnlockArrow(2);
+    Weapons::ArrowStorage::SetCount(2, 0);
+    RunFor(1.0f);
+    int warnings = 0;
+    for (const auto& e : log().entries)
+        warnings += e.level == platform::LogLevel::Warning &&
+                    e.text ==
+                        "Bow: arrow kind 2 is counted but has no cooldown above 0; it never "
+                        "recharges";
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(Weapons::ArrowStorage::Count(2), 0);
+}
+
 TEST_F(BowTest, MenuEntriesFollowCountsUnlocksAndCooldowns) {
     Frames(2);  // the first stored arrow of each counted kind arrives on the first frame
     Weapons::ArrowStorage::UnlockArrow(kExplosive);
@@ -427,6 +442,10 @@ TEST_F(BowTest, ATableThatDiffersFromTheStoragesLeavesStoredArrowsAloneAndLogs) 
 }
 
 TEST_F(BowTest, DeactivatingTheBowShootsADeepDrawAndZeroesTheString) {
+    platform::GameObject* wall = Create("Wall");
+    wall->transform()->SetPosition(kBowAt + Vector3(0, 0, 6));
+    wall->AddComponent<platform::BoxCollider>()->SetSize({3, 3, 0.3f});
+    auto* hits = wall->AddComponent<HitWall>();
     int64_t f = Ready();
     Nock(f);
     DrawTo(f + 2, 0.7f);
@@ -436,6 +455,13 @@ TEST_F(BowTest, DeactivatingTheBowShootsADeepDrawAndZeroesTheString) {
     EXPECT_FALSE(bow->m_pullingHand);
     EXPECT_EQ(bow->m_animator->GetFloat("Blend"), 0.0f);
     EXPECT_EQ(Plays("Shot"), 1);
+    // The arrow released with the bow flies on with the draw's strength and hits (m_damage 10).
+    Weapons::Projectile* shot = Flying(arrows);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_NEAR(shot->m_PulledValue, 0.7f, 1e-4f);
+    Frames(40);
+    ASSERT_EQ(hits->damages.size(), 1u);
+    EXPECT_NEAR(hits->damages[0], 7, 0.07f);
 }
 
 }  // namespace

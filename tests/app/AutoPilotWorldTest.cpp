@@ -54,8 +54,6 @@ class Walker : public Enemies::Base_Enemy {
 class AutoPilotWorldTest : public gatehold::test::GameWorldTest {
   protected:
     AutoPilotWorldTest() {
-        WavesManagerTwo::WaveIsRunning = WavesManagerTwo::m_IsWaveStarted = false;
-        WavesManagerTwo::m_LevelEnded = false;
         Create("Managers")->AddComponent<PoolManager>();
         Create("Stats")->AddComponent<GameplayStatistics>();
         enemies = Create("Enemies")->AddComponent<EnnemyManager>();

@@ -36,9 +36,8 @@ class GameplayStatisticsTest : public gatehold::test::GameWorldTest {
         engine().SetActiveScene(&level);
         stats = Create("Statistics")->AddComponent<GameplayStatistics>();
         g_Score = 0.0f;
-        GameplayStatistics::CurrentScore = [] { return g_Score; };
+        GameplayStatistics::CurrentScore() = [] { return g_Score; };
     }
-    ~GameplayStatisticsTest() override { GameplayStatistics::CurrentScore = nullptr; }
 
     // Saves one level's result and reads back the table it went into.
     std::vector<OneScore> SaveResult(float score, const char* table = kTable) {
@@ -206,7 +205,7 @@ TEST_F(GameplayStatisticsTest, CreditsGrowByTheScoreRoundedHalfToEven) {
         EXPECT_EQ(store().GetInt("Credits"), c.credits);
     }
     // A level without a scoring manager earns nothing.
-    GameplayStatistics::CurrentScore = nullptr;
+    GameplayStatistics::CurrentScore() = nullptr;
     store().SetInt("Credits", 7);
     stats->SaveData(false);
     EXPECT_EQ(store().GetInt("Credits"), 7);

@@ -9,7 +9,6 @@ namespace {
 class GlobalAudioTest : public gatehold::test::GameWorldTest {
   protected:
     GlobalAudioTest() {
-        GlobalAudio::m_IsPlayingVoiceClip = false;
         LoadErrors errors;
         AudioSystem::Get().LoadRegistryFromText(
             R"({ "Voice_A": { "length": 1.0 }, "Voice_B": { "length": 0.5 } })", "voices.json",

@@ -1,4 +1,5 @@
 #include "core/HapticFeedback.h"
+#include "platform/runtime/Engine.h"
 #include "platform/xr/XrInput.h"
 #include "support/GameWorld.h"
 
@@ -59,6 +60,28 @@ TEST_F(HapticFeedbackTest, OnlyTheTwoHandsVibrateAndBothMeansRightThenLeft) {
     haptics->SimpleVibration(Controller::Left);
     Frames(2);
     EXPECT_FLOAT_EQ(Amplitude(Controller::Left), 0.4f);
+}
+
+TEST_F(HapticFeedbackTest, APauseStepsNoPulseAndOneThatRanOutInItStaysOff) {
+    haptics->Vibrate(Controller::Right, 1.0f, 0.8f);
+    Frames(2);
+    ASSERT_FLOAT_EQ(Amplitude(Controller::Right), 0.8f);
+    Time::SetTimeScale(0);  // no physics steps; real time runs on
+    const float paused = static_cast<float>(engine().time().realtimeSinceStartup);
+    haptics->Vibrate(Controller::Left, 0.5f, 0.6f);
+    Until(paused + 1.5f);
+    // The right pulse's end passed unprocessed: the headset holds the last command until its own
+    // time-out; the left one was never sent.
+    EXPECT_FLOAT_EQ(Amplitude(Controller::Right), 0.8f);
+    EXPECT_EQ(Amplitude(Controller::Left), 0.0f);
+    Until(paused + 2.5f);
+    EXPECT_EQ(Amplitude(Controller::Right), 0.0f) << "the headset's 2 s time-out";
+    Time::SetTimeScale(1);
+    Frames(3);
+    EXPECT_EQ(Amplitude(Controller::Right), 0.0f) << "ran out during the pause, not resumed";
+    EXPECT_EQ(Amplitude(Controller::Left), 0.0f) << "ran out during the pause, never played";
+    EXPECT_TRUE(haptics->m_vibrationList[0].empty());
+    EXPECT_TRUE(haptics->m_vibrationList[1].empty());
 }
 
 TEST_F(HapticFeedbackTest, ACurveRumbleNeverDropsBelowThePulseInForce) {

@@ -1,3 +1,4 @@
+#include <map>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,19 @@ TEST_F(PoolTest, AnInactiveTemplateStillYieldsActiveCopiesThatAreNeverHandedOutT
     EXPECT_NE(p->GetObject(), b);
 }
 
+TEST_F(PoolTest, ABaseSizeOutsideItsBoundsIsKeptWithinThemWithAWarning) {
+    // Set in code (loading repairs it): a size of a billion once built a copy a frame for ever.
+    ObjectPool* huge = MakePool("Huge", 1000000000, MakeTemplate("HugeTpl"));
+    ObjectPool* negative = MakePool("Negative", -3, MakeTemplate("NegativeTpl"));
+    Frame();
+    EXPECT_EQ(huge->poolSize(), ObjectPool::kMaxBaseSize);
+    EXPECT_EQ(negative->poolSize(), 0);
+    EXPECT_TRUE(log().Contains("ObjectPool Huge: base size 1000000000 is outside 0 to 4096",
+                               LogLevel::Warning));
+    EXPECT_TRUE(log().Contains("ObjectPool Negative: base size -3 is outside 0 to 4096",
+                               LogLevel::Warning));
+}
+
 TEST_F(PoolTest, ARequestDuringWarmUpFillsTheFirstEmptySlotAndWarmUpSkipsIt) {
     ObjectPool* p = MakePool("Soul", 3, MakeTemplate("SoulTpl"));
     Frame();                         // slot 0 made
@@ -141,10 +155,12 @@ TEST_F(PoolTest, ARequestDuringWarmUpFillsTheFirstEmptySlotAndWarmUpSkipsIt) {
 }
 
 TEST_F(PoolTest, ManagerRegistrationLookupAndMessages) {
+    // "Enemy" is registered before "Enemy_Small", so a name holding both tells the first
+    // registered ID from the longest match.
+    MakePool("Enemy", 1, MakeTemplate("EnemyTpl"));
     GameObject* tpl = MakeTemplate("Enemy_Small_Tpl");
     ObjectPool* first = MakePool("Enemy_Small", 1, tpl);
     ObjectPool* second = MakePool("Enemy_Small", 1, tpl);
-    MakePool("Enemy", 1, MakeTemplate("EnemyTpl"));
     Frame();
     EXPECT_TRUE(log().Contains("The Pool ID : Enemy_Small already exist", LogLevel::Error));
     ASSERT_EQ(manager->Pools.Count(), 2);
@@ -152,10 +168,12 @@ TEST_F(PoolTest, ManagerRegistrationLookupAndMessages) {
     (void)second;
     WarmUp(first);
 
-    // The first registered ID that occurs in the name wins, even if a later one also does.
+    // The first registered ID that occurs in the name wins, even if a later, longer one also
+    // does.
     GameObject* copy = PooledObject("Enemy_Small").Get();
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(PoolManager::GetPoolFromObject(copy).ID, "Enemy_Small");
+    ASSERT_NE(copy->name.find("Enemy_Small"), std::string::npos);
+    EXPECT_EQ(PoolManager::GetPoolFromObject(copy).ID, "Enemy");
     GameObject* stray = Create("Nothing");
     EXPECT_FALSE(PoolManager::GetPoolFromObject(stray).isValid());
 
@@ -248,11 +266,29 @@ TEST_F(HelpersTest, ForwardOffsetAndLookAtDirection) {
 }
 
 TEST_F(HelpersTest, RandomEulerAnglesAndShuffleUnderASeed) {
-    for (int i = 0; i < 50; ++i) {
+    // Each sign is that of an integer draw in [-1, 2), 0 counting as +: + two times in three.
+    int plus = 0;
+    const int draws = 3000;
+    for (int i = 0; i < draws / 3; ++i) {
         const Vector3 e = ExtensionMethods::RandomEulerAngles(15);
-        for (int k = 0; k < 3; ++k)
+        for (int k = 0; k < 3; ++k) {
             EXPECT_TRUE(e[k] == 15 || e[k] == -15);
+            plus += e[k] > 0;
+        }
     }
+    EXPECT_NEAR(static_cast<double>(plus) / draws, 2.0 / 3.0, 0.04);
+
+    // The forward shuffle draws j in [i, n): every order of three comes about as often. A draw
+    // over the whole list instead (27 paths onto 6 orders) is off by a ninth for every order.
+    std::map<std::vector<int>, int> orders;
+    for (int i = 0; i < 12000; ++i) {
+        std::vector<int> three{0, 1, 2};
+        ExtensionMethods::Shuffle(three);
+        ++orders[three];
+    }
+    EXPECT_EQ(orders.size(), 6u);
+    for (const auto& [order, count] : orders)
+        EXPECT_NEAR(count, 2000, 120) << order[0] << order[1] << order[2];
     std::vector<int> v{0, 1, 2, 3, 4, 5, 6, 7};
     ExtensionMethods::Shuffle(v);
     std::vector<int> sorted = v;

@@ -84,9 +84,10 @@ TEST(ArmouryProgramTest, TheCheckReportsFaultyGunsDispensersAndSkinLists) {
         << R"({ "name": "BrokenGun", "components": [ { "type": "BulletShooter", "m_MaxAmmo": 0 } ] })";
     std::ofstream(dir.path() / "prefabs/weapons/broken_dispenser.json")
         << R"({ "name": "Broken", "components": [ { "type": "Distributor" } ] })";
+    // The good one hands out a pool the shipped content declares (naming none is an error too).
     std::ofstream(dir.path() / "prefabs/weapons/good_dispenser.json")
         << R"({ "name": "Good", "components": [ { "type": "Distributor", "m_MainSocket": "Sockets",
-              "m_PoolObject": "Grenade" } ], "children": [ { "name": "Sockets" } ] })";
+              "m_PoolObject": "Bullet" } ], "children": [ { "name": "Sockets" } ] })";
     std::ofstream(dir.path() / "records/skins/broken.json")
         << R"({ "type": "SkinList", "Skinnable": "gun", "m_Models": [ { "modelName": "Spare",
               "meshModel": "m", "modelSkins": [ { "textureName": "x", "isLock": false,

@@ -147,6 +147,20 @@ TEST(LevelTest, WithNobodyPlayingNoWaveStartsAndTheRunTimesOut) {
     EXPECT_EQ(Prefs(dir.path() / "data").count("PrisonerNB"), 0u);
 }
 
+TEST(LevelTest, ALevelSceneThatCannotBeReadIsReportedBeforeTheLevelIsMissed) {
+    TempDir dir;
+    const auto content = dir.path() / "content";
+    std::filesystem::copy(GATEHOLD_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+    std::ofstream(content / "scenes/NOVA_01.json", std::ios::trunc) << R"({"objects": [)";
+    auto r = RunProcess(GateholdBinary(), {"play", "--content", content.string(), "--level", "nova",
+                                           "--data-dir", (dir.path() / "data").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    const std::vector<std::string> lines = gatehold::test::SplitLines(r.err);
+    ASSERT_EQ(lines.size(), 2u) << r.err;
+    EXPECT_EQ(lines[0].rfind("scenes/NOVA_01.json: /: malformed JSON: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "play: no scene of the scene table is the level 'nova'");
+}
+
 TEST(LevelTest, LevelAndPilotUsage) {
     struct Case {
         std::vector<std::string> args;
@@ -155,7 +169,10 @@ TEST(LevelTest, LevelAndPilotUsage) {
     };
     const std::vector<Case> cases = {
         {{"play", "--level", "atlantis"}, 2, "play: no level tag 'atlantis'"},
-        {{"play", "--level", "dante"}, 2, "play: no scene of the scene table is the level 'dante'"},
+        // A content root whose scene table has no dante level.
+        {{"play", "--content", GATEHOLD_TEST_FIXTURES "/content", "--level", "dante"},
+         2,
+         "play: no scene of the scene table is the level 'dante'"},
         {{"play", "--level", "nova", "--scene", "DEMO"}, 2, "is the scene NOVA_01, not DEMO"},
         {{"play", "--level", "nova", "--pilot", "sleepy"}, 2, "--pilot"},
         {{"play", "--level", "nova", "--skill", "1.5"}, 2, "--skill"},

@@ -25,7 +25,13 @@ TEST(ProgramTest, HelpVersionAndBadUsage) {
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "gatehold 0.1.0\n");
     EXPECT_EQ(RunProcess(GateholdBinary(), {"frobnicate"}).exitCode, 2);
-    EXPECT_EQ(RunProcess(GateholdBinary(), {"play", "--seconds", "-1"}).exitCode, 2);
+    // A bound on game time must be a finite number in (0, 1e7]: larger ones once ran out of
+    // memory or overflowed the frame count.
+    for (const char* seconds : {"-1", "0", "nan", "inf", "-inf", "1e9", "1e30", "1e400", "5x"}) {
+        auto r = RunProcess(GateholdBinary(), {"play", "--seconds", seconds});
+        EXPECT_EQ(r.exitCode, 2) << seconds << ": " << r.err;
+        EXPECT_NE(r.err.find("--seconds"), std::string::npos) << seconds << ": " << r.err;
+    }
 }
 
 TEST(ProgramTest, CheckPassesOnTheContentAndFailsPreciselyOnABrokenCopy) {

@@ -40,7 +40,7 @@ std::vector<std::string> ShippedLevels() {
     EXPECT_TRUE(content);
     std::vector<std::string> levels;
     if (content)
-        for (const app::LevelScene& l : app::FindLevelScenes(content->root(), content->settings()))
+        for (const app::LevelScene& l : app::FindLevelScenes(*content))
             levels.push_back(l.levelID);
     return levels;
 }

@@ -50,7 +50,6 @@ class ControllerInputTest : public RigTest {
                                     {"name": "End", "position": [-0.1, 0, -0.6]}]}]}]})";
 
     void SetUp() override {
-        ControllerInput::m_ArrowController = Controller::None;
         ASSERT_NE(LoadRig(), nullptr);
         world = Load("NOVA_01", kWorld);
         ASSERT_NE(world, nullptr);

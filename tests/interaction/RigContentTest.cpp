@@ -29,7 +29,6 @@ using namespace platform::xr;
 class RigContentTest : public XrTest {
   protected:
     void SetUp() override {
-        ControllerInput::m_ArrowController = Controller::None;
         LoadErrors errors;
         auto content = Content::Open(GATEHOLD_CONTENT_DIR, errors);
         ASSERT_TRUE(content);

@@ -23,8 +23,6 @@ namespace gatehold::test {
 class ShippedRigTest : public XrTest {
   protected:
     void SetUp() override {
-        TargetPoint::Storage.clear();
-        TeleportationManager::m_CurrentPlayerTransform = nullptr;
         platform::LoadErrors errors;
         auto content = platform::Content::Open(GATEHOLD_CONTENT_DIR, errors);
         ASSERT_TRUE(content);

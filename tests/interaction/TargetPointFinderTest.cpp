@@ -24,8 +24,6 @@ using namespace platform;
 class TargetPointFinderTest : public GameWorldTest {
   protected:
     void SetUp() override {
-        TargetPoint::Storage.clear();
-        TeleportationManager::m_CurrentPlayerTransform = nullptr;
         player = Create("Player")->transform();
         finder = Create("Finder")->AddComponent<TargetPointFinder>();
         finder->m_SearchRange = 20;

@@ -160,8 +160,8 @@ TEST_F(ScoringManagerTest, AwardsScaleByTheMultiplierAndEveryAwardChargesTheUlti
     EXPECT_EQ(gatehold::test::FakeUlt::charge, 3);
     RunFor(0.3f);
     EXPECT_NEAR(ultBars[0]->fillAmount(), 0.03f, 1e-6f);
-    ASSERT_NE(GameplayStatistics::CurrentScore, nullptr);
-    EXPECT_EQ(GameplayStatistics::CurrentScore(), 25) << "the end-of-level save reads this score";
+    ASSERT_NE(GameplayStatistics::CurrentScore(), nullptr);
+    EXPECT_EQ(GameplayStatistics::CurrentScore()(), 25) << "the end-of-level save reads this score";
 }
 
 TEST_F(ScoringManagerTest, MissingPartsAreSkippedAndTheRestStillHappens) {

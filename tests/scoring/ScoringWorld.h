@@ -30,34 +30,25 @@ struct FakeUlt {
         charge = 0;
         added = 0;
         message.reset();
-        UltChargeLink::AddUltCharge = [](float c) -> std::optional<float> {
+        UltChargeLink& ult = UltChargeLink::Current();
+        ult.AddUltCharge = [](float c) -> std::optional<float> {
             ++added;
             charge = charge + c > 100 ? 100 : charge + c;
             return charge;
         };
-        UltChargeLink::UpdateUltCharge = [](float) -> std::optional<float> { return charge; };
-        UltChargeLink::SpecialMessage = []() { return message; };
+        ult.UpdateUltCharge = [](float) -> std::optional<float> { return charge; };
+        ult.SpecialMessage = []() { return message; };
     }
 };
-
-inline void ClearLinks() {
-    UltChargeLink::AddUltCharge = nullptr;
-    UltChargeLink::UpdateUltCharge = nullptr;
-    UltChargeLink::SpecialMessage = nullptr;
-    WaveDirectorLink::CurrentWave = nullptr;
-}
 
 class ScoringWorld : public GameWorldTest {
   protected:
     ScoringWorld() {
-        ClearLinks();
-        GlobalAudio::m_IsPlayingVoiceClip = false;
         platform::LoadErrors errors;
         platform::AudioSystem::Get().LoadRegistryFromText(
             R"({ "Voice_Good": { "length": 1.0 }, "UI_Jingle": { "length": 0.5 } })", "sounds.json",
             errors);
     }
-    ~ScoringWorld() override { ClearLinks(); }
 
     ScoringManager* MakeScoring() {
         auto* s = Create("Scoring")->AddComponent<ScoringManager>();

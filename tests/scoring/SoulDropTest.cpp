@@ -18,7 +18,7 @@ class SoulDropTest : public gatehold::test::EnemyArena {
             pools.push_back(AddPool(id, std::string(file), 2));
         }
         // The arena records drops; these tests want the souls themselves.
-        Enemies::EnemyRewards::DropSoul = Enemies::EnemyRewards::DefaultDropSoul;
+        Enemies::EnemyRewards::Current().DropSoul = Enemies::EnemyRewards::DefaultDropSoul();
         MakeLine();
         WarmAll();
     }
@@ -34,11 +34,14 @@ class SoulDropTest : public gatehold::test::EnemyArena {
     }
 };
 
-TEST(SoulDropHook, TheSoulIsWhatDyingEnemiesDropEvenAfterTheRewardsAreReset) {
-    EXPECT_EQ(Enemies::EnemyRewards::DefaultDropSoul, &Enemy_Soul::DropFrom);
-    Enemies::EnemyRewards::DropSoul = nullptr;
-    Enemies::EnemyRewards::Reset();
-    EXPECT_EQ(Enemies::EnemyRewards::DropSoul, &Enemy_Soul::DropFrom);
+TEST(SoulDropHook, TheSoulIsWhatDyingEnemiesDropInEveryNewEngine) {
+    EXPECT_EQ(Enemies::EnemyRewards::DefaultDropSoul(), &Enemy_Soul::DropFrom);
+    {
+        platform::Engine first;
+        Enemies::EnemyRewards::Current().DropSoul = nullptr;
+    }
+    platform::Engine second;
+    EXPECT_EQ(Enemies::EnemyRewards::Current().DropSoul, &Enemy_Soul::DropFrom);
 }
 
 struct DropCase {

@@ -96,7 +96,9 @@ TEST_P(SoulManagerTest, AnUltSoulWithoutSomeManagerSkipsOnlyWhatIsMissing) {
     if (c.hud) MakeHud();
     if (c.ultLink) FakeUlt::Install();
     if (c.ultLink && !c.ultAnswers)
-        UltChargeLink::AddUltCharge = [](float) -> std::optional<float> { return std::nullopt; };
+        UltChargeLink::Current().AddUltCharge = [](float) -> std::optional<float> {
+            return std::nullopt;
+        };
     Frame();
     Enemy_Soul* soul = GrownSoul(10, BonusType::ult);
     Shoot(soul, bow);

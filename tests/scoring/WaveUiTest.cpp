@@ -13,7 +13,7 @@ class WaveUiTest : public gatehold::test::ScoringWorld {
     WaveUiTest() {
         wave = {};
         directorPresent = true;
-        WaveDirectorLink::CurrentWave = [](WaveDirectorLink::WaveState& s) {
+        WaveDirectorLink::Current().CurrentWave = [](WaveDirectorLink::WaveState& s) {
             if (directorPresent) s = wave;
             return directorPresent;
         };
@@ -67,7 +67,7 @@ TEST_F(WaveUiTest, EitherTextMayBeAbsent) {
     EXPECT_EQ(scoreText->text, "0 pts");
     ui->m_ScoreTxt = nullptr;
     ui->m_WaveTxt = waveText;
-    WaveDirectorLink::CurrentWave = nullptr;
+    WaveDirectorLink::Current().CurrentWave = nullptr;
     Frame();
     EXPECT_EQ(waveText->text, "");
 }

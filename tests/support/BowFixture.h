@@ -124,8 +124,6 @@ class BowWorld : public GameWorldTest {
         HandAt(0, {0.4f, 1.0f, 0.2f});
     }
 
-    ~BowWorld() override { ControllerInput::m_ArrowController = Controller::None; }
-
     // The rig point that draws `draw` while the bow faces the rig's forward.
     static platform::Vector3 DrawPoint(float draw) {
         return kBowAt + platform::Vector3(0, 0, -0.1f - 0.6f * draw);

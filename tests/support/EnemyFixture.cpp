@@ -33,14 +33,14 @@ EnemyArena::EnemyArena() {
 
     Create("Stats")->AddComponent<GameplayStatistics>();
     rewards = {};
-    Enemies::EnemyRewards::IncreaseCombo = [](float v, const Vector3&) {
+    Enemies::EnemyRewards& hooks = Enemies::EnemyRewards::Current();
+    hooks.IncreaseCombo = [](float v, const Vector3&) {
         rewards.combo += v;
         ++rewards.comboCalls;
     };
-    Enemies::EnemyRewards::AddScorePoints = [](float p) { rewards.score += p; };
-    Enemies::EnemyRewards::AddMoney = [](float m) { rewards.money += static_cast<int>(m); };
-    Enemies::EnemyRewards::DropSoul = [](const PooledObject& pool, int value, Transform*,
-                                         BonusType bonus) {
+    hooks.AddScorePoints = [](float p) { rewards.score += p; };
+    hooks.AddMoney = [](float m) { rewards.money += static_cast<int>(m); };
+    hooks.DropSoul = [](const PooledObject& pool, int value, Transform*, BonusType bonus) {
         rewards.souls.push_back({pool.ID, value, bonus});
     };
 
@@ -54,10 +54,6 @@ EnemyArena::EnemyArena() {
     addPool("Fx_EnemySpawn", "prefabs/enemies/fx_enemy_spawn.json", 4);
     addPool("Fx_EnemyJump", "prefabs/enemies/fx_enemy_jump.json", 2);
     addPool("Fx_EnemyLand", "prefabs/enemies/fx_enemy_land.json", 2);
-}
-
-EnemyArena::~EnemyArena() {
-    Enemies::EnemyRewards::Reset();
 }
 
 void EnemyArena::WarmAll() {

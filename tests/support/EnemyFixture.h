@@ -35,7 +35,6 @@ class EnemyArena : public SpineTest {
     static const std::vector<Kind>& Kinds();
 
     EnemyArena();
-    ~EnemyArena() override;
 
     // Runs until every pool has all its copies.
     void WarmAll();

@@ -3,16 +3,19 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <csignal>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+extern "C" char** environ;
 
 namespace gatehold::test {
 
@@ -27,27 +30,37 @@ std::string Slurp(const std::filesystem::path& p) {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
                            const std::string& stdoutFile) {
-    // Output goes through files so a chatty child can never block on a full pipe.
-    const auto dir = std::filesystem::temp_directory_path();
-    const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(::rand());
-    m_OutPath =
-        stdoutFile.empty() ? dir / ("gatehold-out-" + tag) : std::filesystem::path(stdoutFile);
-    m_ErrPath = dir / ("gatehold-err-" + tag);
+    // Output goes through files so a chatty child can never block on a full pipe. Everything
+    // the child needs is made here: posix_spawn runs no code of ours between fork and exec, so
+    // the worker threads of an earlier test cannot leave the child a locked allocator.
+    const std::string dir = std::filesystem::temp_directory_path().string();
+    std::string outPath = dir + "/gatehold-out-XXXXXX", errPath = dir + "/gatehold-err-XXXXXX";
     m_CaptureOut = stdoutFile.empty();
-    m_Pid = ::fork();
-    if (m_Pid == 0) {
-        const int out = ::open(m_OutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(m_ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+    const int out = m_CaptureOut ? ::mkstemp(outPath.data())
+                                 : ::open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::mkstemp(errPath.data());
+    if (m_CaptureOut && out >= 0) m_OutPath = outPath;
+    if (err >= 0) m_ErrPath = errPath;
+    if (out < 0 || err < 0) {
+        if (out >= 0) ::close(out);
+        if (err >= 0) ::close(err);
+        m_SpawnError = errno != 0 ? errno : EIO;
+        return;
     }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, out, 1);
+    ::posix_spawn_file_actions_adddup2(&actions, err, 2);
+    m_SpawnError = ::posix_spawn(&m_Pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (m_SpawnError != 0) m_Pid = -1;
+    ::close(out);
+    ::close(err);
 }
 
 ChildProcess::~ChildProcess() {
@@ -74,40 +87,65 @@ ProcessResult ChildProcess::Wait() {
     if (m_Collected) return result;
     m_Collected = true;
     result.exitCode = WIFEXITED(m_Status) ? WEXITSTATUS(m_Status) : -1;
-    if (m_CaptureOut) {
+    if (!m_OutPath.empty()) {
         result.out = Slurp(m_OutPath);
         std::filesystem::remove(m_OutPath);
     }
-    result.err = Slurp(m_ErrPath);
-    std::filesystem::remove(m_ErrPath);
+    if (!m_ErrPath.empty()) {
+        result.err = Slurp(m_ErrPath);
+        std::filesystem::remove(m_ErrPath);
+    }
+    if (m_SpawnError != 0)
+        result.err += std::string("cannot start: ") + std::strerror(m_SpawnError) + "\n";
     return result;
 }
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args) {
-    return ChildProcess(program, args).Wait();
-}
-
-ProcessResult RunProcessKilled(const std::string& program, const std::vector<std::string>& args,
-                               const std::function<bool()>& ready, double delaySeconds) {
+namespace {
+ProcessResult Run(const std::string& program, const std::vector<std::string>& args,
+                  const std::function<bool()>* ready, double delaySeconds,
+                  std::chrono::seconds timeout) {
     using Clock = std::chrono::steady_clock;
     ChildProcess child(program, args);
-    Clock::time_point deadline = Clock::time_point::max();
+    const Clock::time_point bound = Clock::now() + timeout;
+    Clock::time_point killAt = Clock::time_point::max();
     Clock::time_point nextLook = Clock::now();
+    bool timedOut = false;
     while (!child.Ended()) {
+        const Clock::time_point now = Clock::now();
         // The condition may be costly (reading a growing file): looked at 20 times a second.
-        if (deadline == Clock::time_point::max() && Clock::now() >= nextLook) {
-            nextLook = Clock::now() + std::chrono::milliseconds(50);
-            if (ready())
-                deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                              std::chrono::duration<double>(delaySeconds));
+        if (ready && killAt == Clock::time_point::max() && now >= nextLook) {
+            nextLook = now + std::chrono::milliseconds(50);
+            if ((*ready)())
+                killAt = now + std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(delaySeconds));
         }
-        if (Clock::now() >= deadline) {
+        if (now >= killAt || now >= bound) {
+            timedOut = now >= bound && now < killAt;
             child.Signal(SIGKILL);
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return child.Wait();
+    ProcessResult result = child.Wait();
+    result.timedOut = timedOut;
+    if (timedOut) {
+        result.exitCode = -1;
+        result.err +=
+            "(killed after " + std::to_string(timeout.count()) + " s without finishing)\n";
+    }
+    return result;
+}
+}  // namespace
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         std::chrono::seconds timeout) {
+    return Run(program, args, nullptr, 0, timeout);
+}
+
+ProcessResult RunProcessKilled(const std::string& program, const std::vector<std::string>& args,
+                               const std::function<bool()>& ready, double delaySeconds,
+                               std::chrono::seconds timeout) {
+    return Run(program, args, &ready, delaySeconds, timeout);
 }
 
 std::string SchemaErrors(const std::filesystem::path& schema,

@@ -1,9 +1,11 @@
 // Runs a program with arguments (no shell) and captures its exit code and output, for tests
-// that drive the real `gatehold` binary.
+// that drive the real `gatehold` binary. The child is spawned (posix_spawn: nothing of the test
+// process runs in it) and waited for with a bound.
 #pragma once
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,19 +14,28 @@
 namespace gatehold::test {
 
 struct ProcessResult {
-    int exitCode = -1;
+    int exitCode = -1;  // -1: killed by a signal, not started, or timed out
+    bool timedOut = false;
     std::string out;
-    std::string err;
+    std::string err;  // ends with a line saying why when the child was not started or timed out
 };
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args);
-// The same, killing the child (SIGKILL) `delaySeconds` of wall time after `ready` first holds
-// (looked at 20 times a second), unless it ended before; a killed child's exit code is -1.
-ProcessResult RunProcessKilled(const std::string& program, const std::vector<std::string>& args,
-                               const std::function<bool()>& ready, double delaySeconds);
+// The bound a child gets unless a test names its own: far beyond any sane run under the
+// sanitizers, inside CTest's own time-out, so a hang fails the test with the child's output.
+inline constexpr std::chrono::seconds kProcessBound{900};
 
-// A program started and not yet waited for, so a test can signal it while it runs. The
-// destructor waits for it.
+// The child is killed (SIGKILL) after `timeout` of wall time and the result says so.
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         std::chrono::seconds timeout = kProcessBound);
+// The same, killing the child `delaySeconds` of wall time after `ready` first holds (looked at 20
+// times a second), unless it ended before; a child killed so has exit code -1 and is not
+// `timedOut`.
+ProcessResult RunProcessKilled(const std::string& program, const std::vector<std::string>& args,
+                               const std::function<bool()>& ready, double delaySeconds,
+                               std::chrono::seconds timeout = kProcessBound);
+
+// A program started (spawned, like RunProcess) and not yet waited for, so a test can signal it
+// while it runs. The destructor waits for it.
 class ChildProcess {
   public:
     // `stdoutFile`, when given, receives its standard output (which the result then leaves
@@ -47,6 +58,7 @@ class ChildProcess {
     bool m_Collected = false;
     std::filesystem::path m_OutPath, m_ErrPath;
     bool m_CaptureOut = true;
+    int m_SpawnError = 0;  // errno of a failed start, 0 when started
 };
 
 // Where the JSON file `instance` breaks the JSON Schema `schema`, one error a line, as an

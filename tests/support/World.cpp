@@ -45,14 +45,14 @@ WorldTest::~WorldTest() {
 }
 
 void WorldTest::RunFor(float seconds) {
-    const float end = m_Engine->time().time + seconds;
+    const double end = m_Engine->time().time + seconds;
     do {
         Frame();
-    } while (m_Engine->time().time + 1e-6f < end);
+    } while (m_Engine->time().time + 1e-6 < end);
 }
 
 bool WorldTest::RunUntil(const std::function<bool()>& pred, float timeout) {
-    const float end = m_Engine->time().time + timeout;
+    const double end = m_Engine->time().time + timeout;
     while (!pred()) {
         if (m_Engine->time().time >= end) return false;
         Frame();

@@ -10,11 +10,14 @@
 #include "Enemies/EnnemyManager.h"
 #include "SceneManagement/MainSceneManager.h"
 #include "core/SaveSystem.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/object/GameObject.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/store/Store.h"
 #include "scoring/ScoringLinks.h"
+#include "scoring/UIPlayers.h"
 #include "support/ContentFixture.h"
 #include "support/GameWorld.h"
 #include "support/LogCount.h"
@@ -85,13 +88,15 @@ TEST_F(DirectorTest, OneWaveRunsCountdownSpawningClearingAndBackToIdle) {
     EXPECT_FLOAT_EQ(portal->GetFloat("_Off"), 1);
 
     Hit();
+    const float hitAt = Now();
     EXPECT_TRUE(WavesManagerTwo::m_IsWaveStarted);
     EXPECT_FALSE(WavesManagerTwo::WaveIsRunning);
     EXPECT_EQ(Logged("Begin Wave !"), 1);
     RunFor(0.1f + kTol);
     EXPECT_FALSE(starter->gameObject()->activeSelf());
 
-    EXPECT_NEAR(0.1f + TimeUntil([] { return WavesManagerTwo::WaveIsRunning; }), 3.0f, kTol);
+    ASSERT_TRUE(RunUntil([] { return WavesManagerTwo::WaveIsRunning; }, 5));
+    EXPECT_NEAR(Now() - hitAt, 3.0f, kTol);
     EXPECT_EQ(Spawns("a"), 0);  // the routine's wait of 0 still yields to the next frame
     Frame();
     EXPECT_EQ(Spawns("a"), 1);
@@ -136,7 +141,8 @@ TEST_F(DirectorTest, EndlessWaveSevenOverThreeReplaysWaveOneWithTwoCopiesOfTheLa
     Build(true);
     director->m_CurrentWaveID = 7;
     WaveDirectorLink::WaveState state;
-    ASSERT_TRUE(WaveDirectorLink::CurrentWave && WaveDirectorLink::CurrentWave(state));
+    const WaveDirectorLink& link = WaveDirectorLink::Current();
+    ASSERT_TRUE(link.CurrentWave && link.CurrentWave(state));
     EXPECT_EQ(state.currentWave, 7);
     EXPECT_TRUE(state.endless);
 
@@ -159,10 +165,31 @@ TEST_F(DirectorTest, EndlessWaveSevenOverThreeReplaysWaveOneWithTwoCopiesOfTheLa
 class DirectorLevelTest : public DirectorTest {
   protected:
     void ThreeWaves() {
+        LoadErrors errors;
+        ASSERT_TRUE(AudioSystem::Get().LoadRegistryFromText(
+            R"({"WaveEnd": {"length": 2}, "Voice_BuyTime": {"length": 2.4},
+                "Countdown": {"length": 0.5}, "WaveStart": {"length": 1},
+                "Victory": {"length": 4}, "Defeat": {"length": 4}})",
+            "sounds.json", errors));
         for (int w = 0; w < 3; ++w)
             Row(w, "a", 0.25f);
         Build();
+        director->m_SoundWaveCountDown.SetName("Countdown");
+        director->m_SoundEndWave.SetName("WaveEnd");
+        director->m_SoundBuyTime.SetName("Voice_BuyTime");
+        auto* jingles = Create("Jingles")->AddComponent<UIPlayers>();
+        jingles->ShouldPlayBegin = false;
+        jingles->PlayVoice = false;
+        jingles->Systems.resize(3);
+        jingles->m_SoundsUI = {SoundEffect("WaveStart"), SoundEffect("Victory"),
+                               SoundEffect("Defeat")};
         store().SetInt("LevelLock_2", 1);
+    }
+    static int Plays(const std::string& name) {
+        int n = 0;
+        for (const auto& e : AudioSystem::Get().Log().Events(AudioLogEntry::Event::Play))
+            n += e.name == name;
+        return n;
     }
     void PlayWave(int index) {
         Hit();
@@ -172,12 +199,27 @@ class DirectorLevelTest : public DirectorTest {
 
 TEST_F(DirectorLevelTest, TheLastTrueEndWinsTheLevel) {
     ThreeWaves();
-    for (int w = 0; w < 3; ++w)
+    for (int w = 0; w < 3; ++w) {
         PlayWave(w);
+        EXPECT_EQ(Plays("WaveEnd"), w + 1);
+        EXPECT_EQ(Plays("Victory"), w == 2 ? 1 : 0) << "the win jingle, after the last wave only";
+        // The voice line comes 3.5 s after an end and lasts 2.4 s: waited out, so none overlaps.
+        RunFor(6.0f);
+        EXPECT_EQ(Plays("Voice_BuyTime"), w < 2 ? w + 1 : 2) << "no buy-time line after the last";
+    }
     EXPECT_EQ(director->m_CurrentWaveID, 3);
     EXPECT_EQ(store().GetInt("PrisonerNB"), 1);
     EXPECT_TRUE(SaveSystem::RequestBoolean("nova_EndlessUnlocked"));
     EXPECT_FALSE(SaveSystem::RequestBoolean("LevelLock_2"));
+    // Saved, not only written: the file holds the win.
+    EXPECT_FALSE(store().HasPendingChanges());
+    {
+        auto saved = Store::Open(tempDir() / Store::kFileName, Store::Access::ReadOnly);
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->GetInt("PrisonerNB"), 1);
+        EXPECT_EQ(saved->GetInt("nova_EndlessUnlocked"), 1);
+        EXPECT_EQ(saved->GetInt("LevelLock_2"), 0);
+    }
     // The gate cannot also lose a level already won.
     EXPECT_FALSE(WavesManagerTwo::TryEndLevel());
 
@@ -225,21 +267,42 @@ TEST_F(DirectorTest, ADebugLoopingWaveRepeatsUntilReleased) {
     EXPECT_FALSE(director->m_DebugWaveLoop);
 }
 
-TEST_F(DirectorLevelTest, ALevelAlreadyLostTakesNoWinAndBeginsNoWave) {
+TEST_F(DirectorLevelTest, ALevelAlreadyLostEndsNoWaveTakesNoWinAndBeginsNoWave) {
     ThreeWaves();
     PlayWave(0);
     PlayWave(1);
     Hit();
     ASSERT_TRUE(RunUntil([] { return WavesManagerTwo::WaveIsRunning; }, 5));
     ASSERT_TRUE(WavesManagerTwo::TryEndLevel());  // the gate falls during the last wave
-    ASSERT_TRUE(RunUntil([&] { return director->m_CurrentWaveID == 3; }, 10));
+    const int endSounds = Plays("WaveEnd");
+    // The wave's rows run out and nobody is left alive, during the defeat's blast: the wave
+    // neither ends nor re-arms the starter.
+    RunFor(5.0f);
+    EXPECT_EQ(director->m_CurrentWaveID, 2);
+    EXPECT_FALSE(director->isWaveOver);
+    EXPECT_EQ(Plays("WaveEnd"), endSounds);
+    EXPECT_FALSE(starter->gameObject()->activeSelf());
     EXPECT_FALSE(store().HasKey("PrisonerNB"));
     EXPECT_FALSE(SaveSystem::RequestBoolean("nova_EndlessUnlocked"));
     EXPECT_TRUE(SaveSystem::RequestBoolean("LevelLock_2"));
 
     director->m_IsEndless = true;  // even with waves left to run
+    const int countdowns = Plays("Countdown");
     director->BeginCurrentWave();
-    EXPECT_FALSE(WavesManagerTwo::m_IsWaveStarted);
+    RunFor(1.0f);
+    EXPECT_EQ(Plays("Countdown"), countdowns) << "no countdown begins";
+}
+
+TEST_F(DirectorTest, ANegativeWaveIndexBeginsNoWave) {
+    // Set in code (loading repairs it): the first wave once read before the wave list.
+    Row(0, "a", 0.5f);
+    Build();
+    director->m_CurrentWaveID = -1;
+    Hit();
+    RunFor(5);
+    EXPECT_FALSE(WavesManagerTwo::WaveIsRunning);
+    EXPECT_EQ(Spawns("a"), 0);
+    EXPECT_EQ(Logged("Wave index -1 is negative; no wave begins"), 1);
 }
 
 TEST_F(DirectorTest, HitsAreIgnoredWhileTheStarterMayNotBeginAWave) {
@@ -299,8 +362,8 @@ TEST_F(DirectorTest, DestroyingTheDirectorMidWaveClearsItsStatics) {
     EXPECT_FALSE(WavesManagerTwo::WaveIsRunning);
     EXPECT_FALSE(WavesManagerTwo::m_IsWaveStarted);
     EXPECT_FALSE(WavesManagerTwo::m_LevelEnded);
-    EXPECT_EQ(WavesManagerTwo::m_Instance, nullptr);
-    EXPECT_EQ(WaveDirectorLink::CurrentWave, nullptr);
+    EXPECT_EQ(WavesManagerTwo::m_Instance.Get(), nullptr);
+    EXPECT_EQ(WaveDirectorLink::Current().CurrentWave, nullptr);
 }
 
 TEST_F(DirectorTest, TheDelayedHideOfClosingEffectsSparesAnArmedStarter) {

@@ -225,19 +225,40 @@ TEST_F(DoorManagerTest, TheDefeatPlaysTheJingleThenLeavesAtItsTimes) {
     EXPECT_EQ(scenes->m_CurrentSceneDef->m_Scene, "HUB_01");
 }
 
-TEST_F(DoorManagerTest, WithoutPlayerOrSceneManagerTheDefeatStillEnds) {
-    GameObject* sphere = Create("Sphere");
-    sphere->SetActive(false);
-    door->m_ExplosionSphere = sphere;
-    Frame();
-    door->m_FirstDoorBroke = true;
-    door->m_Health = 0;
-    door->TakeDamage(0);
-    EXPECT_TRUE(door->m_EndTriggered);
-    EXPECT_TRUE(sphere->activeSelf());
-    RunFor(6);
-    EXPECT_FLOAT_EQ(sphere->transform()->localScale().x, 1);
-    EXPECT_EQ(SaveSystem::RequestInteger(Constant::PLAYERPREFKEY_PRISONNERCOUNTER), 1);
+TEST_F(DoorManagerTest, WithoutAPlayerTheDefeatStillLeavesAndWithoutASceneManagerItStays) {
+    for (const bool withScenes : {true, false}) {
+        SCOPED_TRACE(withScenes ? "with a scene manager" : "without");
+        WavesManagerTwo::ResetLevelEnded();
+        MainSceneManager* scenes = nullptr;
+        GameObject* scenesObject = nullptr;
+        if (withScenes) {
+            scenesObject = Create("Scenes");
+            scenes = scenesObject->AddComponent<MainSceneManager>();
+            door->m_SceneAfterEnd = RecordRef<SceneDefinition>(
+                std::make_shared<SceneDefinition>(SceneDefinition{"HUB_01"}), "scenes/hub.json");
+        }
+        GameObject* sphere = Create("Sphere");
+        sphere->SetActive(false);
+        door->m_ExplosionSphere = sphere;
+        door->m_EndTriggered = false;
+        Frame();
+        const int counted = SaveSystem::RequestInteger(Constant::PLAYERPREFKEY_PRISONNERCOUNTER);
+        door->m_FirstDoorBroke = true;
+        door->m_Health = 0;
+        door->TakeDamage(0);
+        EXPECT_TRUE(door->m_EndTriggered);
+        EXPECT_TRUE(sphere->activeSelf());
+        EXPECT_EQ(SaveSystem::RequestInteger(Constant::PLAYERPREFKEY_PRISONNERCOUNTER),
+                  counted + 1);
+        RunFor(6);
+        EXPECT_FLOAT_EQ(sphere->transform()->localScale().x, 1) << "no player to engulf";
+        if (scenes) {
+            ASSERT_TRUE(scenes->m_CurrentSceneDef);
+            EXPECT_EQ(scenes->m_CurrentSceneDef->m_Scene, "HUB_01");
+            Destroy(scenesObject);
+            Frame();
+        }
+    }
 }
 
 TEST_F(DoorManagerTest, ALevelAlreadyWonIsNeverAlsoLost) {
@@ -308,14 +329,19 @@ TEST(DoorBounceTest, CurveValuesAndBands) {
         float y;
         int band;
     };
+    // The bounce's known values: it touches 1 at each band's start and dips to 0.75, 0.9375
+    // and 0.984375 at the bands' middles.
     const Row rows[] = {
         {0, 0, 0},
-        {0.36f, 7.5625f * 0.36f * 0.36f, 0},
-        {1 / 2.75f, 0.75f + 7.5625f * (0.5f / 2.75f) * (0.5f / 2.75f), 1},
+        {0.25f, 0.47265625f, 0},
+        {1 / 2.75f, 1, 1},
+        {0.5f, 0.765625f, 1},
         {1.5f / 2.75f, 0.75f, 1},
-        {2 / 2.75f, 0.9375f + 7.5625f * (0.25f / 2.75f) * (0.25f / 2.75f), 2},
+        {2 / 2.75f, 1, 2},
+        {0.75f, 0.97265625f, 2},
         {2.25f / 2.75f, 0.9375f, 2},
-        {2.5f / 2.75f, 0.984375f + 7.5625f * (0.125f / 2.75f) * (0.125f / 2.75f), 3},
+        {2.5f / 2.75f, 1, 3},
+        {0.95f, 0.98453125f, 3},
         {1, 1, 3},
     };
     for (const Row& row : rows) {

@@ -156,6 +156,18 @@ TEST_F(WaveDefinitionTest, TheRowBufferIsReusedRowAfterRow) {
 
 // Bad indices answer an empty row and the wave's own delay, so a spawning routine always runs to
 // its end; each says what was wrong.
+TEST_F(WaveDefinitionTest, ARowWiderThanSixtyFourCellsSpawnsItsFirstSixtyFour) {
+    // Built in code (loading cuts such rows): 100,000 cells once spawned in one frame.
+    WaveObject wave;
+    wave.m_Spawners.Add("west", Grid({Row(std::vector<int>(100000, 0))}, {0}));
+    def.m_Waves.push_back(wave);
+    SoulSpawnManager bag = def.GetSoulManager(0);
+    EXPECT_EQ(def.GetSpawnValueFor(0, "west", 0, bag).size(), 64u);
+    EXPECT_TRUE(
+        log().Contains("Wave 0, spawner \"west\", row 0: 100000 cells; only the first 64 spawn",
+                       platform::LogLevel::Error));
+}
+
 TEST_F(WaveDefinitionTest, BadIndicesAnswerAnEmptyRowAndTheWaveDelayWithAnError) {
     WaveObject wave;
     wave.m_DelayBetweenSpawn = 1.5f;

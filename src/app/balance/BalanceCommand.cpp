@@ -1,6 +1,5 @@
 #include "app/balance/BalanceCommand.h"
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -22,6 +21,7 @@
 #include "app/balance/SweepPlan.h"
 #include "app/balance/WorkerPool.h"
 #include "platform/math/Math.h"
+#include "platform/runtime/WorkerPool.h"
 #include "platform/scene/Content.h"
 
 namespace fs = std::filesystem;
@@ -145,15 +145,6 @@ std::shared_ptr<const platform::Content> OpenContent(const std::string& root, st
     return content;
 }
 
-// The cores this process may run on (taskset, a batch scheduler's allocation), not the machine's.
-int UsableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return CPU_COUNT(&set);
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
 std::string FaultFor(const SweepOptions& o, uint32_t seed) {
     for (const std::string& f : o.faults) {
         const size_t at = f.find('@');
@@ -184,7 +175,7 @@ int Sweep(const SweepOptions& o) {
     }
     const auto content = OpenContent(o.content, error);
     if (!content) return fail(error, 1);
-    const auto scenes = FindLevelScenes(content->root(), content->settings());
+    const auto scenes = FindLevelScenes(*content);
     for (const std::string& level : o.levels) {
         const bool known = std::any_of(scenes.begin(), scenes.end(),
                                        [&](const LevelScene& s) { return s.levelID == level; });
@@ -223,7 +214,7 @@ int Sweep(const SweepOptions& o) {
         jobs.push_back(WorkerPool::Job{static_cast<int>(i), std::move(args)});
     }
 
-    const int workers = o.jobs > 0 ? o.jobs : UsableCores();
+    const int workers = o.jobs > 0 ? o.jobs : platform::UsableCores();
     WorkerPool pool(self, workers, o.seconds);
     Progress progress(static_cast<int>(runs.size()), o.quiet);
     std::vector<RunStats> results(runs.size());

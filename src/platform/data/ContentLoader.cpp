@@ -34,6 +34,9 @@ void LoadContext::ExpectedError(const DataNode& at, std::string_view expected) {
 void LoadContext::Tolerated(const DataNode& at, std::string message) {
     m_Impl->Tolerated(at, std::move(message));
 }
+void LoadContext::Warning(const DataNode& at, std::string message) {
+    m_Impl->Warning(at, std::move(message));
+}
 bool LoadContext::HasErrors() const {
     return m_Impl->session.hardErrors > 0;
 }
@@ -188,6 +191,10 @@ const LoadErrors& LoadSession::errors() const {
     return m_State->errors;
 }
 
+const LoadErrors& LoadSession::warnings() const {
+    return m_State->warnings;
+}
+
 bool LoadSession::ok() const {
     return m_State->hardErrors == 0;
 }
@@ -276,9 +283,12 @@ void LoadSession::Commit() {
             s.env.records->Add(path, entry);
     s.newTemplates.Clear();
     s.newRecords.Clear();
-    if (s.env.logTolerated)
+    if (s.env.logTolerated) {
         for (const LoadError& e : s.tolerated)
             Debug::LogError(e.ToString());
+        for (const LoadError& e : s.warnings)
+            Debug::LogWarning(e.ToString());
+    }
     s.tolerated.clear();
 }
 

@@ -58,8 +58,9 @@ struct LoadEnvironment {
     // Reachable by absolute paths besides the engine's loaded scenes (content checks keep the
     // base scene here without putting it into the world).
     std::vector<Scene*> extraScenes;
-    // Tolerated faults (LoadContext::Tolerated) are logged as errors when a load is committed;
-    // a content check, which lists them itself, has no need of the log lines.
+    // Tolerated faults (LoadContext::Tolerated) are logged as errors, and warnings as warnings,
+    // when a load is committed; a content check, which lists them itself, has no need of the log
+    // lines.
     bool logTolerated = true;
 };
 
@@ -85,6 +86,8 @@ class LoadSession {
 
     // Every error, tolerated faults included, in the order found.
     const LoadErrors& errors() const;
+    // Warnings (LoadContext::Warning), in the order found.
+    const LoadErrors& warnings() const;
     // No errors beyond tolerated faults.
     bool ok() const;
     // Keeps the new templates and records (only when ok()); failures are kept either way.

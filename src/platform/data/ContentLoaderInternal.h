@@ -55,6 +55,10 @@ inline constexpr std::string_view kPropertyKeys[] = {"name",     "tag",      "la
 // overrides, and left out of the member lists the errors show, which name the common members.
 inline constexpr std::string_view kStaticKey = "static";
 
+// Files a load may be inside at once (a template holding a template holding a record...): each
+// costs the loader's recursion a few frames, and a chain of thousands would overflow its stack.
+inline constexpr size_t kMaxFileNesting = 32;
+
 }  // namespace loader
 
 // ---------------------------------------------------------------------------------------------
@@ -71,6 +75,7 @@ struct LoadSession::State {
     LoadEnvironment env;
     LoadErrors errors;
     LoadErrors tolerated;  // also in `errors`, never in a frame's: they fail no file
+    LoadErrors warnings;   // in no other list: they fail nothing
     size_t hardErrors = 0;
     std::vector<Frame> stack;
     // Templates first loaded by this session wait here until the commit.
@@ -110,6 +115,16 @@ struct LoadSession::State {
     void ReportTolerated(const LoadError& e) {
         AddOnce(errors, e);
         AddOnce(tolerated, e);
+    }
+    void ReportWarning(const LoadError& e) { AddOnce(warnings, e); }
+
+    bool TooDeep() const { return stack.size() >= loader::kMaxFileNesting; }
+    // Every file being read, outermost first, then `path`.
+    std::string FileChain(const std::string& path) const {
+        std::string chain;
+        for (const Frame& f : stack)
+            chain += f.path + " -> ";
+        return chain + path;
     }
 
     std::string Chain(const std::string& path, bool templates) const {
@@ -161,6 +176,9 @@ struct LoadContext::Impl {
     }
     void Tolerated(const DataNode& at, std::string message) {
         session.ReportTolerated({file, at.pointer(), std::move(message)});
+    }
+    void Warning(const DataNode& at, std::string message) {
+        session.ReportWarning({file, at.pointer(), std::move(message)});
     }
     void Expected(const DataNode& at, std::string_view what) {
         Error(at, "expected " + std::string(what) + ", got " + at.Describe());

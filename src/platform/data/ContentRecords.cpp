@@ -44,6 +44,11 @@ GameObject* LoadSession::State::LoadTemplate(LoadContext::Impl& from, const Data
     if (ReportKnownFailure(env.templates ? env.templates->FindFailure(path) : nullptr,
                            templateFailures, path))
         return nullptr;
+    if (TooDeep()) {
+        from.Error(at, "templates and records nested deeper than " +
+                           std::to_string(loader::kMaxFileNesting) + " files: " + FileChain(path));
+        return nullptr;
+    }
     std::string text, why;
     if (!env.content) {
         from.Error(at, "cannot read template " + Quote(path) + ": no content root");
@@ -109,6 +114,11 @@ std::shared_ptr<void> LoadSession::State::LoadRecord(LoadContext::Impl* from, co
     if (ReportKnownFailure(env.records ? env.records->FindFailure(path) : nullptr, recordFailures,
                            path))
         return nullptr;
+    if (TooDeep()) {
+        error("templates and records nested deeper than " +
+              std::to_string(loader::kMaxFileNesting) + " files: " + FileChain(path));
+        return nullptr;
+    }
     std::string text, why;
     if (!env.content) {
         error("cannot read record " + Quote(path) + ": no content root");

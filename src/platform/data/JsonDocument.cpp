@@ -1,5 +1,6 @@
 #include "platform/data/JsonDocument.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
@@ -28,6 +29,7 @@ class DuplicateFinder final : public nlohmann::json_sax<Json> {
 
     std::vector<std::string> duplicates;  // pointers
     std::string syntaxError;
+    std::string tooDeep;  // pointer of the first value nested past kMaxDepth
 
     bool null() override { return Value(); }
     bool boolean(bool) override { return Value(); }
@@ -36,10 +38,7 @@ class DuplicateFinder final : public nlohmann::json_sax<Json> {
     bool number_float(number_float_t, const string_t&) override { return Value(); }
     bool string(string_t&) override { return Value(); }
     bool binary(binary_t&) override { return Value(); }
-    bool start_object(std::size_t) override {
-        m_Stack.emplace_back().isArray = false;
-        return true;
-    }
+    bool start_object(std::size_t) override { return Open(false); }
     bool key(string_t& k) override {
         Frame& f = m_Stack.back();
         f.key = k;
@@ -50,10 +49,7 @@ class DuplicateFinder final : public nlohmann::json_sax<Json> {
         m_Stack.pop_back();
         return Value();
     }
-    bool start_array(std::size_t) override {
-        m_Stack.emplace_back().isArray = true;
-        return true;
-    }
+    bool start_array(std::size_t) override { return Open(true); }
     bool end_array() override {
         m_Stack.pop_back();
         return Value();
@@ -65,6 +61,16 @@ class DuplicateFinder final : public nlohmann::json_sax<Json> {
     }
 
   private:
+    // Stops the parse at the first value nested too deep: the loaders walk documents
+    // recursively, and each level costs them a pointer as long as the path to it.
+    bool Open(bool isArray) {
+        if (m_Stack.size() >= JsonDocument::kMaxDepth) {
+            tooDeep = Pointer();
+            return false;
+        }
+        m_Stack.emplace_back().isArray = isArray;
+        return true;
+    }
     // A value ended: the enclosing array moves to its next element.
     bool Value() {
         if (!m_Stack.empty() && m_Stack.back().isArray) ++m_Stack.back().index;
@@ -95,9 +101,28 @@ JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
 
 bool JsonDocument::Parse(std::string_view text, const std::string& file, LoadErrors& errors) {
     m_Impl->parsed = false;
+    // The parser takes a NUL byte for the end of the input, so "{} NUL garbage" would pass:
+    // JSON allows none anywhere, so the first one is an error at its place.
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        const std::string_view before = text.substr(0, nul);
+        const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+        const size_t lineStart = before.rfind('\n');
+        const size_t column = nul - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+        errors.push_back({file, "",
+                          "malformed JSON: a NUL byte at line " + std::to_string(line) +
+                              ", column " + std::to_string(column) + " (byte " +
+                              std::to_string(nul) + ")"});
+        return false;
+    }
     DuplicateFinder finder;
     const bool syntaxOk = Json::sax_parse(text, &finder, nlohmann::detail::input_format_t::json,
                                           /*strict=*/true, /*ignore_comments=*/false);
+    if (!finder.tooDeep.empty()) {
+        errors.push_back(
+            {file, finder.tooDeep,
+             "nested deeper than " + std::to_string(kMaxDepth) + " levels of objects and arrays"});
+        return false;
+    }
     if (!syntaxOk) {
         errors.push_back({file, "", "malformed JSON: " + CleanMessage(finder.syntaxError)});
         return false;

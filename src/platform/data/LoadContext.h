@@ -36,6 +36,10 @@ class LoadContext {
     // run time). The content check lists it like an error and fails; a running game keeps the
     // file and logs the fault as an error, once, when the load is committed.
     void Tolerated(const DataNode& at, std::string message);
+    // Something worth a designer's look that is no fault (a value the game takes as it stands
+    // but that may not mean what it seems): the content check lists it without failing, a running
+    // game logs it as a warning when the load is committed.
+    void Warning(const DataNode& at, std::string message);
     // Errors other than tolerated faults, so far in this load.
     bool HasErrors() const;
 

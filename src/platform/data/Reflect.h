@@ -43,6 +43,7 @@
 #include <type_traits>
 
 #include "platform/data/Codec.h"
+#include "platform/data/Ranges.h"
 #include "platform/data/TypeInfo.h"
 #include "platform/object/Component.h"
 
@@ -72,9 +73,20 @@ const T* SelfOf(const void* object) {
 template <class T, class M>
 class FieldImpl final : public FieldBase {
   public:
-    FieldImpl(std::string name, M T::*member) : FieldBase(std::move(name)), m_Member(member) {}
+    FieldImpl(std::string name, M T::*member, const Limits* limits = nullptr)
+        : FieldBase(std::move(name)), m_Member(member) {
+        if (limits) {
+            m_Limited = true;
+            m_Limits = *limits;
+        }
+    }
     void Load(void* object, const DataNode& node, LoadContext& ctx) const override {
-        Codec<M>::Load(SelfOf<T>(object)->*m_Member, node, ctx);
+        M& value = SelfOf<T>(object)->*m_Member;
+        Codec<M>::Load(value, node, ctx);
+        if constexpr (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>)
+            if (m_Limited)
+                KeepInRangeAt(value, static_cast<M>(m_Limits.lo), static_cast<M>(m_Limits.hi), node,
+                              Name(), ctx);
     }
     void Copy(void* dst, const void* src, const CopyContext& ctx) const override {
         Codec<M>::Copy(SelfOf<T>(dst)->*m_Member, SelfOf<T>(src)->*m_Member, ctx);
@@ -87,6 +99,8 @@ class FieldImpl final : public FieldBase {
 
   private:
     M T::*m_Member;
+    bool m_Limited = false;
+    Limits m_Limits{0, 0};
 };
 
 template <class A, class = void>
@@ -214,6 +228,18 @@ class Registrar {
         CheckName(name, "field");
         M T::*own = member;
         m_Type.AddField(std::make_unique<detail::FieldImpl<T, M>>(std::move(name), own));
+        return *this;
+    }
+    // A number field with its bounds: a value read outside them is a tolerated fault at the
+    // field and becomes the nearest bound (see Ranges.h).
+    template <class M, class C>
+    Registrar& Field(std::string name, M C::*member, Limits limits) {
+        static_assert(std::is_base_of_v<C, T>, "the member belongs to another type");
+        static_assert(std::is_arithmetic_v<M> && !std::is_same_v<M, bool>,
+                      "bounds are for number fields");
+        CheckName(name, "field");
+        M T::*own = member;
+        m_Type.AddField(std::make_unique<detail::FieldImpl<T, M>>(std::move(name), own, &limits));
         return *this;
     }
 

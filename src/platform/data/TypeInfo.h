@@ -150,11 +150,13 @@ class TypeInfo {
     void AddMethod(std::unique_ptr<MethodBase> method);
 
     // Checks, and may repair, an instance once its fields are read from the object `node`
-    // (Registrar::Validate). Only the type's own validator runs, not those of its bases.
+    // (Registrar::Validate). The bases' validators run first, the most basic one first: a
+    // derived type keeps every rule of the types it extends.
     using Validator = std::function<void(void* object, const DataNode& node, LoadContext& ctx)>;
     bool HasValidator() const { return static_cast<bool>(m_Validator); }
     void SetValidator(Validator validator) { m_Validator = std::move(validator); }
     void Validate(void* object, const DataNode& node, LoadContext& ctx) const {
+        if (m_Base) m_Base->Validate(object, node, ctx);
         if (m_Validator) m_Validator(object, node, ctx);
     }
 

@@ -7,8 +7,14 @@
 namespace platform {
 
 void NavMeshAgent::Reflect(Registrar<NavMeshAgent>& r) {
-    GATEHOLD_FIELDS(r, speed, acceleration, angularSpeed, radius, height, stoppingDistance,
-                    autoBraking, updateRotation, updatePosition, avoidance);
+    // Metres, seconds and degrees a walker may sensibly have.
+    r.Field("speed", &NavMeshAgent::speed, {0, 100});
+    r.Field("acceleration", &NavMeshAgent::acceleration, {0, 1000});
+    r.Field("angularSpeed", &NavMeshAgent::angularSpeed, {0, 36000});
+    r.Field("radius", &NavMeshAgent::radius, {0, 10});
+    r.Field("height", &NavMeshAgent::height, {0, 20});
+    r.Field("stoppingDistance", &NavMeshAgent::stoppingDistance, {0, 100});
+    GATEHOLD_FIELDS(r, autoBraking, updateRotation, updatePosition, avoidance);
 }
 
 NavMeshAgent::~NavMeshAgent() {

@@ -146,7 +146,8 @@ bool SweptEntry(const Vector3& p0, const Vector3& p1, float r, const Vector3& o,
             }
         }
     }
-    if (best > maxDistance) return false;
+    // Nothing met: with an infinite maxDistance, kInf must still read as a miss.
+    if (best == kInf || best > maxDistance) return false;
     distance = best;
     normal = bestNormal;
     return true;
@@ -268,7 +269,13 @@ CastResult Cast(const WorldShape& s, const Vector3& origin, const Vector3& dir, 
         if (PointBoxDistanceSq(o, h) < inflate * inflate) return CastResult::StartsInside;
         float t;
         Vector3 n;
-        if (!SlabEntry(o, d, h + Vector3(inflate), maxDistance, t, n)) return CastResult::Miss;
+        // The box grown by the radius on every side holds the union: a ray that never enters it
+        // misses. A start inside it (near an edge or corner, outside the rounded shape) still
+        // has every part to test.
+        const Vector3 outer = h + Vector3(inflate);
+        const bool inOuter =
+            std::fabs(o.x) <= outer.x && std::fabs(o.y) <= outer.y && std::fabs(o.z) <= outer.z;
+        if (!inOuter && !SlabEntry(o, d, outer, maxDistance, t, n)) return CastResult::Miss;
         for (int i = 0; i < 3; ++i) {
             Vector3 grown = h;
             grown[i] += inflate;
@@ -283,7 +290,13 @@ CastResult Cast(const WorldShape& s, const Vector3& origin, const Vector3& dir, 
                 normal = n;
             }
         });
-        if (best > maxDistance) return CastResult::Miss;
+        if (best == kInf || best > maxDistance) return CastResult::Miss;
+        // Where the parts meet (a face's rim on an edge's round) two of them are entered at
+        // once, and a grown box names whichever slab it met first: the normal of the rounded
+        // shape is the way from the box's nearest point to the sphere's centre.
+        const Vector3 centre = o + d * best;
+        const Vector3 away = centre - glm::clamp(centre, -h, h);
+        if (glm::dot(away, away) > kTiny) normal = glm::normalize(away);
     }
     hit.distance = best;
     hit.normal = s.rotation * normal;

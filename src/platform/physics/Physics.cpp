@@ -80,6 +80,10 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
     PhysicsWorld::Get().OverlapSphere(center, radius, layerMask, query, out);
     return out;
 }
+int Physics::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
+                           int layerMask, QTI query) {
+    return PhysicsWorld::Get().OverlapSphere(center, radius, layerMask, query, results);
+}
 int Physics::OverlapSphereNonAlloc(const Vector3& center, float radius,
                                    std::span<Collider*> results, int layerMask, QTI query) {
     return PhysicsWorld::Get().OverlapSphereNonAlloc(center, radius, layerMask, query, results);

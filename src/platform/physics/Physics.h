@@ -98,6 +98,10 @@ class Physics {
     static int OverlapSphereNonAlloc(const Vector3& center, float radius,
                                      std::span<Collider*> results, int layerMask = AllLayers,
                                      QTI query = QTI::UseGlobal);
+    // Every collider into `results` (cleared first), reusing its storage: it allocates only
+    // when it must grow. Answers how many.
+    static int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
+                             int layerMask = AllLayers, QTI query = QTI::UseGlobal);
     static bool CheckSphere(const Vector3& center, float radius, int layerMask = AllLayers,
                             QTI query = QTI::UseGlobal);
 };

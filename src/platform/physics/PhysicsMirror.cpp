@@ -171,12 +171,28 @@ void PhysicsWorld::Impl::Refresh(ColliderRec& r, bool resolve) {
     if (trigger) return;  // triggers live in the query tree only
 
     const ColliderRec::Dims dims = DimsOf(s);
-    if (!r.btShape || !(dims == r.dims)) {
+    if (!r.btShape || !SameShapeClass(dims, r.dims)) {
         // Nothing in Bullet may keep pointing at the old shape.
         if (r.member) MarkRebuild(*r.body);
         RemoveStatic(r);
         r.btShape = MakeShape(dims);
         r.dims = dims;
+    } else if (!(dims == r.dims)) {
+        // A new size of the same shape: resized in place. A static object's box follows below;
+        // a kinematic body's compound takes the child's new box; a dynamic body is rebuilt, as
+        // its mass spreads differently.
+        ResizeShape(*r.btShape, dims);
+        r.dims = dims;
+        if (r.member) {
+            BodyRec& b = *r.body;
+            if (b.inBullet && b.kinematic && r.childIndex >= 0) {
+                b.compound->updateChildTransform(r.childIndex,
+                                                 b.compound->getChildTransform(r.childIndex));
+                world.updateSingleAabb(b.body.get());
+            } else {
+                MarkRebuild(b);
+            }
+        }
     }
 
     if (solidStatic) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/object/GameObject.h"
@@ -146,16 +147,46 @@ inline ColliderRec::Dims DimsOf(const WorldShape& s) {
     return d;
 }
 
+inline float BoxMargin(const ColliderRec::Dims& d) {
+    // Bullet keeps its contact margin inside the box; small boxes need a smaller one.
+    const float smallest = std::min({d.half.x, d.half.y, d.half.z});
+    return std::min(0.04f, 0.2f * smallest);
+}
+
 inline std::unique_ptr<btCollisionShape> MakeShape(const ColliderRec::Dims& d) {
     if (d.kind == geometry::ShapeKind::Box) {
         auto box = std::make_unique<btBoxShape>(Bt(d.half));
-        // Bullet keeps its contact margin inside the box; small boxes need a smaller one.
-        const float smallest = std::min({d.half.x, d.half.y, d.half.z});
-        box->setMargin(std::min(0.04f, 0.2f * smallest));
+        box->setMargin(BoxMargin(d));
         return box;
     }
     if (d.halfSegment <= 0) return std::make_unique<btSphereShape>(d.radius);
     return std::make_unique<btCapsuleShape>(d.radius, 2 * d.halfSegment);
+}
+
+// Dimensions that MakeShape makes the same kind of Bullet shape for.
+inline bool SameShapeClass(const ColliderRec::Dims& a, const ColliderRec::Dims& b) {
+    return a.kind == b.kind &&
+           (a.kind == geometry::ShapeKind::Box || (a.halfSegment <= 0) == (b.halfSegment <= 0));
+}
+
+// Gives a shape MakeShape made new dimensions of the same class, in place: the shape becomes
+// exactly what MakeShape would make for them, and the objects and compounds pointing at it keep
+// it (a growing soul changes its size every frame).
+template <class S, class... A>
+void RemakeAt(btCollisionShape& shape, A... args) {
+    S& s = static_cast<S&>(shape);
+    s.~S();
+    new (&s) S(args...);
+}
+inline void ResizeShape(btCollisionShape& shape, const ColliderRec::Dims& d) {
+    if (d.kind == geometry::ShapeKind::Box) {
+        RemakeAt<btBoxShape>(shape, Bt(d.half));
+        static_cast<btBoxShape&>(shape).setMargin(BoxMargin(d));
+    } else if (d.halfSegment <= 0) {
+        RemakeAt<btSphereShape>(shape, btScalar(d.radius));
+    } else {
+        RemakeAt<btCapsuleShape>(shape, btScalar(d.radius), btScalar(2 * d.halfSegment));
+    }
 }
 
 // Layer matrix and "nothing to collide with" for the Bullet broadphase. Each Bullet object keeps

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -80,6 +81,11 @@ class Routine {
     };
 
     struct promise_type {
+        // Frames come from a pool of size classes: starting a routine allocates only when more
+        // frames of its size are alive than ever before.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
+
         RoutineState* state = nullptr;  // set when the routine is started
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

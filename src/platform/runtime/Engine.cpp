@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <chrono>
+#include <utility>
 
 #include "platform/object/ComponentRegistry.h"
 #include "platform/object/GameObject.h"
@@ -11,10 +12,28 @@
 
 namespace platform {
 
+namespace {
+std::vector<void (*)()>& StaticResets() {
+    static std::vector<void (*)()> resets;
+    return resets;
+}
+}  // namespace
+
+void Engine::AddStaticReset(void (*reset)()) {
+    StaticResets().push_back(reset);
+}
+
+size_t Engine::NextStateIndex() {
+    static size_t next = 0;
+    return next++;
+}
+
 Engine::Engine(EngineSettings settings)
     : m_Components(std::make_unique<ComponentRegistry>()), m_Settings(std::move(settings)) {
     assert(!s_Current && "one Engine at a time");
     s_Current = this;
+    for (void (*reset)() : StaticResets())
+        reset();
     for (int i = 0; i < 3; ++i) {
         m_Phases[i] = std::make_unique<PhaseList>();
         m_Phases[i]->phase = i;
@@ -38,10 +57,10 @@ Engine::~Engine() {
         DestroyNow(*root);
     }
     for (auto& st : m_Scheduler->all)
-        if (st) {
-            st->handle.destroy();
-            delete st;
-        }
+        if (st) st->handle.destroy();
+    // The game's per-engine state outlives every object that may use it, newest first.
+    for (size_t i = m_States.size(); i-- > 0;)
+        if (m_States[i].object) m_States[i].destroy(std::exchange(m_States[i].object, nullptr));
     // Services go newest place first; each reads as absent from the moment it starts to go.
     for (size_t i = kServiceCount; i-- > 0;)
         m_Services[i].reset();
@@ -324,10 +343,10 @@ float unscaledDeltaTime() {
     return Engine::Current().time().unscaledDeltaTime;
 }
 float time() {
-    return Engine::Current().time().time;
+    return static_cast<float>(Engine::Current().time().time);
 }
 float unscaledTime() {
-    return Engine::Current().time().unscaledTime;
+    return static_cast<float>(Engine::Current().time().unscaledTime);
 }
 float fixedDeltaTime() {
     return Engine::Current().settings().fixedDeltaTime;
@@ -342,7 +361,7 @@ double realtimeSinceStartup() {
     return Engine::Current().time().realtimeSinceStartup;
 }
 float timeSinceLevelLoad() {
-    return Engine::Current().time().timeSinceLevelLoad;
+    return static_cast<float>(Engine::Current().time().timeSinceLevelLoad);
 }
 int64_t frameCount() {
     return Engine::Current().time().frameCount;

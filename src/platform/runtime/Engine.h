@@ -108,15 +108,18 @@ struct EngineSettings {
     std::string version = "0.0.0";
 };
 
+// The clocks run in double precision: a float clock stops advancing by a 1/72 s frame past
+// about 72 hours (its steps round to nothing), and an endless session or a soak must never stall.
+// The game reads them as floats through Time::.
 struct TimeState {
     float deltaTime = 0;
     float unscaledDeltaTime = 0;
-    float time = 0;
-    float unscaledTime = 0;
-    float fixedTime = 0;
+    double time = 0;
+    double unscaledTime = 0;
+    double fixedTime = 0;
     float timeScale = 1;
     double realtimeSinceStartup = 0;
-    float timeSinceLevelLoad = 0;
+    double timeSinceLevelLoad = 0;
     int64_t frameCount = 0;
     float fixedAccumulator = 0;
     bool inFixedStep = false;
@@ -174,6 +177,26 @@ class Engine {
         return static_cast<T*>(m_Services[static_cast<size_t>(T::kId)].get());
     }
 
+    // Per-engine state of the game's own systems (links between managers, what a level keeps):
+    // one T per engine, default-constructed on first use, destroyed with the engine after its
+    // objects, so nothing of one run leaks into the next. One array read.
+    template <class T>
+    T& State() {
+        const size_t i = StateIndex<T>();
+        if (i >= m_States.size()) m_States.resize(i + 1);
+        StateSlot& slot = m_States[i];
+        if (!slot.object) {
+            slot.object = new T();
+            slot.destroy = [](void* p) { delete static_cast<T*>(p); };
+        }
+        return *static_cast<T*>(slot.object);
+    }
+
+    // Process-wide values the game's rules make static (wave flags, handedness, stored arrows,
+    // interaction points) go back to their start each time an engine is created: a run, or a
+    // test, starts from them whatever ran before. Registration functions add the resets.
+    static void AddStaticReset(void (*reset)());
+
     // Application quit: OnApplicationQuit on every component, then the quit hooks (store save).
     void Quit();
     bool IsQuitting() const { return m_Quitting; }
@@ -215,6 +238,16 @@ class Engine {
 
   private:
     static inline Engine* s_Current = nullptr;
+    static size_t NextStateIndex();
+    template <class T>
+    static size_t StateIndex() {
+        static const size_t index = NextStateIndex();
+        return index;
+    }
+    struct StateSlot {
+        void* object = nullptr;
+        void (*destroy)(void*) = nullptr;
+    };
     friend struct RoutineOps;
     struct PhaseList;
     struct Scheduler;
@@ -257,7 +290,7 @@ class Engine {
     std::vector<Object*> m_PendingDestroy;
     std::vector<Object*> m_DestroyRunning;
     struct DelayedDestroy {
-        float due;
+        double due;
         Object* object;
         uint32_t slot, generation;
     };
@@ -267,6 +300,7 @@ class Engine {
     RoutineState* m_RunningRoutine = nullptr;
     std::array<std::unique_ptr<platform::Service>, kServiceCount> m_Services;
     std::vector<std::function<void()>> m_QuitHooks;
+    std::vector<StateSlot> m_States;                      // by StateIndex<T>()
     std::deque<std::vector<Component*>> m_AwakenScratch;  // deque: nesting keeps references valid
     size_t m_AwakenDepth = 0;
 };

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/object/Component.h"
@@ -18,7 +18,10 @@ namespace platform {
 // Routine bookkeeping
 
 struct RoutineState {
-    uint64_t id = 0;
+    uint64_t id = 0;  // generation << 32 | slot + 1: an ended routine's id never names a later one
+    uint32_t slot = 0;
+    uint32_t generation = 0;
+    bool inUse = false;
     Component* owner = nullptr;
     Routine::Handle handle;
     WaitKind wait = WaitKind::None;
@@ -37,11 +40,46 @@ struct RoutineState {
 
 struct Engine::Scheduler {
     std::vector<RoutineState*> all;  // start order; holes are nullptr until compaction
-    std::unordered_map<uint64_t, RoutineState*> byId;  // lookup only, never iterated
-    uint64_t nextId = 1;
+    // Every state ever made, reused through `free`: starting a routine allocates only when
+    // more run at once than ever before.
+    std::vector<std::unique_ptr<RoutineState>> states;
+    std::vector<uint32_t> free;
     uint64_t fixedSteps = 0;
     size_t live = 0;
     bool dirty = false;
+
+    RoutineState& Acquire() {
+        uint32_t slot;
+        if (!free.empty()) {
+            slot = free.back();
+            free.pop_back();
+        } else {
+            slot = static_cast<uint32_t>(states.size());
+            states.push_back(std::make_unique<RoutineState>());
+            states.back()->slot = slot;
+        }
+        RoutineState& s = *states[slot];
+        const uint32_t generation = s.generation + 1;
+        s = RoutineState{};
+        s.slot = slot;
+        s.generation = generation;
+        s.inUse = true;
+        s.id = (uint64_t{generation} << 32) | (uint64_t{slot} + 1);
+        return s;
+    }
+    void Release(RoutineState& s) {
+        s.handle.destroy();
+        s.handle = {};
+        s.pred = nullptr;
+        s.inUse = false;
+        free.push_back(s.slot);
+    }
+    RoutineState* Find(uint64_t id) const {
+        const uint64_t slot = (id & 0xffffffffu) - 1;
+        if (id == 0 || slot >= states.size()) return nullptr;
+        RoutineState* s = states[slot].get();
+        return s->inUse && s->id == id ? s : nullptr;
+    }
 
     void Compact() {
         if (!dirty) return;

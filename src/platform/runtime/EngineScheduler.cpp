@@ -71,10 +71,8 @@ void RoutineOps::Kill(Engine::Scheduler& sch, RoutineState* s) {
     if (s->owner) --s->owner->engineState().routines;
     sch.all[s->index] = nullptr;
     sch.dirty = true;
-    sch.byId.erase(s->id);
     --sch.live;
-    s->handle.destroy();
-    delete s;
+    sch.Release(*s);
 }
 
 void RoutineOps::Finish(Engine& e, Engine::Scheduler& sch, RoutineState* s,
@@ -122,14 +120,12 @@ void Engine::ResumeRoutines(FrameStep step) {
 uint64_t Engine::StartRoutine(Component& owner, Routine routine) {
     if (!routine.Valid()) return 0;
     Scheduler& sch = *m_Scheduler;
-    auto* s = new RoutineState();
-    s->id = sch.nextId++;
+    RoutineState* s = &sch.Acquire();
     s->owner = &owner;
     s->handle = routine.Release();
     s->handle.promise().state = s;
     s->index = sch.all.size();
     sch.all.push_back(s);
-    sch.byId[s->id] = s;
     ++sch.live;
     ++owner.engineState().routines;
     const uint64_t id = s->id;
@@ -139,8 +135,7 @@ uint64_t Engine::StartRoutine(Component& owner, Routine routine) {
 
 uint64_t Engine::StartChildRoutine(RoutineState& parent, Routine::Handle child, bool& completed) {
     Scheduler& sch = *m_Scheduler;
-    auto* s = new RoutineState();
-    s->id = sch.nextId++;
+    RoutineState* s = &sch.Acquire();
     s->owner = parent.owner;
     s->handle = child;
     s->handle.promise().state = s;
@@ -149,7 +144,6 @@ uint64_t Engine::StartChildRoutine(RoutineState& parent, Routine::Handle child, 
     parent.wait = WaitKind::Child;
     s->index = sch.all.size();
     sch.all.push_back(s);
-    sch.byId[s->id] = s;
     ++sch.live;
     if (s->owner) ++s->owner->engineState().routines;
     const uint64_t id = s->id;
@@ -175,9 +169,7 @@ uint64_t Engine::StartChildRoutine(RoutineState& parent, Routine::Handle child, 
 }
 
 void Engine::StopRoutine(uint64_t id) {
-    auto it = m_Scheduler->byId.find(id);
-    if (it == m_Scheduler->byId.end()) return;
-    RoutineOps::Kill(*m_Scheduler, it->second);
+    if (RoutineState* s = m_Scheduler->Find(id)) RoutineOps::Kill(*m_Scheduler, s);
 }
 
 void Engine::StopRoutinesOf(const Component& owner) {
@@ -195,8 +187,8 @@ void Engine::StopOwnedWork(const Component& owner) {
 }
 
 bool Engine::IsRoutineRunning(uint64_t id) const {
-    auto it = m_Scheduler->byId.find(id);
-    return it != m_Scheduler->byId.end() && !it->second->stopped;
+    const RoutineState* s = m_Scheduler->Find(id);
+    return s && !s->stopped;
 }
 
 size_t Engine::LiveRoutineCount() const {
@@ -208,8 +200,8 @@ size_t Engine::LiveRoutineCount() const {
 
 void Engine::AddInvoke(Component& owner, float delay, std::function<void()> fn, std::string name) {
     Invokes& inv = *m_Invokes;
-    Invokes::Entry e{static_cast<double>(m_Time.time) + std::max(0.0f, delay), inv.nextSeq++,
-                     &owner, std::move(fn), std::move(name)};
+    Invokes::Entry e{m_Time.time + std::max(0.0f, delay), inv.nextSeq++, &owner, std::move(fn),
+                     std::move(name)};
     auto pos = std::upper_bound(
         inv.pending.begin(), inv.pending.end(), e,
         [](const Invokes::Entry& a, const Invokes::Entry& b) { return a.due < b.due; });
@@ -265,6 +257,40 @@ bool Engine::HasInvokes(const Component& owner, const std::string* name) const {
 
 // ---------------------------------------------------------------------------------------------
 // Promise hooks (they need the scheduler's view of a routine)
+
+namespace {
+// Routine frames by size class of 64 bytes, up to 4 KiB; a freed frame keeps the link to the next
+// free one of its class in its own first bytes. Main thread only, like every routine.
+constexpr std::size_t kFrameGrain = 64, kFrameClasses = 64;
+struct FreeFrame {
+    FreeFrame* next;
+};
+FreeFrame* g_FreeFrames[kFrameClasses] = {};
+std::size_t FrameClass(std::size_t size) {
+    return (size + kFrameGrain - 1) / kFrameGrain;
+}
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) return ::operator new(size);
+    if (FreeFrame* f = g_FreeFrames[c]) {
+        g_FreeFrames[c] = f->next;
+        return f;
+    }
+    return ::operator new(c* kFrameGrain);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = g_FreeFrames[c];
+    g_FreeFrames[c] = f;
+}
 
 void Routine::promise_type::unhandled_exception() {
     try {

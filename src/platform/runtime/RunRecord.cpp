@@ -27,7 +27,8 @@ Json Header(const char* type) {
     Json j;
     j["type"] = type;
     Engine* e = Engine::TryCurrent();
-    j["t"] = e ? Num(e->time().time) : 0.0f;
+    // Written as a float, like every number of the record.
+    j["t"] = e ? Num(static_cast<float>(e->time().time)) : 0.0f;
     j["frame"] = e ? e->time().frameCount : 0;
     return j;
 }

@@ -1,25 +1,18 @@
 #include "platform/runtime/WorkerPool.h"
 
+#include <sched.h>
+
 #include <algorithm>
-#include <chrono>
 
 namespace platform {
 
-namespace {
-
-// How long a worker keeps looking for the next job before it sleeps: the steps of one crowd
-// update follow each other within microseconds, frames come milliseconds apart.
-constexpr auto kSpin = std::chrono::microseconds(200);
-
-void Relax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
-#endif
+int UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
-
-}  // namespace
 
 WorkerPool::WorkerPool(int threads) {
     m_Threads.reserve(static_cast<size_t>(std::max(0, threads)));
@@ -31,7 +24,7 @@ WorkerPool::~WorkerPool() {
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Stop = true;
-        m_Job.fetch_add(1);
+        ++m_Job;
     }
     m_Wake.notify_all();
     for (std::thread& t : m_Threads)
@@ -39,57 +32,66 @@ WorkerPool::~WorkerPool() {
 }
 
 WorkerPool& WorkerPool::Shared() {
-    static WorkerPool pool(
-        std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 3));
+    static WorkerPool pool(std::clamp(UsableCores() - 1, 0, 3));
     return pool;
 }
 
 void WorkerPool::Run(size_t count, size_t chunk, Thunk thunk, void* fn) {
+    // At most kMaxChunks chunks: larger ones when there are more items than that.
+    chunk = std::max(chunk, (count + kMaxChunks - 1) / kMaxChunks);
+    const uint64_t chunks = (count + chunk - 1) / chunk;
+    uint64_t job;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
+        job = ++m_Job & kJobMask;
         m_Thunk = thunk;
         m_Fn = fn;
         m_Count = count;
         m_Chunk = chunk;
-        m_Next.store(0);
-        m_Busy.store(static_cast<int>(m_Threads.size()));
-        m_Job.fetch_add(1);
+        m_Finished.store(0, std::memory_order_relaxed);
+        m_Next.store(job << kJobShift | chunks << kChunksShift, std::memory_order_release);
     }
     m_Wake.notify_all();
-    Work(0);
-    // The last chunks are running elsewhere; they are short.
-    const auto until = std::chrono::steady_clock::now() + kSpin;
-    while (m_Busy.load() > 0 && std::chrono::steady_clock::now() < until)
-        Relax();
+    Work(job, 0);
+    // Every chunk is taken; the ones still running belong to workers that are on them now.
+    if (m_Finished.load(std::memory_order_acquire) == chunks) return;
     std::unique_lock<std::mutex> lock(m_Mutex);
-    m_Done.wait(lock, [this] { return m_Busy.load() == 0; });
+    m_Done.wait(lock, [&] { return m_Finished.load(std::memory_order_acquire) == chunks; });
 }
 
-void WorkerPool::Work(int context) {
+void WorkerPool::Work(uint64_t job, int context) {
+    uint64_t next = m_Next.load(std::memory_order_acquire);
     for (;;) {
-        const size_t begin = m_Next.fetch_add(m_Chunk);
-        if (begin >= m_Count) return;
+        if ((next >> kJobShift) != job) return;  // a later job: not ours to take part in
+        const uint64_t chunks = (next >> kChunksShift) & kIndexMask;
+        const uint64_t index = next & kIndexMask;
+        if (index >= chunks) return;
+        if (!m_Next.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel,
+                                          std::memory_order_acquire))
+            continue;
+        // The job cannot end before this chunk has run, so its description stays as it is.
+        const size_t begin = static_cast<size_t>(index) * m_Chunk;
         m_Thunk(m_Fn, begin, std::min(m_Count, begin + m_Chunk), context);
+        if (m_Finished.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks && context != 0) {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Done.notify_all();
+        }
+        next = m_Next.load(std::memory_order_acquire);
     }
 }
 
 void WorkerPool::Loop(int context) {
     uint64_t seen = 0;
     for (;;) {
-        const auto until = std::chrono::steady_clock::now() + kSpin;
-        while (m_Job.load() == seen && std::chrono::steady_clock::now() < until)
-            Relax();
+        uint64_t job;
         {
             std::unique_lock<std::mutex> lock(m_Mutex);
-            m_Wake.wait(lock, [&] { return m_Job.load() != seen; });
-            seen = m_Job.load();
+            m_Wake.wait(lock, [&] { return m_Job != seen; });
+            seen = m_Job;
             if (m_Stop) return;
+            job = seen & kJobMask;
         }
-        Work(context);
-        if (m_Busy.fetch_sub(1) == 1) {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_Done.notify_all();
-        }
+        Work(job, context);
     }
 }
 

@@ -7,7 +7,8 @@
 // thread asks next, together with that thread's context number (0 for the main thread), which
 // picks per-thread scratch memory. A job whose items depend only on what the job reads, not on
 // which thread or in which order they run, gives the same result on any number of threads.
-// Threads spin briefly between jobs that come in quick succession and sleep otherwise.
+// Workers sleep between jobs; the caller takes chunks itself and waits only for chunks that a
+// worker took, so a worker that was not scheduled in time costs the job nothing.
 #pragma once
 
 #include <atomic>
@@ -21,6 +22,9 @@
 
 namespace platform {
 
+// The cores this process may run on (taskset, a batch scheduler's allocation), not the machine's.
+int UsableCores();
+
 class WorkerPool {
   public:
     // `threads` besides the caller's.
@@ -29,7 +33,8 @@ class WorkerPool {
     WorkerPool& operator=(const WorkerPool&) = delete;
     ~WorkerPool();
 
-    // The process's pool: up to three threads, fewer on a machine with fewer cores.
+    // The process's pool: up to three threads, fewer when the process may run on fewer cores
+    // (its affinity: taskset, a batch scheduler's allocation), none on one core.
     static WorkerPool& Shared();
 
     // Threads that may run a job, the caller included (context numbers 0 .. contexts() - 1).
@@ -56,17 +61,25 @@ class WorkerPool {
     }
 
     void Run(size_t count, size_t chunk, Thunk thunk, void* fn);
-    void Work(int context);  // the chunks of the current job
-    void Loop(int context);  // a worker thread's life
+    void Work(uint64_t job, int context);  // chunks of job `job` while there are any
+    void Loop(int context);                // a worker thread's life
 
     std::vector<std::thread> m_Threads;
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
     std::condition_variable m_Done;
-    std::atomic<uint64_t> m_Job{0};  // number of the current job
-    std::atomic<size_t> m_Next{0};   // next chunk's first item
-    std::atomic<int> m_Busy{0};      // workers still on the current job
+    uint64_t m_Job = 0;  // number of the current job (under the mutex)
     bool m_Stop = false;
+    // The current job's next chunk: job number << 40 | chunk count << 20 | chunk index. A worker
+    // takes a chunk only while the word names the job it woke for and chunks are left, so a late
+    // worker never takes part in a later job.
+    static constexpr int kJobShift = 40, kChunksShift = 20;
+    static constexpr uint64_t kIndexMask = (uint64_t{1} << kChunksShift) - 1;
+    static constexpr uint64_t kJobMask = (uint64_t{1} << (64 - kJobShift)) - 1;
+    static constexpr size_t kMaxChunks = kIndexMask;
+    std::atomic<uint64_t> m_Next{0};
+    std::atomic<size_t> m_Finished{0};  // chunks of the current job that have run
+    // What the chunks run: written before a job is published, unchanged while a chunk of it runs.
     Thunk m_Thunk = nullptr;
     void* m_Fn = nullptr;
     size_t m_Count = 0;

@@ -1,15 +1,18 @@
 #include "platform/scene/Content.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "platform/data/JsonDocument.h"
 #include "platform/data/Suggest.h"
+#include "platform/math/Math.h"
 
 namespace fs = std::filesystem;
 
@@ -203,12 +206,16 @@ class SettingsReader {
         if (!s.HasTag("Untagged")) s.tags.insert(s.tags.begin(), "Untagged");
     }
 
-    bool ReadPositive(const DataNode& n, float& out) {
-        if (!n.IsNumber() || !(n.AsDouble() > 0) || !std::isfinite(n.AsDouble())) {
-            Expected(n, "a number above 0");
+    // A number from `lo` to `hi` (above `lo` when `loOpen`).
+    bool ReadNumber(const DataNode& n, double lo, bool loOpen, double hi, float& out) {
+        const double v = n.AsDouble();
+        if (!n.IsNumber() || !(loOpen ? v > lo : v >= lo) || !(v <= hi)) {
+            Expected(n, std::string("a number ") + (loOpen ? "above " : "from ") +
+                            format::General(lo) + (loOpen ? " and up to " : " to ") +
+                            format::General(hi));
             return false;
         }
-        out = static_cast<float>(n.AsDouble());
+        out = static_cast<float>(v);
         return true;
     }
 
@@ -220,10 +227,12 @@ class SettingsReader {
         }
         for (const std::string& key : n.Keys()) {
             const DataNode v = n.Member(key);
+            // Steps from a tenth of a millisecond to a second: a step of 1e-30 s or a frame of
+            // 1e9 s would freeze or skip the whole game.
             if (key == "fixedDeltaTime") {
-                ReadPositive(v, s.fixedDeltaTime);
+                ReadNumber(v, 1e-4, false, 1, s.fixedDeltaTime);
             } else if (key == "frameTime") {
-                ReadPositive(v, s.frameTime);
+                ReadNumber(v, 1e-4, false, 1, s.frameTime);
             } else if (key == "maxFixedSteps") {
                 int64_t steps = 0;
                 if (!v.GetInt64(steps) || steps < 1 || steps > 1000)
@@ -280,18 +289,18 @@ class SettingsReader {
         NavigationSettings& nav = s.navigation;
         for (const std::string& key : n.Keys()) {
             const DataNode v = n.Member(key);
-            float* dst = key == "agentRadius"   ? &nav.agentRadius
-                         : key == "agentHeight" ? &nav.agentHeight
-                         : key == "agentClimb"  ? &nav.agentClimb
-                         : key == "agentSlope"  ? &nav.agentSlope
-                                                : nullptr;
-            if (!dst) {
+            // Metres of a walker's size and step, degrees of a walkable slope.
+            if (key == "agentRadius") {
+                ReadNumber(v, 0, true, 10, nav.agentRadius);
+            } else if (key == "agentHeight") {
+                ReadNumber(v, 0, true, 20, nav.agentHeight);
+            } else if (key == "agentClimb") {
+                ReadNumber(v, 0, false, 10, nav.agentClimb);
+            } else if (key == "agentSlope") {
+                ReadNumber(v, 0, false, 90, nav.agentSlope);
+            } else {
                 Error(v, "unknown navigation setting \"" + key +
                              "\" (agentRadius, agentHeight, agentClimb, agentSlope)");
-            } else if (!v.IsNumber() || v.AsDouble() < 0) {
-                Expected(v, "a number of at least 0");
-            } else {
-                *dst = static_cast<float>(v.AsDouble());
             }
         }
     }
@@ -348,59 +357,73 @@ std::string Content::CheckPath(std::string_view path) {
     return {};
 }
 
-namespace {
-// Where `path` leads, or "" when it leaves the root (through a link, say).
-fs::path Resolve(const std::string& root, const std::string& path) {
-    std::error_code ec;
-    const fs::path base = fs::weakly_canonical(fs::path(root), ec);
-    if (ec) return {};
-    const fs::path full = fs::weakly_canonical(base / path, ec);
-    if (ec) return {};
-    auto b = base.begin(), f = full.begin();
-    for (; b != base.end(); ++b, ++f)
-        if (f == full.end() || *b != *f) return {};
-    return full;
-}
-}  // namespace
-
-bool Content::Read(const std::string& path, std::string& text, std::string& why) const {
+fs::path Content::Resolve(const std::string& path, std::string& why) const {
     if (std::string bad = CheckPath(path); !bad.empty()) {
         why = bad;
-        return false;
-    }
-    const fs::path full = Resolve(m_Root, path);
-    if (full.empty()) {
-        why = "the path leads outside the content root";
-        return false;
+        return {};
     }
     std::error_code ec;
-    if (!fs::exists(full, ec)) {
+    const fs::path base = fs::canonical(fs::path(m_Root), ec);
+    if (ec) {
+        why = "the content root cannot be read";
+        return {};
+    }
+    // Canonical: every link on the way is followed, so a link that leads out is seen here.
+    const fs::path full = fs::weakly_canonical(base / path, ec);
+    if (ec) {
+        why = "the path cannot be resolved";
+        return {};
+    }
+    auto b = base.begin(), f = full.begin();
+    for (; b != base.end(); ++b, ++f)
+        if (f == full.end() || *b != *f) {
+            why = "the path leads outside the content root";
+            return {};
+        }
+    const fs::file_status status = fs::status(full, ec);
+    if (!fs::exists(status)) {
         // A mistyped name is most likely one of its folder's files.
         const size_t slash = path.rfind('/');
         why = "no such file" +
               DidYouMean(path, List(slash == std::string::npos ? "" : path.substr(0, slash)));
-        return false;
+        return {};
     }
-    if (!fs::is_regular_file(full, ec)) {
+    if (!fs::is_regular_file(status)) {
         why = "not a file";
-        return false;
+        return {};
     }
-    std::ifstream in(full, std::ios::binary);
-    if (!in) {
+    return full;
+}
+
+bool Content::Read(const std::string& path, std::string& text, std::string& why) const {
+    const fs::path full = Resolve(path, why);
+    if (full.empty()) return false;
+    // The resolved path has no links left: one swapped in since is refused, and a file that
+    // turned into a pipe or device is not waited on.
+    const int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0) ::close(fd);
         why = "cannot open the file";
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
+    text.clear();
+    text.reserve(static_cast<size_t>(info.st_size));
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(n));
+    ::close(fd);
+    if (n < 0) {
+        why = "cannot read the file";
+        return false;
+    }
     return true;
 }
 
 bool Content::Exists(const std::string& path) const {
-    if (!CheckPath(path).empty()) return false;
-    const fs::path full = Resolve(m_Root, path);
-    std::error_code ec;
-    return !full.empty() && fs::is_regular_file(full, ec);
+    std::string why;
+    return !Resolve(path, why).empty();
 }
 
 std::vector<std::string> Content::List(const std::string& folder) const {

@@ -10,6 +10,7 @@
 // a "type" member naming its record type.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,7 +35,12 @@ class Content {
 
     // "" when `path` is a clean content path, else what is wrong with it.
     static std::string CheckPath(std::string_view path);
-    // Reads a file by content path; false with the reason ("no such file", ...).
+    // The one place a content path becomes a file: the real path of the file it names, every
+    // link followed, checked to lie inside the real root; empty with the reason when the path
+    // breaks the rules, leaves the root or names no regular file. Every reader of content
+    // (loader, checker, cross-checks, tools) reads through Read, which resolves here first.
+    std::filesystem::path Resolve(const std::string& path, std::string& why) const;
+    // Reads a whole file by content path; false with the reason ("no such file", ...).
     bool Read(const std::string& path, std::string& text, std::string& why) const;
     bool Exists(const std::string& path) const;
     // Every .json file under `folder` ("" for all), as sorted content paths.

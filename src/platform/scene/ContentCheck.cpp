@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/data/ContentLoader.h"
 #include "platform/data/JsonDocument.h"
+#include "platform/data/NameCheck.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/Scene.h"
@@ -33,6 +34,8 @@ ContentCheckResult CheckContent(const std::string& root) {
         result.errors.push_back({root, "", "the content check needs its own engine"});
         return result;
     }
+    // Names that files declare for others to use (pool IDs) are checked once all is read.
+    NameCheck names;
     Engine engine(content->settings().ToEngineSettings());
     SceneManager& manager = engine.Service<SceneManager>();
     manager.UseContent(content);
@@ -53,6 +56,7 @@ ContentCheckResult CheckContent(const std::string& root) {
         session.ReadSceneFile(file, name, *staging);
         session.Commit();
         AddAll(result.errors, session.errors());
+        AddAll(result.warnings, session.warnings());
         ++result.scenes;
         return staging;
     };
@@ -70,6 +74,7 @@ ContentCheckResult CheckContent(const std::string& root) {
         session.LoadTemplate(path);
         session.Commit();
         AddAll(result.errors, session.errors());
+        AddAll(result.warnings, session.warnings());
     }
 
     std::vector<std::string> sceneFiles;
@@ -93,7 +98,9 @@ ContentCheckResult CheckContent(const std::string& root) {
         session.LoadRecord(path, nullptr);
         session.Commit();
         AddAll(result.errors, session.errors());
+        AddAll(result.warnings, session.warnings());
     }
+    AddAll(result.errors, names.Unresolved());
     result.templates = static_cast<int>(manager.templates().size());
     result.records = static_cast<int>(manager.records().size());
     return result;

@@ -243,7 +243,8 @@ void XrInput::Record(size_t hand, bool timedOut) {
     const Vibration& v = m_Vibration[hand];
     const TimeState& t = Engine::Current().time();
     const Controller c = hand == HeadsetState::kLeft ? Controller::Left : Controller::Right;
-    m_Haptics.Append({c, v.frequency, v.amplitude, v.since, t.time, t.frameCount, timedOut});
+    m_Haptics.Append(
+        {c, v.frequency, v.amplitude, v.since, static_cast<float>(t.time), t.frameCount, timedOut});
     if (RunRecord* record = RunRecord::Current())
         record->WriteHaptic(ControllerName(c), v.frequency, v.amplitude);
 }

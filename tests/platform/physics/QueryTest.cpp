@@ -368,6 +368,43 @@ TEST_F(QueryTest, SphereCastMeetsFacesEdgesAndSkipsWhatItStartsIn) {
     EXPECT_EQ(NameOf(all[1]), "Target");
 }
 
+// Three faults the differential test found, each pinned by one scene.
+TEST_F(QueryTest, CastsNearCurvedPartsCornersAndEdgesOfShapes) {
+    // Passing beside a sphere, a capsule or a box's rounded corner (inside their bounds) with
+    // the default infinite length once reported a hit at infinity with a zero normal.
+    Sphere("Ball", {5, 0.4f, 0.4f}, 0.5f);  // 0.57 m from the ray
+    GameObject* rod = At("Rod", {8, 0.5f, 0.5f});
+    rod->transform()->SetRotation(math::Euler(-45, 0, 0));  // its axis 0.71 m from the ray
+    auto* capsule = rod->AddComponent<CapsuleCollider>();
+    capsule->SetRadius(0.5f);
+    capsule->SetHeight(3);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+    EXPECT_TRUE(Physics::RaycastAll({0, 0, 0}, {1, 0, 0}).empty());
+    EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.05f, {1, 0, 0}, hit));
+    Box("Corner", {0, 0, 20});  // half size 0.5: the ball's path clears the rounded corner
+    EXPECT_FALSE(Physics::SphereCast({-5, 0.88f, 20.88f}, 0.5f, {1, 0, 0}, hit));
+    EXPECT_TRUE(Physics::SphereCastAll({-5, 0.88f, 20.88f}, 0.5f, {1, 0, 0}).empty());
+
+    // A ball that slides down a box's side and meets it exactly on the top edge: the normal
+    // points from the edge to the ball's centre, along +x, not up along the top face's normal
+    // (the distance was right).
+    Box("Slab", {0, 0, 40}, {2, 2, 2});
+    ASSERT_TRUE(Physics::SphereCast({1.5f, 5, 40}, 0.5f, {0, -1, 0}, hit));
+    EXPECT_EQ(NameOf(hit), "Slab");
+    EXPECT_NEAR(hit.distance, 4, 1e-4f);
+    EXPECT_NEAR(glm::length(hit.normal - Vector3(1, 0, 0)), 0, 1e-4f);
+
+    // Starting inside the box grown by the radius on every side, near its corner but farther
+    // than the radius from the box, the cast once missed the box it flies into.
+    Box("Cube", {0, 0, -20}, {2, 2, 2});
+    ASSERT_TRUE(
+        Physics::SphereCast({1.4f, 1.4f, -18.6f}, 0.5f, glm::normalize(Vector3(-1, -1, -1)), hit));
+    EXPECT_EQ(NameOf(hit), "Cube");
+    EXPECT_NEAR(hit.distance, 0.4f * std::sqrt(3.0f) - 0.5f, 1e-4f);
+    EXPECT_NEAR(glm::length(hit.normal - glm::normalize(Vector3(1, 1, 1))), 0, 1e-4f);
+}
+
 TEST_F(QueryTest, OverlapSphereFindsTouchingCollidersInInstanceOrder) {
     Box("C", {0, 0, -2});                                    // nearest face at 1.5
     Sphere("A", {2.5f, 0, 0}, 1.0f);                         // nearest point at 1.5

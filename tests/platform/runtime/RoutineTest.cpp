@@ -63,13 +63,14 @@ TEST_F(RoutineTest, SecondsWaitResumesOnTheFrameWhereGameTimeReachesIt) {
 TEST_F(RoutineTest, EndOfFrameResumesAtStepEightOfThisFrameThenOncePerFrame) {
     std::vector<int64_t> frames;
     std::vector<FrameStep> steps;
-    host->StartCoroutine([](Engine& e, std::vector<int64_t>& f, std::vector<FrameStep>& s) -> Routine {
-        for (int i = 0; i < 3; ++i) {
-            co_await WaitForEndOfFrame();
-            f.push_back(e.time().frameCount);
-            s.push_back(e.CurrentStep());
-        }
-    }(engine(), frames, steps));
+    host->StartCoroutine(
+        [](Engine& e, std::vector<int64_t>& f, std::vector<FrameStep>& s) -> Routine {
+            for (int i = 0; i < 3; ++i) {
+                co_await WaitForEndOfFrame();
+                f.push_back(e.time().frameCount);
+                s.push_back(e.CurrentStep());
+            }
+        }(engine(), frames, steps));
     Frames(3);
     EXPECT_EQ(frames, (std::vector<int64_t>{1, 2, 3}));
     EXPECT_EQ(steps, std::vector<FrameStep>(3, FrameStep::EndOfFrame));
@@ -91,6 +92,24 @@ TEST_F(RoutineTest, RealtimeWaitRunsUnderTimeScaleZeroWhileGameTimeWaitStandsSti
     Time::SetTimeScale(1);
     Frames(4);
     EXPECT_EQ(gameResumed, 14);
+}
+
+// Past 72.8 hours a float clock no longer moves by a 1/72 s frame: a long session would stall.
+TEST_F(RoutineTest, ClocksKeepAdvancingAfterDaysOfGameTime) {
+    TimeState& t = engine().time();
+    t.time = t.unscaledTime = t.fixedTime = t.timeSinceLevelLoad = 3.0e5;  // 83 hours
+    int64_t resumed = -1;
+    FrameStep step = FrameStep::None;
+    host->StartCoroutine(WaitThenMark(engine(), 0.5f, resumed, step));
+    bool invoked = false;
+    host->Invoke(0.25f, [&] { invoked = true; });
+    Frames(72);
+    EXPECT_NEAR(t.time - 3.0e5, 1.0, 1e-4);
+    EXPECT_NEAR(t.unscaledTime - 3.0e5, 1.0, 1e-4);
+    EXPECT_NEAR(t.timeSinceLevelLoad - 3.0e5, 1.0, 1e-4);
+    EXPECT_NEAR(t.fixedTime - 3.0e5, 1.0, 0.021) << "fixed steps ran";
+    EXPECT_EQ(resumed, 36);  // 36/72 = 0.5
+    EXPECT_TRUE(invoked);
 }
 
 TEST_F(RoutineTest, FixedUpdateWaitResumesAfterTheNextFixedStep) {
@@ -236,7 +255,7 @@ TEST_F(RoutineTest, TimeScaleZeroStopsFixedStepsAndGameTime) {
     RunFor(1.0f);
     EXPECT_EQ(c->fixed, 50);
     Time::SetTimeScale(0);
-    const float t = engine().time().time;
+    const double t = engine().time().time;
     const double rt = engine().time().realtimeSinceStartup;
     Frames(72);
     EXPECT_EQ(c->fixed, 50);

@@ -65,7 +65,8 @@ TEST(ContentTest, BadProjectSettingsListEveryError) {
     ContentFixture files;
     files.Write("project.json", R"({"scenes": {"BASE": "../base.json"}, "baseScene": "Main",
         "layers": {"0": "Default", "32": "Far", "5": "Default"}, "tags": ["A", "A", ""],
-        "time": {"fixedDeltaTime": 0, "slowMotion": true}, "navigation": {"agentRadius": -1},
+        "time": {"fixedDeltaTime": 1e-30, "frameTime": 1e9, "slowMotion": true},
+        "navigation": {"agentRadius": -1, "agentHeight": 1e9},
         "physics": {"gravity": 1, "ignoreLayerCollisions": [["Default", "Sky"], "Default"]}})");
     LoadErrors errors;
     EXPECT_EQ(Content::Open(files.root().string(), errors), nullptr);
@@ -78,8 +79,10 @@ TEST(ContentTest, BadProjectSettingsListEveryError) {
                     "project.json: /layers/5: layer name \"Default\" used twice",
                     "project.json: /tags/1: tag \"A\" declared twice",
                     "project.json: /tags/2: expected a tag name, got the string \"\"",
-                    "project.json: /time/fixedDeltaTime: expected a number above 0, got the "
-                    "number 0",
+                    "project.json: /time/fixedDeltaTime: expected a number from 0.0001 to 1, got "
+                    "the number 1E-30",
+                    "project.json: /time/frameTime: expected a number from 0.0001 to 1, got the "
+                    "number 1000000000",
                     "project.json: /time/slowMotion: unknown time setting \"slowMotion\" "
                     "(fixedDeltaTime, frameTime, maxFixedSteps)",
                     "project.json: /physics/gravity: unknown physics setting \"gravity\" "
@@ -88,8 +91,10 @@ TEST(ContentTest, BadProjectSettingsListEveryError) {
                     "declared layer, got the string \"Sky\"",
                     "project.json: /physics/ignoreLayerCollisions/1: expected a pair of layer "
                     "names, got the string \"Default\"",
-                    "project.json: /navigation/agentRadius: expected a number of at least 0, got "
-                    "the number -1"));
+                    "project.json: /navigation/agentRadius: expected a number above 0 and up to "
+                    "10, got the number -1",
+                    "project.json: /navigation/agentHeight: expected a number above 0 and up to "
+                    "20, got the number 1000000000"));
 }
 
 TEST(ContentTest, ContentPathsStayInsideTheRoot) {

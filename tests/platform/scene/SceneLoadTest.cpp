@@ -181,6 +181,87 @@ TEST_F(SceneLoadTest, FailedAsyncLoadReportsEveryErrorAndLogsThem) {
     EXPECT_EQ(engine().FindScene("Broken"), nullptr);
 }
 
+// A scene whose objects nest `depth` levels deep through "children".
+std::string NestedScene(int depth) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i)
+        text += R"({"name": "N", "children": [)";
+    for (int i = 0; i < depth; ++i)
+        text += "]}";
+    return text + "]}";
+}
+
+TEST_F(SceneLoadTest, TextPastTheDocumentAndDeepNestingAreClearErrors) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;  // the one error, after "scenes/Bad.json: "
+    };
+    const std::string tooDeep = "/objects" + [] {
+        std::string p;
+        for (int i = 0; i < 255; ++i)
+            p += "/0/children";
+        return p + "/0";
+    }();
+    const Case cases[] = {
+        {"a NUL, then garbage", std::string(R"({"objects": []})") + '\0' + "garbage",
+         "/: malformed JSON: a NUL byte at line 1, column 16 (byte 15)"},
+        {"a NUL on a later line", std::string("{\"objects\":\n []}\n") + '\0',
+         "/: malformed JSON: a NUL byte at line 3, column 1 (byte 17)"},
+        {"a second document", R"({"objects": []} {})",
+         "/: malformed JSON: parse error at line 1, column 17: syntax error while parsing value - "
+         "unexpected '{'; expected end of input"},
+        // 20,000 levels once overflowed the stack; memory grew with the square of the depth.
+        {"20,000 nested objects", NestedScene(20000),
+         tooDeep + ": nested deeper than 512 levels of objects and arrays"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        files.Scene("Bad", c.text);
+        Use();
+        auto op = manager().LoadSceneAsync("Bad");
+        Frame();
+        ASSERT_TRUE(op->isDone());
+        EXPECT_FALSE(op->succeeded());
+        ASSERT_EQ(op->errors().size(), 1u);
+        EXPECT_EQ(op->errors()[0].ToString(), "scenes/Bad.json: " + c.error);
+    }
+    // Deep, but within the bound: 200 levels load.
+    files.Scene("Deep", NestedScene(200));
+    Use();
+    auto op = manager().LoadSceneAsync("Deep");
+    Frame();
+    ASSERT_TRUE(op->succeeded());
+    const GameObject* deepest = op->scene()->objects().front().get();
+    int depth = 1;
+    for (const Transform* t = deepest->transform(); t->childCount() > 0; t = t->GetChild(0))
+        ++depth;
+    EXPECT_EQ(depth, 200);
+}
+
+TEST_F(SceneLoadTest, TemplatesNestedDeeperThanThirtyTwoFilesAreAnError) {
+    // Each template's root holds the next: a chain of 40.
+    for (int i = 0; i < 40; ++i)
+        files.Write("prefabs/t" + std::to_string(i) + ".json",
+                    R"({"name": "T", "children": [{"prefab": "prefabs/t)" + std::to_string(i + 1) +
+                        R"(.json"}]})");
+    files.Write("prefabs/t40.json", R"({"name": "Last"})");
+    files.Scene("Deep", R"({"objects": [{"prefab": "prefabs/t0.json"}]})");
+    Use();
+    auto op = manager().LoadSceneAsync("Deep");
+    Frame();
+    ASSERT_TRUE(op->isDone());
+    EXPECT_FALSE(op->succeeded());
+    std::string chain;
+    for (int i = 0; i <= 31; ++i)
+        chain += "prefabs/t" + std::to_string(i) + ".json -> ";
+    ASSERT_FALSE(op->errors().empty());
+    EXPECT_EQ(op->errors().front().ToString(),
+              "prefabs/t31.json: /children/0/prefab: templates and records nested deeper than 32 "
+              "files: " +
+                  chain + "prefabs/t32.json");
+}
+
 // ---------------------------------------------------------------------------------------------
 // References
 
