@@ -1,9 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include "AllocCounter.h"
 #include "BenchTypes.h"
 #include "app/AppTypes.h"
 
 int main(int argc, char** argv) {
+    gatehold::bench::CountLibraryAllocations();
     app::RegisterAppTypes();
     RegisterBenchTypes();
     benchmark::Initialize(&argc, argv);

@@ -41,9 +41,11 @@ AutoPilotEconomy::Plan AutoPilotEconomy::Next(const AutoPilotView& view) const {
     const int n = std::min(static_cast<int>(points.size()), 32);
     for (int i = 0; i < n; ++i)
         order[i] = i;
-    std::stable_sort(order, order + n, [&](int a, int b) {
-        return points[static_cast<size_t>(a)].gateDistance <
-               points[static_cast<size_t>(b)].gateDistance;
+    // (An in-place sort with the seen order as the tie-break: a stable sort takes a buffer.)
+    std::sort(order, order + n, [&](int a, int b) {
+        const float da = points[static_cast<size_t>(a)].gateDistance;
+        const float db = points[static_cast<size_t>(b)].gateDistance;
+        return da < db || (!(db < da) && a < b);
     });
     auto key = [](int point, Action a, int level) {
         return static_cast<uint32_t>(point * 256 + static_cast<int>(a) * 32 + level + 1);

@@ -89,17 +89,17 @@ void UltManager::Awake() {
     Singleton::Awake();
     // The score keeper and the souls charge the ultimate through these links; they answer
     // nothing while no ultimate manager exists.
-    UltChargeLink::AddUltCharge = [](float c) -> std::optional<float> {
+    UltChargeLink::Current().AddUltCharge = [](float c) -> std::optional<float> {
         UltManager* u = Instance();
         if (!u) return std::nullopt;
         return u->AddUltCharge(c);
     };
-    UltChargeLink::UpdateUltCharge = [](float score) -> std::optional<float> {
+    UltChargeLink::Current().UpdateUltCharge = [](float score) -> std::optional<float> {
         UltManager* u = Instance();
         if (!u) return std::nullopt;
         return u->UpdateUltCharge(score);
     };
-    UltChargeLink::SpecialMessage = []() -> std::optional<std::string_view> {
+    UltChargeLink::Current().SpecialMessage = []() -> std::optional<std::string_view> {
         const UltManager* u = Instance();
         return u ? u->SpecialMessage() : std::nullopt;
     };

@@ -65,8 +65,8 @@ TEST_F(UltManagerTest, EveryScoreAwardAndUltSoulChargesTheUltimateAndTheDisplayS
     EXPECT_FLOAT_EQ(ultBars[0]->fillAmount(), 0.04f);
     EXPECT_FALSE(boltObject->activeSelf());
     // An ult soul goes through the same link.
-    ASSERT_TRUE(UltChargeLink::AddUltCharge);
-    EXPECT_EQ(*UltChargeLink::AddUltCharge(96), 100);
+    ASSERT_TRUE(UltChargeLink::Current().AddUltCharge);
+    EXPECT_EQ(*UltChargeLink::Current().AddUltCharge(96), 100);
     ScoringManager::AddScorePoints(0);
     EXPECT_TRUE(boltObject->activeSelf());
 }

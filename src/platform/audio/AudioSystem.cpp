@@ -58,12 +58,34 @@ AudioSystem& AudioSystem::Get() {
 }
 
 bool AudioSystem::LoadRegistry(const Content& content, LoadErrors& errors) {
-    return m_Registry.Load(content, errors);
+    const bool ok = m_Registry.Load(content, errors);
+    FitRegisteredNames();
+    return ok;
 }
 
 bool AudioSystem::LoadRegistryFromText(std::string_view json, const std::string& file,
                                        LoadErrors& errors) {
-    return m_Registry.LoadText(json, file, errors);
+    const bool ok = m_Registry.LoadText(json, file, errors);
+    FitRegisteredNames();
+    return ok;
+}
+
+// Names are copied into pooled records and log slots; sizing them all for the longest name
+// once keeps later plays free of allocations.
+void AudioSystem::FitNames(size_t length) {
+    if (length <= m_NameLength) return;
+    m_NameLength = length;
+    m_Log.ReserveNames(m_NameLength);
+    for (SoundInstance& record : m_Pool)
+        record.name.reserve(m_NameLength);
+}
+
+// Before a level runs: a long name played the first time mid-level would resize every slot.
+void AudioSystem::FitRegisteredNames() {
+    size_t longest = 0;
+    for (uint32_t i = 0; i < m_Registry.size(); ++i)
+        longest = std::max(longest, m_Registry.At(i).name.size());
+    FitNames(longest);
 }
 
 void AudioSystem::SetMasterVolume(float volume) {
@@ -76,14 +98,7 @@ void AudioSystem::SetMasterVolume(float volume) {
 SoundHandle AudioSystem::Play(const PlayRequest& request) {
     if (request.sound >= m_Registry.size()) return {};
     const SoundInfo& info = m_Registry.At(request.sound);
-    // Names are copied into pooled records and log slots; sizing them all for the longest name
-    // once keeps later plays free of allocations.
-    if (info.name.size() > m_NameLength) {
-        m_NameLength = info.name.size();
-        m_Log.ReserveNames(m_NameLength);
-        for (SoundInstance& record : m_Pool)
-            record.name.reserve(m_NameLength);
-    }
+    FitNames(info.name.size());
     uint32_t index;
     if (!m_Free.empty()) {
         index = m_Free.back();

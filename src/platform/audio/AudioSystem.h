@@ -148,6 +148,8 @@ class AudioSystem final : public Service {
     void SyncFromSource(SoundInstance& in);
     void Record(const SoundInstance& in, AudioLogEntry::Event event, SoundHandle handle);
     void Compact();
+    void FitNames(size_t length);
+    void FitRegisteredNames();
 
     SoundRegistry m_Registry;
     std::vector<SoundInstance> m_Pool;
@@ -156,7 +158,7 @@ class AudioSystem final : public Service {
     int m_Running = 0;               // nesting of Run / unload walks: no compaction inside
     float m_MasterVolume = 1;
     bool m_Paused = false;
-    size_t m_NameLength = 0;  // the longest name played so far
+    size_t m_NameLength = 0;  // the longest name registered or played so far
     std::set<std::string, std::less<>> m_Warned;
     AudioLog m_Log;
 };

@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include "platform/physics/BulletMemory.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/runtime/Log.h"
 
@@ -7,7 +8,15 @@ namespace platform {
 
 // ---------------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld() : m_Impl(std::make_unique<Impl>()) {}
+namespace {
+// The pools come first: nothing of Bullet's may be taken from the heap and given back to them.
+std::unique_ptr<PhysicsWorld::Impl> MakeImpl() {
+    detail::UseBulletMemoryPools();
+    return std::make_unique<PhysicsWorld::Impl>();
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : m_Impl(MakeImpl()) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 

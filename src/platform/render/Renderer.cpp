@@ -19,7 +19,7 @@ Material* MaterialSlots::Instance(size_t i, Object* owner) {
     }
     if (!s.own) s.own = std::make_unique<Material>();
     s.own->CopyPropertiesFrom(*shown);
-    s.own->name = shown->name + " (Instance)";
+    s.own->name.assign(shown->name).append(" (Instance)");  // keeps the instance name's room
     s.own->SetOwnerInternal(owner);
     s.current = s.own.get();
     return s.own.get();

@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "platform/object/GameObject.h"
+#include "platform/runtime/BlockPool.h"
 #include "platform/runtime/EngineInternal.h"
 #include "platform/runtime/Log.h"
 
@@ -259,37 +260,16 @@ bool Engine::HasInvokes(const Component& owner, const std::string* name) const {
 // Promise hooks (they need the scheduler's view of a routine)
 
 namespace {
-// Routine frames by size class of 64 bytes, up to 4 KiB; a freed frame keeps the link to the next
-// free one of its class in its own first bytes. Main thread only, like every routine.
-constexpr std::size_t kFrameGrain = 64, kFrameClasses = 64;
-struct FreeFrame {
-    FreeFrame* next;
-};
-FreeFrame* g_FreeFrames[kFrameClasses] = {};
-std::size_t FrameClass(std::size_t size) {
-    return (size + kFrameGrain - 1) / kFrameGrain;
-}
+// Routine frames come and go with the routines; main thread only, like every routine.
+BlockPool g_Frames;
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
-    const std::size_t c = FrameClass(size);
-    if (c >= kFrameClasses) return ::operator new(size);
-    if (FreeFrame* f = g_FreeFrames[c]) {
-        g_FreeFrames[c] = f->next;
-        return f;
-    }
-    return ::operator new(c* kFrameGrain);
+    return g_Frames.Take(size);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-    const std::size_t c = FrameClass(size);
-    if (c >= kFrameClasses) {
-        ::operator delete(frame);
-        return;
-    }
-    auto* f = static_cast<FreeFrame*>(frame);
-    f->next = g_FreeFrames[c];
-    g_FreeFrames[c] = f;
+    g_Frames.Give(frame, size);
 }
 
 void Routine::promise_type::unhandled_exception() {
