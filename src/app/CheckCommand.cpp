@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 struct CheckArgs {
     std::string dir = GATEHOLD_CONTENT_DIR;
     std::string format = "text";
+    bool strict = false;  // warnings fail the check too
 };
 
 // Where an error is, in the words of the content: the object's path from its scene root (or
@@ -140,17 +141,20 @@ class Locator {
     std::map<std::string, platform::JsonDocument> m_Docs;
 };
 
-void Text(const platform::ContentCheckResult& result, Locator& locator, std::ostream& out) {
+int Text(const platform::ContentCheckResult& result, Locator& locator, bool strict,
+         std::ostream& out) {
     platform::ContentCheckResult shown = result;
-    for (platform::LoadError& e : shown.errors) {
-        const std::string at = locator.Find(e).Text();
-        if (!at.empty()) e.message += " (in " + at + ")";
-        e.file = locator.Shown(e.file);
-    }
-    platform::ReportContentCheck(shown, out);
+    for (platform::LoadErrors* list : {&shown.errors, &shown.warnings})
+        for (platform::LoadError& e : *list) {
+            const std::string at = locator.Find(e).Text();
+            if (!at.empty()) e.message += " (in " + at + ")";
+            e.file = locator.Shown(e.file);
+        }
+    return platform::ReportContentCheck(shown, out, strict);
 }
 
-void Json(const platform::ContentCheckResult& result, Locator& locator, std::ostream& out) {
+int Json(const platform::ContentCheckResult& result, Locator& locator, bool strict,
+         std::ostream& out) {
     using platform::JsonValue;
     auto list = [&](const platform::LoadErrors& errors) {
         JsonValue a = JsonValue::Array();
@@ -166,18 +170,23 @@ void Json(const platform::ContentCheckResult& result, Locator& locator, std::ost
         }
         return a;
     };
+    const bool ok = result.ok() && !(strict && !result.warnings.empty());
     JsonValue report = JsonValue::Object();
-    report.Set("ok", result.ok());
+    report.Set("ok", ok);
     report.Set("scenes", result.scenes);
     report.Set("templates", result.templates);
     report.Set("records", result.records);
     report.Set("errors", list(result.errors));
+    report.Set("warnings", list(result.warnings));
     out << report.Dump() << '\n';
+    return ok ? 0 : 1;
 }
 
 // The loaders check each file on its own; a wave record's spawner names can only be checked
 // against the level scenes that play it, an interaction point's logic against the other
-// components of its object, level tags and pool IDs across the scenes that load together.
+// components of its object, level tags and pool IDs across the scenes that load together, the
+// path network from each spawner, and references against the root names of the scene they reach
+// (warnings).
 int Check(const CheckArgs& a, std::ostream& out) {
     platform::ContentCheckResult result = platform::CheckContent(a.dir);
     platform::LoadErrors ignored;
@@ -195,13 +204,13 @@ int Check(const CheckArgs& a, std::ostream& out) {
         add(app::CheckLockKeys(*content));
         add(app::CheckLevelTags(levels));
         add(app::CheckPoolIds(*content));
+        add(app::CheckPathNetworks(*content, levels));
+        for (platform::LoadError& w : app::CheckRootNames(*content))
+            result.warnings.push_back(std::move(w));
     }
     Locator locator(a.dir, content.get());
-    if (a.format == "json")
-        Json(result, locator, out);
-    else
-        Text(result, locator, out);
-    return result.ok() ? 0 : 1;
+    return a.format == "json" ? Json(result, locator, a.strict, out)
+                              : Text(result, locator, a.strict, out);
 }
 
 }  // namespace
@@ -209,10 +218,13 @@ int Check(const CheckArgs& a, std::ostream& out) {
 void AddCheckCommand(CLI::App& root, int& exitCode, std::ostream& out, std::ostream& err) {
     auto args = std::make_shared<CheckArgs>();
     CLI::App* cmd = root.add_subcommand(
-        "check", "Validate all content: every scene, template and record; exit 1 on any error");
+        "check",
+        "Validate all content: every scene, template and record; exit 1 on any error "
+        "(warnings fail only with --strict)");
     cmd->add_option("DIR", args->dir, "Content directory (default: the built-in content)");
     cmd->add_option("--format", args->format, "text (one error a line) or json (one object)")
         ->check(app::OneOf({"text", "json"}));
+    cmd->add_flag("--strict", args->strict, "Fail (exit 1) on warnings as well as on errors");
     cmd->callback([args, &exitCode, &out, &err] {
         std::error_code ec;
         if (!fs::is_directory(args->dir, ec)) {

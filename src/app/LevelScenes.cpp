@@ -1,10 +1,14 @@
 #include "app/LevelScenes.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <type_traits>
 
 #include "hub/Selector.h"
 #include "hub/VRSimpleButton.h"
 #include "interaction/TargetPointLogic.h"
+#include "platform/data/Json.h"
 #include "platform/data/JsonDocument.h"
 #include "platform/data/TypeInfo.h"
 #include "platform/scene/Content.h"
@@ -70,14 +74,20 @@ void FindBarePoints(const std::string& file, const platform::DataNode& object,
         FindBarePoints(file, children[i], errors);
 }
 
-// Calls `visit(component)` for every component of `objects` and their children.
+// Calls `visit(component)`, or `visit(component, objectPath)` ("Path/Join"), for every component
+// of `objects` and their children.
 template <typename Visit>
-void EachComponent(const platform::DataNode& objects, const Visit& visit) {
+void EachComponent(const platform::DataNode& objects, const Visit& visit,
+                   const std::string& parent = "") {
     for (size_t i = 0; i < objects.Size(); ++i) {
+        const std::string path = parent + objects[i].Member("name").AsString();
         const platform::DataNode components = objects[i].Member("components");
         for (size_t c = 0; c < components.Size(); ++c)
-            visit(components[c]);
-        EachComponent(objects[i].Member("children"), visit);
+            if constexpr (std::is_invocable_v<Visit, const platform::DataNode&>)
+                visit(components[c]);
+            else
+                visit(components[c], path);
+        EachComponent(objects[i].Member("children"), visit, path + "/");
     }
 }
 
@@ -290,6 +300,155 @@ platform::LoadErrors CheckLockKeys(const platform::Content& content) {
                                   "\" is not set by the first launch (BoolSetup): the entry "
                                   "never loads"});
         });
+    return errors;
+}
+
+platform::LoadErrors CheckRootNames(const platform::Content& content) {
+    const platform::ProjectSettings& settings = content.settings();
+    // Every scene's root objects by name, with their pointers.
+    std::map<std::string, std::map<std::string, std::vector<std::string>>> roots;
+    std::vector<std::pair<std::string, platform::JsonDocument>> scenes;
+    for (const auto& [name, file] : settings.scenes) {
+        platform::JsonDocument doc;
+        if (!ReadDocument(content, file, doc)) continue;  // the content check reports it
+        const platform::DataNode objects = doc.root().Member("objects");
+        for (size_t i = 0; i < objects.Size(); ++i) {
+            const platform::DataNode n = objects[i].Member("name");
+            if (n.IsString()) roots[name][n.AsString()].push_back(objects[i].pointer());
+        }
+        scenes.emplace_back(name, std::move(doc));
+    }
+    platform::LoadErrors warnings;
+    auto check = [&](const std::string& scene, const std::string& file,
+                     const platform::DataNode& value) {
+        if (!value.IsString()) return;
+        std::string path = value.AsString();
+        if (path.size() > 5 && path.ends_with(".json")) return;  // a template or record
+        path = path.substr(0, path.find(':'));
+        std::string target = scene;
+        if (path.starts_with("/")) {
+            const size_t slash = path.find('/', 1);
+            if (slash == std::string::npos) return;
+            target = path.substr(1, slash - 1);
+            path = path.substr(slash + 1);
+        }
+        const std::string name = path.substr(0, path.find('/'));
+        const auto s = roots.find(target);
+        if (s == roots.end()) return;
+        const auto same = s->second.find(name);
+        if (same == s->second.end() || same->second.size() < 2) return;
+        std::string where;
+        for (const std::string& p : same->second)
+            where += (where.empty() ? "" : ", ") + p;
+        warnings.push_back({file, value.pointer(),
+                            "reference \"" + value.AsString() + "\" names root object \"" + name +
+                                "\", and " + std::to_string(same->second.size()) +
+                                " root objects of scene " + target + " have that name (" + where +
+                                "): it takes the first that has the path"});
+    };
+    for (const auto& [scene, doc] : scenes) {
+        const std::string& file = *settings.scenes.Find(scene);
+        EachComponent(doc.root().Member("objects"), [&](const platform::DataNode& c) {
+            const platform::TypeInfo* type =
+                platform::TypeRegistry::Find(c.Member("type").AsString());
+            if (!type) return;
+            for (const std::string& key : c.Keys()) {
+                const platform::FieldBase* field = type->FindField(key);
+                if (!field) continue;
+                const platform::JsonValue schema = field->Schema();
+                const platform::JsonValue* items = schema.Find("items");
+                const platform::DataNode value = c.Member(key);
+                if (schema.Find("x-gatehold-references")) {
+                    check(scene, file, value);
+                } else if (items && items->Find("x-gatehold-references")) {
+                    for (size_t i = 0; i < value.Size(); ++i)
+                        check(scene, file, value[i]);
+                }
+            }
+        });
+    }
+    return warnings;
+}
+
+platform::LoadErrors CheckPathNetworks(const platform::Content& content,
+                                       const std::vector<LevelScene>& levels) {
+    platform::LoadErrors errors;
+    for (const LevelScene& level : levels) {
+        platform::JsonDocument doc;
+        if (!ReadDocument(content, level.file, doc)) continue;  // the content check reports it
+        // A reference within the scene, by object path: "Path/Join:Segment", "/NOVA_01/Path/Join".
+        const std::string own = "/" + level.scene + "/";
+        auto local = [&](const platform::DataNode& ref) {
+            std::string path = ref.AsString();
+            if (path.rfind(own, 0) == 0) path = path.substr(own.size());
+            return path.substr(0, path.find(':'));
+        };
+        struct Node {
+            std::string pointer;  // of its TargetSegments
+            std::vector<std::string> next;
+            bool ends = false;  // an end of the network can be reached from it
+        };
+        std::map<std::string, Node> segments;
+        std::vector<std::pair<std::string, std::string>> starts;  // spawner, segment
+        EachComponent(doc.root().Member("objects"), [&](const platform::DataNode& c,
+                                                        const std::string& object) {
+            const std::string type = c.Member("type").AsString();
+            if (type == "Segment") {
+                const platform::DataNode targets = c.Member("TargetSegments");
+                Node& n = segments[object];
+                n.pointer = targets.IsMissing() ? c.pointer() : targets.pointer();
+                for (size_t i = 0; i < targets.Size(); ++i)
+                    n.next.push_back(local(targets[i]));
+            } else if (type == "EnemySpawner" && c.Member("_spawnSegment").IsString()) {
+                starts.emplace_back(object, local(c.Member("_spawnSegment")));
+            }
+        });
+        // Which segments lead to an end, walking back from the ends until nothing changes.
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (auto& [name, n] : segments) {
+                if (n.ends) continue;
+                n.ends = n.next.empty();
+                for (const std::string& t : n.next) {
+                    const auto it = segments.find(t);
+                    n.ends = n.ends || it == segments.end() || it->second.ends;
+                }
+                changed = changed || n.ends;
+            }
+        }
+        // From each spawner, the first segment of every way into a part with no end.
+        std::set<std::string> told;
+        auto tell = [&](const std::string& name, const std::string& spawner) {
+            if (!told.insert(name).second) return;
+            errors.push_back({level.file, segments[name].pointer,
+                              "segment " + name + ", which the enemies of spawner " + spawner +
+                                  " can walk into, leads to no end of the path network (every "
+                                  "way from it comes back): enemies that take it never reach "
+                                  "the gate"});
+        };
+        for (const auto& [spawner, start] : starts) {
+            const auto first = segments.find(start);
+            if (first == segments.end()) continue;  // the loader reports the reference
+            if (!first->second.ends) {
+                tell(start, spawner);
+                continue;
+            }
+            std::set<std::string> seen{start};
+            std::vector<std::string> open{start};
+            while (!open.empty()) {
+                const std::string at = open.back();
+                open.pop_back();
+                for (const std::string& t : segments[at].next) {
+                    const auto it = segments.find(t);
+                    if (it == segments.end() || !seen.insert(t).second) continue;
+                    if (it->second.ends)
+                        open.push_back(t);
+                    else
+                        tell(t, spawner);
+                }
+            }
+        }
+    }
     return errors;
 }
 

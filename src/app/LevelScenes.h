@@ -3,7 +3,9 @@
 // it plays and the identifiers of the scene's enemy spawners. `play --level` finds a level's
 // scene here, and `check` matches each wave record's spawner names against the levels that play
 // it, makes sure every interaction point carries its logic, every holographic selector has
-// buttons and every hub entry's lock key is written by the first launch.
+// buttons and every hub entry's lock key is written by the first launch, that enemies can always
+// walk on to an end of the path network, and warns of references a shared root name makes
+// ambiguous.
 #pragma once
 
 #include <string>
@@ -61,5 +63,20 @@ platform::LoadErrors CheckSelectors(const platform::Content& content);
 // m_LockKey is not among the BoolSetup keys of the first-launch records (OnFirstGameLaunch's
 // InitialVariables): a missing key refuses the entry at run time.
 platform::LoadErrors CheckLockKeys(const platform::Content& content);
+
+// One error per segment that the enemies of a level's spawner can walk into (from the spawner's
+// _spawnSegment along TargetSegments) and from which no end of the path network (a segment with
+// no successor) can be reached: the successor is drawn at random, so some enemies circle there
+// for ever and the level can neither be won nor lost. At the segment's TargetSegments; only the
+// first such segment of each way in is named.
+platform::LoadErrors CheckPathNetworks(const platform::Content& content,
+                                       const std::vector<LevelScene>& levels);
+
+// Warnings: one per object reference (a reference field of a component, or a list of them) of a
+// scene of the table whose first name is shared by two or more root objects of the scene it
+// reaches: the reference takes the first of them that has the rest of the path, which a renamed
+// or reordered object silently changes. Event targets and references inside templates are not
+// read.
+platform::LoadErrors CheckRootNames(const platform::Content& content);
 
 }  // namespace app

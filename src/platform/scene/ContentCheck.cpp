@@ -110,7 +110,7 @@ int RunContentCheck(const std::string& root, std::ostream& out) {
     return ReportContentCheck(CheckContent(root), out);
 }
 
-int ReportContentCheck(const ContentCheckResult& result, std::ostream& out) {
+int ReportContentCheck(const ContentCheckResult& result, std::ostream& out, bool strict) {
     for (const LoadError& e : result.errors)
         out << e.ToString() << "\n";
     for (const LoadError& e : result.warnings)
@@ -118,9 +118,10 @@ int ReportContentCheck(const ContentCheckResult& result, std::ostream& out) {
     const size_t w = result.warnings.size();
     const std::string warnings =
         w == 0 ? "" : ", " + std::to_string(w) + (w == 1 ? " warning" : " warnings");
-    if (!result.ok()) {
+    if (!result.ok() || (strict && w > 0)) {
         out << "content check failed: " << result.errors.size()
-            << (result.errors.size() == 1 ? " error" : " errors") << warnings << "\n";
+            << (result.errors.size() == 1 ? " error" : " errors") << warnings
+            << (result.ok() ? " (a strict check fails on warnings)" : "") << "\n";
         return 1;
     }
     out << "content ok: " << result.scenes << (result.scenes == 1 ? " scene, " : " scenes, ")

@@ -29,7 +29,8 @@ ContentCheckResult CheckContent(const std::string& root);
 // "file: /pointer: warning: message", then a summary line; returns the exit code (0 when the
 // content is sound, warnings or not, 1 otherwise).
 int RunContentCheck(const std::string& root, std::ostream& out);
-// Prints a result as RunContentCheck does and answers its exit code.
-int ReportContentCheck(const ContentCheckResult& result, std::ostream& out);
+// Prints a result as RunContentCheck does and answers its exit code; a strict report fails on
+// warnings too.
+int ReportContentCheck(const ContentCheckResult& result, std::ostream& out, bool strict = false);
 
 }  // namespace platform
