@@ -250,7 +250,7 @@ bool UltManager::CheckDistance(GameObject* weapon, Transform* socket) {
 
 void UltManager::Update() {
     if (xr::XrInput* input = xr::XrInput::Current()) {
-        // DEBUGACTION-PENDING
+        if (input->DebugAction(kDebugChargeAction)) AddUltCharge(kDebugCharge);
         if (input->Get(Button::Thumbstick, Controller::Left) &&
             input->Get(Button::Thumbstick, Controller::Right) && m_currentCharge >= kMaxCharge &&
             !m_IsUsingUlt)
