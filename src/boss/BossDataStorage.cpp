@@ -1,6 +1,7 @@
 #include "boss/BossDataStorage.h"
 
 #include <string>
+#include <utility>
 
 #include "boss/BossTargetTower.h"
 #include "boss/BossWeakPoint.h"
@@ -9,6 +10,7 @@
 #include "core/TextFeedback.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/data/LoadContext.h"
 #include "platform/data/Reflect.h"
 #include "platform/math/Math.h"
 #include "platform/object/GameObject.h"
@@ -21,6 +23,100 @@
 #include "platform/tween/Tweens.h"
 
 using namespace platform;
+
+namespace {
+
+bool Positive(float v) {
+    return v > 0;
+}
+
+void Append(std::string& list, std::string_view item) {
+    if (!list.empty()) list += ", ";
+    list += item;
+}
+
+// Settings the fight counts down, waits or divides by; the boss uses them as they are.
+void ValidateBoss(BossDataStorage& boss, const DataNode& node, LoadContext& ctx) {
+    const std::pair<const char*, float> positive[] = {
+        {"m_BossMaxHP", boss.m_BossMaxHP},
+        {"m_AttackChargingTime", boss.m_AttackChargingTime},
+        {"m_TimeToAppearBetweenTowerHits", boss.m_TimeToAppearBetweenTowerHits},
+        {"m_HandWeakpointHP", static_cast<float>(boss.m_HandWeakpointHP)},
+        {"m_HeadWeakpointHP", static_cast<float>(boss.m_HeadWeakpointHP)},
+    };
+    for (const auto& [name, value] : positive)
+        if (!Positive(value)) {
+            const DataNode at = node.Member(name);
+            ctx.Tolerated(at.IsMissing() ? node : at, std::string(name) + " must be above 0");
+        }
+    // The animator and the weak points are only there once the whole file is read: the
+    // animator's own reference resolves then, and the boss's children exist.
+    const DataNode animator = node.Member("m_Animator");
+    if (!animator.IsString()) {
+        ctx.Tolerated(node, "the boss has no animator (m_Animator): the fight never begins");
+        return;
+    }
+    ctx.RequestObject(
+        animator, animator.AsString(),
+        [&boss, &ctx, node, animator](GameObject& target, const TypeInfo*) -> std::string {
+            const Animator* a = target.GetComponent<Animator>();
+            const AnimatorController* c = a ? a->controller.get() : nullptr;
+            if (const std::string states = BossDataStorage::MissingAnimatorStates(c);
+                !states.empty())
+                ctx.Tolerated(animator, "the boss's animator lacks the states " + states +
+                                            " the fight waits for: the boss stays hidden");
+            if (const std::string events = BossDataStorage::MissingAnimatorEvents(c);
+                c && !events.empty())
+                ctx.Tolerated(animator, "the boss's animator has no event keyframes " + events +
+                                            ": the fight cannot run as designed");
+            if (const std::string kinds = BossDataStorage::MissingWeakPoints(*boss.gameObject());
+                !kinds.empty())
+                ctx.Tolerated(node, "the boss has no weak point " + kinds +
+                                        ": a charge that exposes it cannot be interrupted");
+            return {};
+        });
+}
+
+}  // namespace
+
+std::string BossDataStorage::MissingAnimatorStates(const AnimatorController* controller) {
+    std::string missing;
+    for (std::string_view state : kAnimatorStates)
+        if (!controller || controller->layers.empty() ||
+            controller->FindState(0, Animator::StringToHash(state)) < 0)
+            Append(missing, state);
+    return missing;
+}
+
+std::string BossDataStorage::MissingAnimatorEvents(const AnimatorController* controller) {
+    std::string missing;
+    for (std::string_view event : kAnimatorEvents) {
+        bool found = false;
+        if (controller)
+            for (const AnimatorControllerLayer& layer : controller->layers)
+                for (const AnimatorState& state : layer.states)
+                    for (const AnimatorStateEvent& e : state.events)
+                        found |= e.name == event;
+        if (!found) Append(missing, event);
+    }
+    return missing;
+}
+
+std::string BossDataStorage::MissingWeakPoints(const GameObject& boss) {
+    std::vector<BossWeakPoint*> found;
+    boss.GetComponentsInChildren(found, true);
+    std::string missing;
+    // In the order the phases expose them: the left hand, the right hand, then the head.
+    for (BossWeakPoint::WeakPointType kind :
+         {BossWeakPoint::WeakPointType::HandLeft, BossWeakPoint::WeakPointType::HandRight,
+          BossWeakPoint::WeakPointType::Head}) {
+        bool there = false;
+        for (const BossWeakPoint* wp : found)
+            there |= wp->m_Type == kind;
+        if (!there) Append(missing, BossWeakPoint::TypeName(kind));
+    }
+    return missing;
+}
 
 void BossDataStorage::Reflect(platform::Registrar<BossDataStorage>& r) {
     r.Field("m_Animator", &BossDataStorage::m_Animator);
@@ -55,15 +151,8 @@ void BossDataStorage::Reflect(platform::Registrar<BossDataStorage>& r) {
     r.Method("BeginBoss", &BossDataStorage::BeginBoss);
     r.Method("StopBoss", &BossDataStorage::StopBoss);
     r.Method("OnBossDie", &BossDataStorage::OnBossDie);
+    r.Validate(&ValidateBoss);
 }
-
-namespace {
-
-bool Positive(float v) {
-    return v > 0;
-}
-
-}  // namespace
 
 void BossDataStorage::Awake() {
     _stateMachine = GetComponent<BossStateMachine>();
@@ -85,6 +174,10 @@ void BossDataStorage::Awake() {
         Debug::LogWarning(
             "Boss " + gameObject()->name + " has no weak points: its attacks cannot be interrupted",
             this);
+    else if (const std::string kinds = MissingWeakPoints(*gameObject()); !kinds.empty())
+        Debug::LogWarning("Boss " + gameObject()->name + " has no weak point " + kinds +
+                              ": a charge that exposes it cannot be interrupted",
+                          this);
     m_BossCurrentHP = m_BossMaxHP;
     if (!Positive(m_BossMaxHP) || !Positive(m_AttackChargingTime) ||
         !Positive(m_TimeToAppearBetweenTowerHits) || m_HandWeakpointHP <= 0 ||
@@ -100,10 +193,7 @@ bool BossDataStorage::CheckAnimator() {
     m_AnimatorChecked = true;
     const Animator* a = m_Animator.Get();
     const AnimatorController* c = a ? a->controller.get() : nullptr;
-    std::string missing;
-    for (std::string_view state : kAnimatorStates)
-        if (!c || c->layers.empty() || c->FindState(0, Animator::StringToHash(state)) < 0)
-            missing += (missing.empty() ? "" : ", ") + std::string(state);
+    const std::string missing = MissingAnimatorStates(c);
     if (missing.empty()) return true;
     m_Unplayable = true;
     Debug::LogWarning("Boss " + gameObject()->name + ": its animator lacks the states " + missing +
