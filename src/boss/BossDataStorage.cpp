@@ -17,7 +17,6 @@
 #include "platform/object/Transform.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/render/RenderTweens.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
 #include "platform/tween/Tweens.h"
@@ -158,7 +157,7 @@ void BossDataStorage::Awake() {
     _stateMachine = GetComponent<BossStateMachine>();
     ExtensionMethods::Shuffle(m_DeathTargetPositions);
     if (Animator* a = m_Animator.Get()) a->keepAnimatorStateOnDisable = true;
-    if (Material* m = m_BossMaterial.get()) m->SetFloat("_FlashAmount", 0);
+    if (Material* m = m_BossMaterial.get()) m->SetFloat(kFlashProperty, 0);
 
     m_Weakpoints.clear();
     std::vector<BossWeakPoint*> found;
@@ -281,10 +280,14 @@ void BossDataStorage::Flash(float _flashspeed) {
     Material* m = m_BossMaterial.get();
     if (!m) return;
     if (_FlashSequence.IsActive()) _FlashSequence.Kill();
+    // Lambdas small enough for a std::function's own storage, so a hit allocates nothing. The
+    // tweens die with the boss, whose record keeps the material.
+    auto get = [m] { return m->GetFloat(kFlashProperty); };
+    auto set = [m](float v) { m->SetFloat(kFlashProperty, v); };
     _FlashSequence = tween::NewSequence();
     _FlashSequence
-        .Append(tween::MaterialFloat(*m, "_FlashAmount", 1, _flashspeed).SetEase(Ease::InQuart))
-        .Append(tween::MaterialFloat(*m, "_FlashAmount", 0, _flashspeed).SetEase(Ease::OutQuart));
+        .Append(tween::To(get, set, 1, _flashspeed).SetEase(Ease::InQuart).SetTarget(this))
+        .Append(tween::To(get, set, 0, _flashspeed).SetEase(Ease::OutQuart).SetTarget(this));
 }
 
 BossTargetTower* BossDataStorage::PickTargetTower() {

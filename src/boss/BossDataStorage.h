@@ -54,6 +54,7 @@ class BossDataStorage : public platform::Component {
     static constexpr std::string_view kAnimatorEvents[] = {"HitTurret", "TooLateToHit", "PopIn"};
     static constexpr float kWeakPointFlash = 0.25f;
     static constexpr float kBodyFlash = 0.11f;
+    static constexpr std::string_view kFlashProperty = "_FlashAmount";
 
     // What keeps a boss from fighting as designed, for the content check and the boss's own
     // warnings, each as a comma-separated list ("" when nothing is missing): the states the
