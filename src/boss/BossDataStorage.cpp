@@ -118,35 +118,14 @@ std::string BossDataStorage::MissingWeakPoints(const GameObject& boss) {
 }
 
 void BossDataStorage::Reflect(platform::Registrar<BossDataStorage>& r) {
-    r.Field("m_Animator", &BossDataStorage::m_Animator);
-    r.Field("m_HeadAnim", &BossDataStorage::m_HeadAnim);
-    r.Field("m_BossDisplay", &BossDataStorage::m_BossDisplay);
-    r.Field("m_TimeStayingIdleBeforeAttack", &BossDataStorage::m_TimeStayingIdleBeforeAttack);
-    r.Field("m_BossMaxHP", &BossDataStorage::m_BossMaxHP);
-    r.Field("m_TowerDeactivationTime", &BossDataStorage::m_TowerDeactivationTime);
-    r.Field("m_BossAppearDelay", &BossDataStorage::m_BossAppearDelay);
-    r.Field("m_TimeToAppearBetweenTowerHits", &BossDataStorage::m_TimeToAppearBetweenTowerHits);
-    r.Field("m_OnBossBeginAppear", &BossDataStorage::m_OnBossBeginAppear);
-    r.Field("m_OnBossReallyAppear", &BossDataStorage::m_OnBossReallyAppear);
-    r.Field("m_OnAppearSounds", &BossDataStorage::m_OnAppearSounds);
-    r.Field("m_HandWeakpointHP", &BossDataStorage::m_HandWeakpointHP);
-    r.Field("m_HandWeakpointExplosionDamage", &BossDataStorage::m_HandWeakpointExplosionDamage);
-    r.Field("m_HeadWeakpointHP", &BossDataStorage::m_HeadWeakpointHP);
-    r.Field("m_HeadWeakpointExplosionDamage", &BossDataStorage::m_HeadWeakpointExplosionDamage);
-    r.Field("m_HeadDownTime", &BossDataStorage::m_HeadDownTime);
-    r.Field("m_AttackChargingTime", &BossDataStorage::m_AttackChargingTime);
-    r.Field("m_TowerBreakEvent", &BossDataStorage::m_TowerBreakEvent);
-    r.Field("m_TowerBreakSounds", &BossDataStorage::m_TowerBreakSounds);
-    r.Field("m_BossMaterial", &BossDataStorage::m_BossMaterial);
-    r.Field("m_TextFeedback", &BossDataStorage::m_TextFeedback);
-    r.Field("m_DeathTargetPositions", &BossDataStorage::m_DeathTargetPositions);
-    r.Field("m_TimeBetweenBodyExplosion", &BossDataStorage::m_TimeBetweenBodyExplosion);
-    r.Field("m_FX_Body_Explode", &BossDataStorage::m_FX_Body_Explode);
-    r.Field("m_OnBeginAttack", &BossDataStorage::m_OnBeginAttack);
-    r.Field("m_OnAppearFirst", &BossDataStorage::m_OnAppearFirst);
-    r.Field("m_OnAppearAgain", &BossDataStorage::m_OnAppearAgain);
-    r.Field("m_OnGetHit", &BossDataStorage::m_OnGetHit);
-    r.Field("m_OnTargetTower", &BossDataStorage::m_OnTargetTower);
+    GATEHOLD_FIELDS(
+        r, m_Animator, m_HeadAnim, m_BossDisplay, m_TimeStayingIdleBeforeAttack, m_BossMaxHP,
+        m_TowerDeactivationTime, m_BossAppearDelay, m_TimeToAppearBetweenTowerHits,
+        m_OnBossBeginAppear, m_OnBossReallyAppear, m_OnAppearSounds, m_HandWeakpointHP,
+        m_HandWeakpointExplosionDamage, m_HeadWeakpointHP, m_HeadWeakpointExplosionDamage,
+        m_HeadDownTime, m_AttackChargingTime, m_TowerBreakEvent, m_TowerBreakSounds, m_BossMaterial,
+        m_TextFeedback, m_DeathTargetPositions, m_TimeBetweenBodyExplosion, m_FX_Body_Explode,
+        m_OnBeginAttack, m_OnAppearFirst, m_OnAppearAgain, m_OnGetHit, m_OnTargetTower);
     r.Method("BeginBoss", &BossDataStorage::BeginBoss);
     r.Method("StopBoss", &BossDataStorage::StopBoss);
     r.Method("OnBossDie", &BossDataStorage::OnBossDie);
