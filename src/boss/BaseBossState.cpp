@@ -3,11 +3,8 @@
 #include "platform/data/Reflect.h"
 
 void BaseBossState::Reflect(platform::Registrar<BaseBossState>& r) {
-    r.Field("m_CorrespondingState", &BaseBossState::m_CorrespondingState);
-    r.Field("m_OnEnterEvent", &BaseBossState::m_OnEnterEvent);
-    r.Field("m_OnExitEvent", &BaseBossState::m_OnExitEvent);
-    r.Field("m_OnEnterPlaySound", &BaseBossState::m_OnEnterPlaySound);
-    r.Field("m_OnExitPlaySound", &BaseBossState::m_OnExitPlaySound);
+    GATEHOLD_FIELDS(r, m_CorrespondingState, m_OnEnterEvent, m_OnExitEvent, m_OnEnterPlaySound,
+                    m_OnExitPlaySound);
 }
 
 void BaseBossState::OnEnterEvents() {

@@ -1,6 +1,7 @@
 #include "boss/BossDataStorage.h"
 
 #include <string>
+#include <utility>
 
 #include "boss/BossTargetTower.h"
 #include "boss/BossWeakPoint.h"
@@ -9,53 +10,18 @@
 #include "core/TextFeedback.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/data/LoadContext.h"
 #include "platform/data/Reflect.h"
 #include "platform/math/Math.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/render/RenderTweens.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
 #include "platform/tween/Tweens.h"
 
 using namespace platform;
-
-void BossDataStorage::Reflect(platform::Registrar<BossDataStorage>& r) {
-    r.Field("m_Animator", &BossDataStorage::m_Animator);
-    r.Field("m_HeadAnim", &BossDataStorage::m_HeadAnim);
-    r.Field("m_BossDisplay", &BossDataStorage::m_BossDisplay);
-    r.Field("m_TimeStayingIdleBeforeAttack", &BossDataStorage::m_TimeStayingIdleBeforeAttack);
-    r.Field("m_BossMaxHP", &BossDataStorage::m_BossMaxHP);
-    r.Field("m_TowerDeactivationTime", &BossDataStorage::m_TowerDeactivationTime);
-    r.Field("m_BossAppearDelay", &BossDataStorage::m_BossAppearDelay);
-    r.Field("m_TimeToAppearBetweenTowerHits", &BossDataStorage::m_TimeToAppearBetweenTowerHits);
-    r.Field("m_OnBossBeginAppear", &BossDataStorage::m_OnBossBeginAppear);
-    r.Field("m_OnBossReallyAppear", &BossDataStorage::m_OnBossReallyAppear);
-    r.Field("m_OnAppearSounds", &BossDataStorage::m_OnAppearSounds);
-    r.Field("m_HandWeakpointHP", &BossDataStorage::m_HandWeakpointHP);
-    r.Field("m_HandWeakpointExplosionDamage", &BossDataStorage::m_HandWeakpointExplosionDamage);
-    r.Field("m_HeadWeakpointHP", &BossDataStorage::m_HeadWeakpointHP);
-    r.Field("m_HeadWeakpointExplosionDamage", &BossDataStorage::m_HeadWeakpointExplosionDamage);
-    r.Field("m_HeadDownTime", &BossDataStorage::m_HeadDownTime);
-    r.Field("m_AttackChargingTime", &BossDataStorage::m_AttackChargingTime);
-    r.Field("m_TowerBreakEvent", &BossDataStorage::m_TowerBreakEvent);
-    r.Field("m_TowerBreakSounds", &BossDataStorage::m_TowerBreakSounds);
-    r.Field("m_BossMaterial", &BossDataStorage::m_BossMaterial);
-    r.Field("m_TextFeedback", &BossDataStorage::m_TextFeedback);
-    r.Field("m_DeathTargetPositions", &BossDataStorage::m_DeathTargetPositions);
-    r.Field("m_TimeBetweenBodyExplosion", &BossDataStorage::m_TimeBetweenBodyExplosion);
-    r.Field("m_FX_Body_Explode", &BossDataStorage::m_FX_Body_Explode);
-    r.Field("m_OnBeginAttack", &BossDataStorage::m_OnBeginAttack);
-    r.Field("m_OnAppearFirst", &BossDataStorage::m_OnAppearFirst);
-    r.Field("m_OnAppearAgain", &BossDataStorage::m_OnAppearAgain);
-    r.Field("m_OnGetHit", &BossDataStorage::m_OnGetHit);
-    r.Field("m_OnTargetTower", &BossDataStorage::m_OnTargetTower);
-    r.Method("BeginBoss", &BossDataStorage::BeginBoss);
-    r.Method("StopBoss", &BossDataStorage::StopBoss);
-    r.Method("OnBossDie", &BossDataStorage::OnBossDie);
-}
 
 namespace {
 
@@ -63,13 +29,114 @@ bool Positive(float v) {
     return v > 0;
 }
 
+void Append(std::string& list, std::string_view item) {
+    if (!list.empty()) list += ", ";
+    list += item;
+}
+
+// Settings the fight counts down, waits or divides by; the boss uses them as they are.
+void ValidateBoss(BossDataStorage& boss, const DataNode& node, LoadContext& ctx) {
+    const std::pair<const char*, float> positive[] = {
+        {"m_BossMaxHP", boss.m_BossMaxHP},
+        {"m_AttackChargingTime", boss.m_AttackChargingTime},
+        {"m_TimeToAppearBetweenTowerHits", boss.m_TimeToAppearBetweenTowerHits},
+        {"m_HandWeakpointHP", static_cast<float>(boss.m_HandWeakpointHP)},
+        {"m_HeadWeakpointHP", static_cast<float>(boss.m_HeadWeakpointHP)},
+    };
+    for (const auto& [name, value] : positive)
+        if (!Positive(value)) {
+            const DataNode at = node.Member(name);
+            ctx.Tolerated(at.IsMissing() ? node : at, std::string(name) + " must be above 0");
+        }
+    // The animator and the weak points are only there once the whole file is read: the
+    // animator's own reference resolves then, and the boss's children exist.
+    const DataNode animator = node.Member("m_Animator");
+    if (!animator.IsString()) {
+        ctx.Tolerated(node, "the boss has no animator (m_Animator): the fight never begins");
+        return;
+    }
+    ctx.RequestObject(
+        animator, animator.AsString(),
+        [&boss, &ctx, node, animator](GameObject& target, const TypeInfo*) -> std::string {
+            const Animator* a = target.GetComponent<Animator>();
+            const AnimatorController* c = a ? a->controller.get() : nullptr;
+            if (const std::string states = BossDataStorage::MissingAnimatorStates(c);
+                !states.empty())
+                ctx.Tolerated(animator, "the boss's animator lacks the states " + states +
+                                            " the fight waits for: the boss stays hidden");
+            if (const std::string events = BossDataStorage::MissingAnimatorEvents(c);
+                c && !events.empty())
+                ctx.Tolerated(animator, "the boss's animator has no event keyframes " + events +
+                                            ": the fight cannot run as designed");
+            if (const std::string kinds = BossDataStorage::MissingWeakPoints(*boss.gameObject());
+                !kinds.empty())
+                ctx.Tolerated(node, "the boss has no weak point " + kinds +
+                                        ": a charge that exposes it cannot be interrupted");
+            return {};
+        });
+}
+
 }  // namespace
+
+std::string BossDataStorage::MissingAnimatorStates(const AnimatorController* controller) {
+    std::string missing;
+    for (std::string_view state : kAnimatorStates)
+        if (!controller || controller->layers.empty() ||
+            controller->FindState(0, Animator::StringToHash(state)) < 0)
+            Append(missing, state);
+    return missing;
+}
+
+std::string BossDataStorage::MissingAnimatorEvents(const AnimatorController* controller) {
+    std::string missing;
+    for (std::string_view event : kAnimatorEvents) {
+        bool found = false;
+        if (controller)
+            for (const AnimatorControllerLayer& layer : controller->layers)
+                for (const AnimatorState& state : layer.states)
+                    for (const AnimatorStateEvent& e : state.events)
+                        found |= e.name == event;
+        if (!found) Append(missing, event);
+    }
+    return missing;
+}
+
+std::string BossDataStorage::MissingWeakPoints(const GameObject& boss) {
+    std::vector<BossWeakPoint*> found;
+    boss.GetComponentsInChildren(found, true);
+    std::string missing;
+    // In the order the phases expose them: the left hand, the right hand, then the head.
+    for (BossWeakPoint::WeakPointType kind :
+         {BossWeakPoint::WeakPointType::HandLeft, BossWeakPoint::WeakPointType::HandRight,
+          BossWeakPoint::WeakPointType::Head}) {
+        bool there = false;
+        for (const BossWeakPoint* wp : found)
+            there |= wp->m_Type == kind;
+        if (!there) Append(missing, BossWeakPoint::TypeName(kind));
+    }
+    return missing;
+}
+
+void BossDataStorage::Reflect(platform::Registrar<BossDataStorage>& r) {
+    GATEHOLD_FIELDS(
+        r, m_Animator, m_HeadAnim, m_BossDisplay, m_TimeStayingIdleBeforeAttack, m_BossMaxHP,
+        m_TowerDeactivationTime, m_BossAppearDelay, m_TimeToAppearBetweenTowerHits,
+        m_OnBossBeginAppear, m_OnBossReallyAppear, m_OnAppearSounds, m_HandWeakpointHP,
+        m_HandWeakpointExplosionDamage, m_HeadWeakpointHP, m_HeadWeakpointExplosionDamage,
+        m_HeadDownTime, m_AttackChargingTime, m_TowerBreakEvent, m_TowerBreakSounds, m_BossMaterial,
+        m_TextFeedback, m_DeathTargetPositions, m_TimeBetweenBodyExplosion, m_FX_Body_Explode,
+        m_OnBeginAttack, m_OnAppearFirst, m_OnAppearAgain, m_OnGetHit, m_OnTargetTower);
+    r.Method("BeginBoss", &BossDataStorage::BeginBoss);
+    r.Method("StopBoss", &BossDataStorage::StopBoss);
+    r.Method("OnBossDie", &BossDataStorage::OnBossDie);
+    r.Validate(&ValidateBoss);
+}
 
 void BossDataStorage::Awake() {
     _stateMachine = GetComponent<BossStateMachine>();
     ExtensionMethods::Shuffle(m_DeathTargetPositions);
     if (Animator* a = m_Animator.Get()) a->keepAnimatorStateOnDisable = true;
-    if (Material* m = m_BossMaterial.get()) m->SetFloat("_FlashAmount", 0);
+    if (Material* m = m_BossMaterial.get()) m->SetFloat(kFlashProperty, 0);
 
     m_Weakpoints.clear();
     std::vector<BossWeakPoint*> found;
@@ -85,6 +152,10 @@ void BossDataStorage::Awake() {
         Debug::LogWarning(
             "Boss " + gameObject()->name + " has no weak points: its attacks cannot be interrupted",
             this);
+    else if (const std::string kinds = MissingWeakPoints(*gameObject()); !kinds.empty())
+        Debug::LogWarning("Boss " + gameObject()->name + " has no weak point " + kinds +
+                              ": a charge that exposes it cannot be interrupted",
+                          this);
     m_BossCurrentHP = m_BossMaxHP;
     if (!Positive(m_BossMaxHP) || !Positive(m_AttackChargingTime) ||
         !Positive(m_TimeToAppearBetweenTowerHits) || m_HandWeakpointHP <= 0 ||
@@ -100,10 +171,7 @@ bool BossDataStorage::CheckAnimator() {
     m_AnimatorChecked = true;
     const Animator* a = m_Animator.Get();
     const AnimatorController* c = a ? a->controller.get() : nullptr;
-    std::string missing;
-    for (std::string_view state : kAnimatorStates)
-        if (!c || c->layers.empty() || c->FindState(0, Animator::StringToHash(state)) < 0)
-            missing += (missing.empty() ? "" : ", ") + std::string(state);
+    const std::string missing = MissingAnimatorStates(c);
     if (missing.empty()) return true;
     m_Unplayable = true;
     Debug::LogWarning("Boss " + gameObject()->name + ": its animator lacks the states " + missing +
@@ -191,10 +259,14 @@ void BossDataStorage::Flash(float _flashspeed) {
     Material* m = m_BossMaterial.get();
     if (!m) return;
     if (_FlashSequence.IsActive()) _FlashSequence.Kill();
+    // Lambdas small enough for a std::function's own storage, so a hit allocates nothing. The
+    // tweens die with the boss, whose record keeps the material.
+    auto get = [m] { return m->GetFloat(kFlashProperty); };
+    auto set = [m](float v) { m->SetFloat(kFlashProperty, v); };
     _FlashSequence = tween::NewSequence();
     _FlashSequence
-        .Append(tween::MaterialFloat(*m, "_FlashAmount", 1, _flashspeed).SetEase(Ease::InQuart))
-        .Append(tween::MaterialFloat(*m, "_FlashAmount", 0, _flashspeed).SetEase(Ease::OutQuart));
+        .Append(tween::To(get, set, 1, _flashspeed).SetEase(Ease::InQuart).SetTarget(this))
+        .Append(tween::To(get, set, 0, _flashspeed).SetEase(Ease::OutQuart).SetTarget(this));
 }
 
 BossTargetTower* BossDataStorage::PickTargetTower() {

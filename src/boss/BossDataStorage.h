@@ -13,9 +13,11 @@
 // Degraded data is reported once and the boss carries on as well as it can: an animator
 // lacking a state the machine waits for keeps the fight from ever beginning (BeginBoss checks
 // it), a boss without weak points cannot be interrupted, and timings or health that are not
-// positive are used as they are (both reported when the boss is created).
+// positive are used as they are (both reported when the boss is created). The content check
+// reports each of these, and event keyframes the animator lacks, at the boss's data.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +37,7 @@ class BossWeakPoint;
 class HeadAnimation;
 namespace platform {
 class Animator;
+class AnimatorController;
 class GameObject;
 class Material;
 class Transform;
@@ -51,6 +54,15 @@ class BossDataStorage : public platform::Component {
     static constexpr std::string_view kAnimatorEvents[] = {"HitTurret", "TooLateToHit", "PopIn"};
     static constexpr float kWeakPointFlash = 0.25f;
     static constexpr float kBodyFlash = 0.11f;
+    static constexpr std::string_view kFlashProperty = "_FlashAmount";
+
+    // What keeps a boss from fighting as designed, for the content check and the boss's own
+    // warnings, each as a comma-separated list ("" when nothing is missing): the states the
+    // machine waits for that `controller` lacks (all of them without one), the event keyframes
+    // it lacks, and the weak-point kinds a charge exposes with no weak point under `boss`.
+    static std::string MissingAnimatorStates(const platform::AnimatorController* controller);
+    static std::string MissingAnimatorEvents(const platform::AnimatorController* controller);
+    static std::string MissingWeakPoints(const platform::GameObject& boss);
 
     // Configuration.
     platform::Ref<platform::Animator> m_Animator;

@@ -14,7 +14,7 @@
 using namespace platform;
 
 void BossStateMachine::Reflect(platform::Registrar<BossStateMachine>& r) {
-    r.Field("m_StartingState", &BossStateMachine::m_StartingState);
+    GATEHOLD_FIELDS(r, m_StartingState);
     r.Method("OpenMouth", &BossStateMachine::OpenMouth);
     r.Method("CloseMouth", &BossStateMachine::CloseMouth);
 }

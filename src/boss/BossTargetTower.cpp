@@ -11,10 +11,7 @@
 using namespace platform;
 
 void BossTargetTower::Reflect(platform::Registrar<BossTargetTower>& r) {
-    r.Field("CanBeTargeted", &BossTargetTower::CanBeTargeted);
-    r.Field("m_TargetFX", &BossTargetTower::m_TargetFX);
-    r.Field("m_FxPivot", &BossTargetTower::m_FxPivot);
-    r.Field("BossSpawnAngle", &BossTargetTower::BossSpawnAngle);
+    GATEHOLD_FIELDS(r, CanBeTargeted, m_TargetFX, m_FxPivot, BossSpawnAngle);
     r.Method("ShowFX", &BossTargetTower::ShowFX);
     r.Method("DeactivateFX", &BossTargetTower::DeactivateFX);
     r.Method("Deactivate", &BossTargetTower::Deactivate);

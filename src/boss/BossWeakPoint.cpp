@@ -12,11 +12,7 @@
 using namespace platform;
 
 void BossWeakPoint::Reflect(platform::Registrar<BossWeakPoint>& r) {
-    r.Field("m_Type", &BossWeakPoint::m_Type);
-    r.Field("m_MatchingTarget", &BossWeakPoint::m_MatchingTarget);
-    r.Field("m_BreakSound", &BossWeakPoint::m_BreakSound);
-    r.Field("m_Break_FX", &BossWeakPoint::m_Break_FX);
-    r.Field("m_GlowFeedback", &BossWeakPoint::m_GlowFeedback);
+    GATEHOLD_FIELDS(r, m_Type, m_MatchingTarget, m_BreakSound, m_Break_FX, m_GlowFeedback);
 }
 
 const char* BossWeakPoint::TypeName(WeakPointType type) {

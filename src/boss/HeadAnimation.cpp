@@ -8,9 +8,7 @@
 using namespace platform;
 
 void HeadAnimation::Reflect(platform::Registrar<HeadAnimation>& r) {
-    r.Field("m_Jaw", &HeadAnimation::m_Jaw);
-    r.Field("m_LeftPart", &HeadAnimation::m_LeftPart);
-    r.Field("m_RightPart", &HeadAnimation::m_RightPart);
+    GATEHOLD_FIELDS(r, m_Jaw, m_LeftPart, m_RightPart);
 }
 
 void HeadAnimation::PlayMouthOpenAnim(bool _open, float _speed, Ease _easing) {

@@ -117,9 +117,9 @@ void UIUpdater::UpdateUlt(float charge, std::optional<std::string_view> phrase) 
                                }
                            })
                 .SetTarget(bar)
-                .OnComplete([ref, target] {
-                    if (platform::Image* img = ref.Get()) img->SetFillAmount(target);
-                });
+                // The tween dies with its bar, so the bar is there whenever this runs; two
+                // words fit a std::function's own storage (a kill allocates nothing).
+                .OnComplete([bar, target] { bar->SetFillAmount(target); });
     }
     if (platform::GameObject* b = bolt.Get()) b->SetActive(charge == 100.0f);
 }

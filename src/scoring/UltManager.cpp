@@ -51,19 +51,12 @@ const Ult* EntryOf(const std::vector<Ult>& ults, UltType type) {
 }  // namespace
 
 void Ult::Reflect(platform::Registrar<Ult>& r) {
-    r.Field("ultTemplate", &Ult::ultTemplate);
-    r.Field("ultDuration", &Ult::ultDuration);
-    r.Field("ultStep", &Ult::ultStep);
+    GATEHOLD_FIELDS(r, ultTemplate, ultDuration, ultStep);
 }
 
 void UltManager::Reflect(platform::Registrar<UltManager>& r) {
-    r.Field("m_RightSocket", &UltManager::m_RightSocket);
-    r.Field("m_LeftSocket", &UltManager::m_LeftSocket);
-    r.Field("m_RightGrabber", &UltManager::m_RightGrabber);
-    r.Field("m_LeftGrabber", &UltManager::m_LeftGrabber);
-    r.Field("m_SoundReady", &UltManager::m_SoundReady);
-    r.Field("m_UltType", &UltManager::m_UltType);
-    r.Field("m_Ults", &UltManager::m_Ults);
+    GATEHOLD_FIELDS(r, m_RightSocket, m_LeftSocket, m_RightGrabber, m_LeftGrabber, m_SoundReady,
+                    m_UltType, m_Ults);
     r.Method("SetUltChargeMaxDebug", &UltManager::SetUltChargeMaxDebug);
     r.Method("SpawnUlts", &UltManager::SpawnUlts);
     // The level's type must have an entry with a weapon; at run time such a level has no
@@ -250,7 +243,7 @@ bool UltManager::CheckDistance(GameObject* weapon, Transform* socket) {
 
 void UltManager::Update() {
     if (xr::XrInput* input = xr::XrInput::Current()) {
-        // DEBUGACTION-PENDING
+        if (input->DebugAction(kDebugChargeAction)) AddUltCharge(kDebugCharge);
         if (input->Get(Button::Thumbstick, Controller::Left) &&
             input->Get(Button::Thumbstick, Controller::Right) && m_currentCharge >= kMaxCharge &&
             !m_IsUsingUlt)

@@ -23,13 +23,8 @@ using platform::xr::Button;
 using platform::xr::Controller;
 
 void Ultimate::Reflect(platform::Registrar<Ultimate>& r) {
-    r.Field("m_Munitions", &Ultimate::m_Munitions);
-    r.Field("m_TimeBetweenShots", &Ultimate::m_TimeBetweenShots);
-    r.Field("m_FiringRatio", &Ultimate::m_FiringRatio);
-    r.Field("m_MunitionSocket", &Ultimate::m_MunitionSocket);
-    r.Field("m_SoundFire", &Ultimate::m_SoundFire);
-    r.Field("m_DissolveDuration", &Ultimate::m_DissolveDuration);
-    r.Field("ParticleEffect", &Ultimate::ParticleEffect);
+    GATEHOLD_FIELDS(r, m_Munitions, m_TimeBetweenShots, m_FiringRatio, m_MunitionSocket,
+                    m_SoundFire, m_DissolveDuration, ParticleEffect);
     r.Validate([](Ultimate& u, const DataNode& node, LoadContext& ctx) {
         if (!u.m_Munitions.isValid())
             ctx.Tolerated(node.Member("m_Munitions"),

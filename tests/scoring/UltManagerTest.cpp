@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include "core/StatisticsKeys.h"
 #include "scoring/UltWorld.h"
@@ -114,6 +115,19 @@ TEST_F(UltManagerTest, BothSticksStartTheUltimateOnlyWhenItIsFullReadyAndNotRunn
     BothSticks(frame());
     Frames(2);
     EXPECT_EQ(u->m_currentCharge, 100);
+}
+
+TEST_F(UltManagerTest, TheDevelopmentActionFillsTheChargeForBothSticks) {
+    UltManager* u = MakeManager();
+    Frame();
+    u->m_currentCharge = 40;
+    script.FireDebugAction(When::Frame(frame()), std::string(UltManager::kDebugChargeAction));
+    Frames(2);
+    EXPECT_EQ(u->m_UltCharge(), 100);
+    EXPECT_EQ(Plays("UltReady"), 1u);
+    BothSticks(frame());
+    Frames(2);
+    EXPECT_TRUE(u->m_IsUsingUlt);
 }
 
 TEST_F(UltManagerTest, AnUltimateLocksTheHandsOnTwoFiringWeaponsAndHandsThemBackAtTheEnd) {
