@@ -73,9 +73,14 @@ class Projectile : public platform::Component, public IDamageSource {
     platform::Ref<platform::GameObject> m_FireByObject;
     platform::Ref<DynamicPooledObject> m_dynamicPoolObject;
 
-    // The player's when it fired it, named by the projectile's type ("Projectile" for a plain
-    // arrow, "ExplosiveArrow", ...).
+    // The gun that fired it, when a gun did (its rounds are the gun's); cleared when it comes
+    // out of its pool again.
+    DamageSource m_FiredFrom;
+
+    // The gun's when a gun fired it; else the player's when it fired it, named by the
+    // projectile's type ("Projectile" for a plain arrow, "ExplosiveArrow", ...).
     DamageSource GetDamageSource() const override {
+        if (m_FiredFrom.kind != DamageSourceKind::Unknown) return m_FiredFrom;
         return {m_FiredByPlayer ? DamageSourceKind::Player : DamageSourceKind::Unknown,
                 GetType().Name()};
     }
