@@ -77,12 +77,16 @@ class Projectile : public platform::Component, public IDamageSource {
     // out of its pool again.
     DamageSource m_FiredFrom;
 
-    // The gun's when a gun fired it; else the player's when it fired it, named by the
-    // projectile's type ("Projectile" for a plain arrow, "ExplosiveArrow", ...).
+    // "Ultimate" for the shots of an ultimate weapon (those whose damage type is Ulti, whatever
+    // their type); else the gun's when a gun fired it; else the player's when it fired it, named
+    // by the projectile's type ("Projectile" for a plain arrow, "ExplosiveArrow", ...).
+    static constexpr std::string_view kUltimateWeapon = "Ultimate";
     DamageSource GetDamageSource() const override {
+        const DamageSourceKind kind =
+            m_FiredByPlayer ? DamageSourceKind::Player : DamageSourceKind::Unknown;
+        if (m_DamageType == DamageType::Ulti) return {kind, kUltimateWeapon};
         if (m_FiredFrom.kind != DamageSourceKind::Unknown) return m_FiredFrom;
-        return {m_FiredByPlayer ? DamageSourceKind::Player : DamageSourceKind::Unknown,
-                GetType().Name()};
+        return {kind, GetType().Name()};
     }
 
     // The five virtual operations, in slot order.

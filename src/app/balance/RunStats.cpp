@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Weapons/Projectile.h"
 #include "app/PlayCommand.h"
 #include "platform/math/Math.h"
 
@@ -99,7 +100,7 @@ RunStats RunStats::FromPlay(const PlannedRun& planned, const PlayResult& play) {
     r.killsSpecial = 0;
     r.killsTower = 0;
     r.killsGun = 0;
-    int otherPlayerKills = 0;
+    r.killsUltimate = 0;
     for (const app::WeaponKills& k : level.kills) {
         r.killsByWeapon.push_back({std::string(DamageSourceName(k.by)), k.weapon, k.kills});
         if (k.by == DamageSourceKind::Tower) {
@@ -111,11 +112,10 @@ RunStats RunStats::FromPlay(const PlannedRun& planned, const PlayResult& play) {
                 *r.killsSpecial += k.kills;
             else if (k.weapon == "BulletShooter" || k.weapon == "BulletShooterRaycast")
                 *r.killsGun += k.kills;  // rays and rounds of the guns
-            else
-                otherPlayerKills += k.kills;
+            else if (k.weapon == Weapons::Projectile::kUltimateWeapon)
+                *r.killsUltimate += k.kills;
         }
     }
-    if (otherPlayerKills == 0) r.killsUltimate = 0;
     return r;
 }
 
