@@ -93,15 +93,26 @@ Targets& ChainTargets() {
     return targets;
 }
 
+// Blasts of one chain share the table; the outermost one starts it afresh.
+int g_Blasts = 0;
+struct ChainScope {
+    ChainScope() {
+        if (g_Blasts++ == 0) ChainTargets().Clear();
+    }
+    ~ChainScope() { --g_Blasts; }
+    ChainScope(const ChainScope&) = delete;
+    ChainScope& operator=(const ChainScope&) = delete;
+};
+
 }  // namespace
 
 void Blast(GameObject& self, const BlastSettings& s) {
     if (!(s.radius > 0)) return;
-    Targets& targets = ChainTargets();
-    if (g_Depth == 0) targets.Clear();
     DepthGuard depth(Buffers());
     std::vector<Collider*>& colliders = depth.buffer;
     Transform* node = self.transform();
+    const ChainScope chain;
+    Targets& targets = ChainTargets();
     const Vector3 centre = node->position();
     const int n = Physics::OverlapSphereNonAlloc(centre, s.radius, colliders, Physics::AllLayers,
                                                  QueryTriggerInteraction::Collide);
