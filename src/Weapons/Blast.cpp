@@ -1,6 +1,5 @@
 #include "Weapons/Blast.h"
 
-#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -55,7 +54,7 @@ class Targets {
   public:
     // Forgets the last chain's targets.
     void Clear() {
-        for (uint32_t slot : m_Used)
+        for (size_t slot : m_Used)
             m_Slots[slot].collider = nullptr;
         m_Used.clear();
     }
@@ -67,15 +66,16 @@ class Targets {
         }
         // Open addressing on the collider's address; past half full the rest is searched every
         // time (a chain that big still allocates nothing).
-        const auto key = reinterpret_cast<uintptr_t>(&c) ^ (parents ? 1u : 0u);
-        size_t slot = (key * 0x9E3779B97F4A7C15ull >> 40) & (kSlots - 1);
+        const auto key =
+            static_cast<unsigned long long>(reinterpret_cast<size_t>(&c)) ^ (parents ? 1u : 0u);
+        size_t slot = static_cast<size_t>(key * 0x9E3779B97F4A7C15ull >> 40) & (kSlots - 1);
         for (;; slot = (slot + 1) & (kSlots - 1)) {
             Target& t = m_Slots[slot];
             if (t.collider == &c && t.parents == parents) return t;
             if (!t.collider) break;
         }
         Target& t = m_Used.size() < kSlots / 2 ? m_Slots[slot] : m_Spare;
-        if (&t != &m_Spare) m_Used.push_back(static_cast<uint32_t>(slot));
+        if (&t != &m_Spare) m_Used.push_back(slot);
         GameObject& object = *c.gameObject();
         t = {&c, parents, Find<IDamageable>(object, parents), Find<Rigidbody>(object, parents)};
         return t;
@@ -84,7 +84,7 @@ class Targets {
   private:
     static constexpr size_t kSlots = 4096;
     std::vector<Target> m_Slots;
-    std::vector<uint32_t> m_Used;
+    std::vector<size_t> m_Used;
     Target m_Spare;
 };
 
