@@ -61,6 +61,13 @@ struct Chain {
     }
 };
 
+// Frames for half a second: what a chain started (hit sounds, life-bar tweens) runs out, as it
+// does in a level before the next chain; chains every other frame would pile them up without end.
+void Settle(gatehold::bench::WalkingLevel& level) {
+    for (int f = 0; f < 36; ++f)
+        level.engine().Frame();
+}
+
 void BM_ExplosiveChain(benchmark::State& state) {
     gatehold::bench::WalkingLevel level(500, gatehold::bench::Layout::Spaced, 1e9f);
     Chain chain(200);
@@ -73,6 +80,7 @@ void BM_ExplosiveChain(benchmark::State& state) {
     int64_t chains = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        Settle(level);
         chain.Arm();
         level.engine().Frame();
         const uint64_t before = gatehold::bench::AllocationCount();
@@ -91,7 +99,7 @@ void BM_ExplosiveChain(benchmark::State& state) {
     state.counters["live"] = static_cast<double>(level.live());
     state.counters["allocs/chain"] = static_cast<double>(allocs) / static_cast<double>(chains);
 }
-BENCHMARK(BM_ExplosiveChain)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExplosiveChain)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 class HeldTrigger final : public xr::InputSource {
   public:

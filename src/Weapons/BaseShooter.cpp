@@ -231,6 +231,7 @@ Projectile* BaseShooter::TakeProjectile(const Vector3& aim) {
             trail->startColor = info->m_Info.m_Color;
             trail->endColor = info->m_Info.m_Color;
         }
+    projectile->m_FiredFrom = GetDamageSource();  // the kills of its rounds are the gun's
     Transform* t = go->transform();
     t->SetPosition(FirstMuzzle()->position());
     t->SetRotation(math::LookRotation(aim, math::Up, t->rotation()));

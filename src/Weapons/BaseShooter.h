@@ -94,7 +94,7 @@ class BaseShooter : public platform::Component, public IMenuDisplayable, public 
     int m_CurrentBonusArrowAmount = 0;
     platform::Ref<WeaponCanonSwapper> m_Swapper;
 
-    // The player's, named by the shooter's type (its rays; its rounds name themselves).
+    // The player's, named by the shooter's type: its rays' and its rounds' blows.
     DamageSource GetDamageSource() const override {
         return {DamageSourceKind::Player, GetType().Name()};
     }

@@ -128,6 +128,7 @@ void Projectile::Reset() {
     transform()->SetLocalScale(Vector3(inverse(world.x), inverse(world.y), inverse(world.z)));
 
     m_FireByObject = nullptr;
+    m_FiredFrom = {};
 }
 
 void Projectile::Fire(float _pullValue, float _ArcRatio, bool _byPlayer, GameObject* _fromObject) {

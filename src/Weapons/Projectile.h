@@ -73,13 +73,20 @@ class Projectile : public platform::Component, public IDamageSource {
     platform::Ref<platform::GameObject> m_FireByObject;
     platform::Ref<DynamicPooledObject> m_dynamicPoolObject;
 
-    // The player's when it fired it, named by the projectile's type ("Projectile" for a plain
-    // arrow, "ExplosiveArrow", ...), or "Ultimate" for the shots of an ultimate weapon (those
-    // whose damage type is Ulti, whatever their type).
+    // The gun that fired it, when a gun did (its rounds are the gun's); cleared when it comes
+    // out of its pool again.
+    DamageSource m_FiredFrom;
+
+    // "Ultimate" for the shots of an ultimate weapon (those whose damage type is Ulti, whatever
+    // their type); else the gun's when a gun fired it; else the player's when it fired it, named
+    // by the projectile's type ("Projectile" for a plain arrow, "ExplosiveArrow", ...).
     static constexpr std::string_view kUltimateWeapon = "Ultimate";
     DamageSource GetDamageSource() const override {
-        return {m_FiredByPlayer ? DamageSourceKind::Player : DamageSourceKind::Unknown,
-                m_DamageType == DamageType::Ulti ? kUltimateWeapon : GetType().Name()};
+        const DamageSourceKind kind =
+            m_FiredByPlayer ? DamageSourceKind::Player : DamageSourceKind::Unknown;
+        if (m_DamageType == DamageType::Ulti) return {kind, kUltimateWeapon};
+        if (m_FiredFrom.kind != DamageSourceKind::Unknown) return m_FiredFrom;
+        return {kind, GetType().Name()};
     }
 
     // The five virtual operations, in slot order.

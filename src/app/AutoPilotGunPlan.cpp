@@ -24,6 +24,7 @@ void AutoPilotGunPlan::Enter(State s, float now) {
     m_State = s;
     m_Since = now;
     m_Pulled = false;
+    m_PullingSince = -1;
 }
 
 void AutoPilotGunPlan::NewShotErrors(const AutoPilotSkill& skill) {
@@ -87,12 +88,13 @@ bool AutoPilotGunPlan::Step(const AutoPilotView& view, std::span<const PilotTarg
     if (holding && m_LastAmmo > gun.ammo) {
         report.gunShots += m_LastAmmo - gun.ammo;
         NewShotErrors(skill);  // every shot is aimed afresh
+        m_PullingSince = -1;
     }
     m_LastAmmo = holding ? gun.ammo : -1;
 
     switch (m_State) {
         case State::Idle:
-            if (!wanted || !target || !free || !gun.stored) return false;
+            if (!wanted || !target || !free || !gun.stored || now < m_RestUntil) return false;
             Enter(State::Fetch, now);
             [[fallthrough]];
         case State::Fetch: {
@@ -132,7 +134,9 @@ bool AutoPilotGunPlan::Step(const AutoPilotView& view, std::span<const PilotTarg
         return false;
     }
     out.grip = 1;
-    if (!wanted) {
+    const bool dud = m_PullingSince >= 0 && now - m_PullingSince > kDudAfter;
+    if (!wanted || dud) {
+        if (dud) m_RestUntil = now + kDudRest;
         Enter(State::Stow, now);
         out.grip = 0;
         return true;
@@ -183,6 +187,7 @@ bool AutoPilotGunPlan::Step(const AutoPilotView& view, std::span<const PilotTarg
             out.trigger = 1;
     }
     m_Pulled = out.trigger > 0;
+    if (m_Pulled && m_PullingSince < 0) m_PullingSince = now;
     return true;
 }
 

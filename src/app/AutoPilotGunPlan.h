@@ -12,6 +12,8 @@
 //
 // It takes the gun while enemies are within the gun's reach during a wave, and gives the hand
 // back when none has been for a moment (souls, the wave starter and far enemies are the bow's).
+// A gun that sends nothing out for a while though the trigger is pulled (a gun without rounds
+// to fire) is put back, and left alone for a while before it is tried again.
 // Its hand is as true as the skill's aim spread: every shot and every new target draws a fresh
 // error off the line, and the trigger waits until the muzzle holds that line.
 // It sees only what a player sees (AutoPilotView) and acts only through the hand it is given.
@@ -38,6 +40,8 @@ class AutoPilotGunPlan {
     static constexpr float kLetGoAfter = 1.0f;     // s without a target in reach
     static constexpr float kAimTolerance = 0.25f;  // metres off at the target
     static constexpr float kStance = 0.5f;         // arm's length in front of the shoulder
+    static constexpr float kDudAfter = 2.0f;       // s of pulling with no round leaving
+    static constexpr float kDudRest = 10.0f;       // s before such a gun is tried again
 
     // What the hand does this frame when the plan has it.
     struct Hand {
@@ -77,7 +81,9 @@ class AutoPilotGunPlan {
     State m_State = State::Idle;
     float m_Since = 0;
     float m_LastInReach = -1;
-    bool m_Pulled = false;  // the trigger was down last frame
+    bool m_Pulled = false;      // the trigger was down last frame
+    float m_PullingSince = -1;  // first pull since the last round left, -1 none
+    float m_RestUntil = -1;     // a gun that would not fire is left alone until then
     int m_LastAmmo = -1;
     const void* m_TargetKey = nullptr;
     PilotTarget::Kind m_TargetKind = PilotTarget::Kind::Enemy;

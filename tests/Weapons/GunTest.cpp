@@ -274,11 +274,13 @@ TEST_F(GunTest, AProjectileGunsSpecialMagazineSpendsOneStoredUnitAndFallsBackToP
     EXPECT_EQ(Weapons::ArrowStorage::Count(kExplosive), 1);
     EXPECT_EQ(gun->m_LoadedProjectile, kPlain);
     EXPECT_EQ(gun->m_Projectile.ID, "Bullet");
-    // The rounds carry the kind's colour and no launcher.
+    // The rounds carry the kind's colour and no launcher, and their blows are the gun's.
     for (Weapons::Projectile* p : Out(explosives)) {
         EXPECT_EQ(p->trail()->endColor, platform::Color::Red());
         EXPECT_EQ(p->m_FireByObject, nullptr);
         EXPECT_TRUE(p->m_FiredByPlayer);
+        EXPECT_EQ(p->GetDamageSource().kind, DamageSourceKind::Player);
+        EXPECT_EQ(p->GetDamageSource().weapon, "BulletShooter");
     }
     // A special magazine left half used still spends its unit.
     gun->ChangeProjectile(kExplosive);
@@ -286,6 +288,10 @@ TEST_F(GunTest, AProjectileGunsSpecialMagazineSpendsOneStoredUnitAndFallsBackToP
     gun->ChangeProjectile(kPlain);
     EXPECT_EQ(Weapons::ArrowStorage::Count(kExplosive), 0);
     EXPECT_EQ(Plays("Equip"), 4);
+    // A round back at rest is nobody's until a gun fires it again.
+    Weapons::Projectile* round = Out(explosives).front();
+    round->Reset();
+    EXPECT_EQ(round->GetDamageSource().weapon, "Projectile");
 }
 
 TEST_F(GunTest, ASoulBonusLoadsOneProjectileShotIntoTheRayGunThenRaysAgain) {

@@ -7,8 +7,12 @@
 
 #include "Enemies/Base_Enemy.h"
 #include "Enemies/EnnemyManager.h"
+#include "Weapons/BaseWeapon.h"
 #include "Weapons/Bow.h"
+#include "Weapons/BulletShooter.h"
+#include "Weapons/CallbackHolder.h"
 #include "Weapons/Projectile.h"
+#include "Weapons/WeaponReloader.h"
 #include "app/AutoPilotPlayer.h"
 #include "core/GameplayStatistics.h"
 #include "core/ObjectPool.h"
@@ -234,6 +238,51 @@ TEST_F(AutoPilotWorldTest, MovesOnWhileItsArrowIsOnTheWayToFinishAnEnemy) {
     ASSERT_TRUE(RunUntil([&] { return walkers[1]->hits > 0; }, 6));
     EXPECT_EQ(walkers[0]->hits, 1);
     EXPECT_EQ(pilot->Report().shots, 2);
+}
+
+TEST_F(AutoPilotWorldTest, PutsBackAGunThatFiresNothingAndFightsOnWithTheBow) {
+    // A gun on the body whose rounds come from a pool the level lacks: its trigger clicks, no
+    // round ever leaves it.
+    WavesManagerTwo::WaveIsRunning = true;
+    auto* holder = Create("GunHolder", GameObject::Find("Rig")->transform())
+                       ->AddComponent<Weapons::CallbackHolder>();
+    holder->transform()->SetLocalPosition({0.3f, 0.9f, 0.1f});
+    holder->m_CallBackDelay = 0.2f;
+    GameObject* gun = Create("Gun");
+    gun->SetActive(false);
+    auto* box = gun->AddComponent<platform::BoxCollider>();
+    box->SetSize({0.1f, 0.1f, 0.3f});
+    box->SetIsTrigger(true);
+    gun->AddComponent<platform::Rigidbody>()->SetIsKinematic(true);
+    auto* grab = gun->AddComponent<xr::Grabbable>();
+    auto* reloader = gun->AddComponent<Weapons::WeaponReloader>();
+    auto* shooter = gun->AddComponent<Weapons::BulletShooter>();
+    gun->AddComponent<Weapons::BaseWeapon>();
+    GameObject* muzzle = Create("Muzzle", gun->transform());
+    muzzle->transform()->SetLocalPosition({0, 0, 0.3f});
+    shooter->m_ShootPointAndDirection.emplace_back(muzzle->transform());
+    shooter->m_Reloader = reloader;
+    shooter->m_Projectile = PooledObject("NoSuchRound");
+    shooter->m_MaxAmmo = 8;
+    shooter->m_FiringRate = 0.3f;
+    gun->SetActive(true);
+    holder->StoreObject(gun);
+
+    GameObject* go = Box("Walker", {2, 1, 15}, {0.8f, 1, 0.8f});
+    auto* walker = go->AddComponent<Walker>();
+    walker->Awake();
+    walker->health = 1000;
+    enemies->AddEnemyToList(walker);
+    Play(0.8f);
+
+    ASSERT_TRUE(RunUntil([&] { return grab->isGrabbed(); }, 3)) << "the gun is taken at first";
+    ASSERT_TRUE(RunUntil([&] { return holder->m_ObjectStored.Get() == gun; }, 5))
+        << "a gun that fires nothing goes back to its holder";
+    EXPECT_EQ(pilot->Report().gunShots, 0);
+    // The bow has the hand again while the gun rests.
+    const int hits = walker->hits;
+    EXPECT_FALSE(RunUntil([&] { return grab->isGrabbed(); }, 5));
+    EXPECT_GE(walker->hits, hits + 3);
 }
 
 }  // namespace

@@ -10,9 +10,10 @@
 //
 // Kills by weapon come from the run statistics' kills by source and weapon name: the player's
 // plain arrow ("Projectile") is the bow, the player's other "...Arrow" kinds are special arrows,
-// a tower's are towers'. While every kill of the player's is one of those, guns and the ultimate
-// have none; a player kill by any other weapon makes them unknown (empty) until that weapon is
-// named here. runs.jsonl keeps every weapon's count as the statistics name it.
+// the guns' rays and rounds name their gun ("BulletShooter", "BulletShooterRaycast"), the
+// ultimate weapon's shots "Ultimate", a tower's are towers'. The player's kills by any other
+// weapon (the explosives) are in no column but the total. runs.jsonl keeps every weapon's count
+// as the statistics name it.
 #pragma once
 
 #include <cstdint>
