@@ -287,6 +287,7 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
     const float dt = frame.unscaledDelta > 0 ? frame.unscaledDelta : 1.0f / 72.0f;
     m_Now += dt;
     m_View.Refresh();
+    m_Tutorial.Refresh();
     if (!m_View.hasRig() || !m_View.hasHand(0) || !m_View.hasHand(1)) return;
     if (!m_Started) Start(state);
 
@@ -335,8 +336,9 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
     const PilotTarget* target = nullptr;
     if (!m_View.levelEnded()) GatherTargets();
     if (holding && !m_View.levelEnded() && !shopWanted)
-        target = Choose(m_Targets, m_SoulTargets,
-                        m_View.starterArmed() ? &m_View.starter() : nullptr, m_TrackKey);
+        target =
+            Choose(m_Targets, m_SoulTargets,
+                   m_View.starterArmed() ? &m_View.starter() : m_Tutorial.Target(), m_TrackKey);
     Track(target, dt);
 
     // The gun hangs at the arrow hand and takes it between draws.

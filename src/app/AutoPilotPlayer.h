@@ -10,7 +10,8 @@
 // Between waves, and in a wave's lulls, it spends its money on towers with the weapon hand
 // (AutoPilotEconomy) before it shoots the wave starter. Between levels it waits while the view is
 // black (a scene switch) and inside the drop pod, and in the hub it hands over to the hub plan
-// (AutoPilotHubPlan), which launches the next level.
+// (AutoPilotHubPlan), which launches the next level. In the tutorial it also shoots what the
+// board's goal asks for (AutoPilotTutorialPlan) when nothing else is there to shoot.
 //
 // Targets: enemies close to the gate first (nearest to the gate), then souls for their bonuses
 // while no enemy is that close, then the other enemies nearest to the gate first, and the armed
@@ -37,6 +38,7 @@
 #include "app/AutoPilotGunPlan.h"
 #include "app/AutoPilotHand.h"
 #include "app/AutoPilotHubPlan.h"
+#include "app/AutoPilotTutorialPlan.h"
 #include "app/AutoPilotView.h"
 #include "platform/math/Math.h"
 #include "platform/runtime/Random.h"
@@ -124,6 +126,7 @@ class AutoPilotPlayer final : public AutoPilot {
     AutoPilotEconomy m_Economy;
     AutoPilotReport m_Report;
     AutoPilotHubPlan m_Hub;
+    AutoPilotTutorialPlan m_Tutorial;
     bool m_OutcomeNoted = false;
 
     State m_State = State::Waiting;
