@@ -2,8 +2,8 @@
 // without loading anything: which scene carries a wave director, its level tag, the wave record
 // it plays and the identifiers of the scene's enemy spawners. `play --level` finds a level's
 // scene here, and `check` matches each wave record's spawner names against the levels that play
-// it, makes sure every interaction point carries its logic and that every hub entry's lock key is
-// written by the first launch.
+// it, makes sure every interaction point carries its logic, that every hub entry's lock key is
+// written by the first launch and that the tutorial's flags, cues and pictograms hold together.
 #pragma once
 
 #include <string>
@@ -45,5 +45,11 @@ platform::LoadErrors CheckTargetPoints(const std::string& root,
 // InitialVariables): a missing key refuses the entry at run time.
 platform::LoadErrors CheckLockKeys(const std::string& root,
                                    const platform::ProjectSettings& settings);
+
+// One error per tutorial fault of a scene of the table: a flag without checks, a check that names
+// nothing to watch, a voice cue whose clip no ClipsList on its object or its parents has, and a
+// ShowPicto call whose pictogram has no combination on the scene's board.
+platform::LoadErrors CheckTutorials(const std::string& root,
+                                    const platform::ProjectSettings& settings);
 
 }  // namespace app
