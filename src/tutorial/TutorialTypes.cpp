@@ -6,6 +6,7 @@
 #include "tutorial/FlagCheckGameplayStat.h"
 #include "tutorial/FlagCheckGunShootAndReload.h"
 #include "tutorial/FlagCheckIsSoundPlaying.h"
+#include "tutorial/FlagCheckIsUltiActive.h"
 #include "tutorial/FlagCheckObjectGrabbed.h"
 #include "tutorial/FlagCheckSimpleBool.h"
 #include "tutorial/FlagCheckWait.h"
@@ -19,6 +20,7 @@
 #include "tutorial/TutoPictos.h"
 #include "tutorial/TutoSoundCuePlayer.h"
 #include "tutorial/TutoSubtitlesPlayer.h"
+#include "tutorial/TutoUltiPictoShow.h"
 #include "tutorial/TutorialHelper.h"
 #include "tutorial/TutorialManager.h"
 
@@ -30,6 +32,7 @@ void RegisterTutorialTypes() {
     platform::RegisterType<FlagCheckGameplayStat>();
     platform::RegisterType<FlagCheckGunShootAndReload>();
     platform::RegisterType<FlagCheckIsSoundPlaying>();
+    platform::RegisterType<FlagCheckIsUltiActive>();
     platform::RegisterType<FlagCheckObjectGrabbed>();
     platform::RegisterType<FlagCheckSimpleBool>();
     platform::RegisterType<FlagCheckWait>();
@@ -44,6 +47,7 @@ void RegisterTutorialTypes() {
     platform::RegisterType<TutoPictos>();
     platform::RegisterType<TutoSoundCuePlayer>();
     platform::RegisterType<TutoSubtitlesPlayer>();
+    platform::RegisterType<TutoUltiPictoShow>();
     platform::RegisterType<TutorialHelper>();
     platform::RegisterType<TutorialManager>();
 }

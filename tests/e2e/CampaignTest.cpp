@@ -1,6 +1,7 @@
 // The whole game through the real program: the autopilot plays from start-up through the intro,
-// the tutorial's stand-in and the hub, launches and wins every level in turn, unlocking each next
-// one, and the same seed replays the same record; killing the program at any moment, scene
+// the tutorial (every step, ending in the hub) and the hub, launches and wins every level in turn,
+// unlocking each next one, the same seed replays the same record, and the next start-up goes from
+// the intro straight to the hub; killing the program at any moment, scene
 // switches included, leaves a store that opens and keeps every level it completed.
 #include <gtest/gtest.h>
 
@@ -83,12 +84,20 @@ TEST(CampaignTest, TheAutopilotWinsEveryLevelInTurnAndTheSameSeedReplaysTheSameR
     const ProcessResult second = RunProcess(GateholdBinary(), CampaignArgs(b.path()));
     const ProcessResult run = first.get();
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("game won: 4 levels played, 4 won (4 to win)"), std::string::npos)
+    // The tutorial's wave is a visit too; it is left, not won.
+    EXPECT_NE(run.out.find("game won: 5 levels played, 4 won (4 to win)"), std::string::npos)
         << run.out;
+    EXPECT_NE(run.out.find("tutorial: 13 steps, done\n  step Welcome: cleared at "),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("  step TeleportBack: cleared at "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  step Finish: cleared at "), std::string::npos) << run.out;
     const std::string record = ReadText(a.path() / "run.jsonl");
-    // Start-up, the intro, the tutorial's stand-in on the first run, then the hub between levels.
+    // Start-up, the intro, the tutorial on the first run (its world and, beside it, its steps),
+    // then the hub between levels.
     size_t at = 0;
-    std::vector<std::string> order = {"INTRO_01", "TUTO_01", "HUB_01"};
+    EXPECT_NE(record.find("\"event\":\"loaded\",\"scene\":\"TUTO_01\""), std::string::npos);
+    std::vector<std::string> order = {"INTRO_01", "TUTORIAL_01", "HUB_01"};
     for (const Level& l : kLevels) {
         order.push_back(l.scene);
         order.push_back("HUB_01");
@@ -121,6 +130,18 @@ TEST(CampaignTest, TheAutopilotWinsEveryLevelInTurnAndTheSameSeedReplaysTheSameR
     EXPECT_EQ(WithoutStore(second.out), WithoutStore(run.out));
     EXPECT_TRUE(WithoutRunLine(ReadText(b.path() / "run.jsonl")) == WithoutRunLine(record))
         << "same content, seed and input: the same record";
+
+    // The tutorial is done: the next start-up's intro leads to the hub.
+    const ProcessResult next =
+        RunProcess(GateholdBinary(),
+                   {"play", "--pilot", "auto", "--seconds", "25", "--data-dir",
+                    (a.path() / "data").string(), "--record", (a.path() / "next.jsonl").string()});
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    const std::string again = ReadText(a.path() / "next.jsonl");
+    const size_t intro = again.find("\"event\":\"active\",\"scene\":\"INTRO_01\"");
+    ASSERT_NE(intro, std::string::npos);
+    EXPECT_NE(again.find("\"event\":\"active\",\"scene\":\"HUB_01\"", intro), std::string::npos);
+    EXPECT_EQ(again.find("TUTORIAL_01"), std::string::npos);
 }
 
 TEST(CampaignTest, AKilledRunLeavesAStoreThatOpensAndKeepsEveryCompletedLevel) {

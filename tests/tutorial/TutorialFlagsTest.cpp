@@ -18,12 +18,14 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/xr/Grabbable.h"
+#include "scoring/UltManager.h"
 #include "support/ContentFixture.h"
 #include "support/GameWorld.h"
 #include "support/LogCount.h"
 #include "tutorial/FlagCheckGameplayStat.h"
 #include "tutorial/FlagCheckGunShootAndReload.h"
 #include "tutorial/FlagCheckIsSoundPlaying.h"
+#include "tutorial/FlagCheckIsUltiActive.h"
 #include "tutorial/FlagCheckObjectGrabbed.h"
 #include "tutorial/FlagCheckSimpleBool.h"
 #include "tutorial/FlagCheckWait.h"
@@ -394,6 +396,16 @@ TEST_F(FlagCheckTest, WaitAndWorldChecks) {
     EXPECT_FALSE(simple->PerformCheck());
     simple->SetTrue();
     EXPECT_TRUE(simple->PerformCheck());
+
+    auto* inUse = Make<FlagCheckIsUltiActive>();
+    auto* notInUse = Make<FlagCheckIsUltiActive>();
+    notInUse->Inverted = true;
+    EXPECT_FALSE(inUse->PerformCheck()) << "no ultimate in the scene";
+    EXPECT_TRUE(notInUse->PerformCheck());
+    auto* ult = Create("Ult")->AddComponent<UltManager>();
+    ult->m_IsUsingUlt = true;
+    EXPECT_TRUE(inUse->PerformCheck());
+    EXPECT_FALSE(notInUse->PerformCheck());
 
     auto* bought = Make<FlagCheckWeaponBought>();
     auto* point = Create("Swap")->AddComponent<Weapons::WeaponSwapPoint>();

@@ -16,6 +16,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Text.h"
+#include "scoring/UltManager.h"
 #include "support/Expect.h"
 #include "support/GameWorld.h"
 #include "tutorial/ClipsList.h"
@@ -23,6 +24,7 @@
 #include "tutorial/TutoPictos.h"
 #include "tutorial/TutoSoundCuePlayer.h"
 #include "tutorial/TutoSubtitlesPlayer.h"
+#include "tutorial/TutoUltiPictoShow.h"
 #include "tutorial/TutorialHelper.h"
 
 using namespace platform;
@@ -45,8 +47,8 @@ class PictosTest : public GameWorldTest {
             board->_objs.emplace_back(s);
         }
         text = Create("Goal", board->transform())->AddComponent<TextMesh>();
-        board->idNames = {"Grab", "Draw", "Broken"};
-        board->combos = {ComboStr{{0, 2}}, ComboStr{{1}}};  // "Broken" has none
+        board->idNames = {"Grab", "Draw", "Ultimate", "Broken"};
+        board->combos = {ComboStr{{0, 2}}, ComboStr{{1}}, ComboStr{{3}}};  // "Broken" has none
         board->_playerCam = cam;
         board->m_Scaler = scaler;
         board->m_LeftSide = left;
@@ -127,6 +129,22 @@ TEST_F(PictosTest, AChangedGoalShowsOnlyOnceTheOldOneHasShrunk) {
     RunFor(0.8f);
     EXPECT_EQ(text->text, "");
     EXPECT_FALSE(text->gameObject()->activeSelf());
+}
+
+TEST_F(PictosTest, TheUltimatePictogramShowsOnceAtAFullCharge) {
+    auto* ult = Create("Ult")->AddComponent<UltManager>();
+    auto* show = Create("UltPicto")->AddComponent<TutoUltiPictoShow>();
+    show->m_Pictos = board;
+    ult->AddUltCharge(99);
+    Frame();
+    EXPECT_EQ(board->shownPicto(), "");
+    ult->AddUltCharge(1);
+    Frame();
+    EXPECT_EQ(board->shownPicto(), "Ultimate");
+    EXPECT_EQ(Shown(), (std::vector<bool>{false, false, false, true}));
+    board->ShowPicto("Draw");
+    Frames(3);
+    EXPECT_EQ(board->shownPicto(), "Draw") << "once only";
 }
 
 class SubtitlesTest : public GameWorldTest {};
