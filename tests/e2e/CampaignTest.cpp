@@ -146,7 +146,7 @@ TEST(CampaignTest, TheAutopilotWinsEveryLevelInTurnAndTheSameSeedReplaysTheSameR
 
 TEST(CampaignTest, AKilledRunLeavesAStoreThatOpensAndKeepsEveryCompletedLevel) {
     // Killed at moments after a scene event of the record: the base's and the intro's loads, the
-    // switches to the tutorial's stand-in, the hub and the first level, and the way back from
+    // switches to the tutorial, the hub and the first level, and the way back from
     // it (the first level won), each a little later or right then.
     struct Kill {
         std::string after;  // a record line fragment
