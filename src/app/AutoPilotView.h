@@ -44,6 +44,7 @@ class LevelCaroussel;
 class EndlessModeSetter;
 class Enemy_Soul;
 class PlayerHandInput;
+class MenuManager;
 
 namespace app {
 
@@ -169,6 +170,20 @@ struct PilotHubView {
     std::array<Push, kButtons> buttons{};
 };
 
+// The settings menu as a player sees it: whether its panel is up and at its full size, and the
+// buttons of the pages shown, by their labels, with their hover look.
+struct PilotSettingsView {
+    struct Button {
+        const std::string* label = nullptr;
+        platform::Vector3 point{0, 0, 0};  // world
+        bool hovered = false;
+    };
+    bool present = false;  // a settings menu exists
+    bool shown = false;    // its panel is up (opening, open or closing)
+    bool settled = false;  // open, at its full size
+    std::vector<Button> buttons;
+};
+
 class AutoPilotView {
   public:
     AutoPilotView();
@@ -211,6 +226,7 @@ class AutoPilotView {
     // The hand that points at build points (0 left, 1 right), -1 before the hands are known.
     int weaponHand() const { return m_WeaponHand; }
     const PilotMenuView& menu() const { return m_Menu; }
+    const PilotSettingsView& settings() const { return m_Settings; }
     const std::vector<PilotBuildPoint>& buildPoints() const { return m_BuildPoints; }
     const std::vector<PilotSwapPoint>& swapPoints() const { return m_SwapPoints; }
 
@@ -228,6 +244,7 @@ class AutoPilotView {
     void ReadSwapPoints();
     void ReadHub();
     void ReadTowers();
+    void ReadSettings();
     float GateDistance(const platform::Vector3& p) const;
 
     // Found in the registry.
@@ -241,6 +258,7 @@ class AutoPilotView {
     platform::Ref<LevelCaroussel> m_CarouselRef;
     platform::Ref<EndlessModeSetter> m_EndlessRef;
     platform::Ref<PlayerHandInput> m_HandInputs[2];
+    platform::Ref<MenuManager> m_SettingsRef;
 
     // Read each frame.
     PilotBowView m_Bow;
@@ -258,6 +276,7 @@ class AutoPilotView {
     float m_Money = 0;
     int m_WeaponHand = -1;
     PilotMenuView m_Menu;
+    PilotSettingsView m_Settings;
     std::vector<PilotBuildPoint> m_BuildPoints;
     std::vector<PilotSwapPoint> m_SwapPoints;
     PilotGunView m_Gun;

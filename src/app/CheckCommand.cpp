@@ -31,6 +31,7 @@ int Check(const std::string& root, std::ostream& out) {
         };
         add(app::CheckWaveSpawners(root, levels));
         add(app::CheckTargetPoints(root, content->settings()));
+        add(app::CheckSelectors(root, content->settings()));
         add(app::CheckLockKeys(root, content->settings()));
         add(app::CheckTutorials(root, content->settings()));
     }
