@@ -1,7 +1,6 @@
 #include "tutorial/FlagCheckIsSoundPlaying.h"
 
 #include "hub/PauseManager.h"
-#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/data/Reflect.h"
 
@@ -16,10 +15,9 @@ void FlagCheckIsSoundPlaying::Start() {
 bool FlagCheckIsSoundPlaying::PerformCheck() {
     if (isCleared) return true;
     if (PauseManager::m_GameIsPaused) return false;
-    platform::AudioSource* src = _Src.Get();
+    const platform::AudioSource* src = _Src.Get();
     if (!src) return isCleared = PassMissing("audio source");
-    // The game runs, yet every sound is held: that is the mute, and the line would never end.
-    const bool muted = platform::AudioListener::pause();
-    if (!src->isPlaying() || muted) isCleared = true;
+    // Over also when only the mute holds it: a muted line would never end.
+    isCleared = PauseManager::VoiceLineOver(*src);
     return isCleared;
 }
