@@ -297,7 +297,8 @@ void AutoPilotPlayer::StepPresence(xr::HeadsetState& state) {
 bool AutoPilotPlayer::StepSettings(xr::HeadsetState& state, float dt) {
     for (xr::ControllerState& c : state.controllers)
         c.Set(xr::Button::Start, false);
-    const bool inLevel = m_View.hasGate() && m_View.bow().holder < 0;
+    // The tutorial is played as it asks; the menu waits for the first level after it.
+    const bool inLevel = m_View.hasGate() && m_View.bow().holder < 0 && !m_Tutorial.present();
     const AutoPilotSettingsPlan::Output out =
         m_Settings.Step(m_View, m_Now, dt, inLevel, m_Hands[1]);
     if (!out.active) return false;

@@ -24,6 +24,8 @@ class AutoPilotTutorialPlan {
     static constexpr const char* kFinishWord = "target";
 
     void Refresh();
+    // A tutorial board is in the scene: the pilot follows the tutorial.
+    bool present() const { return static_cast<bool>(m_Board); }
     // The goal as shown; empty when no tutorial board shows one.
     const std::string& goal() const { return m_Goal; }
     // What the goal asks to shoot, or nullptr.
