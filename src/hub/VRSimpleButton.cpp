@@ -138,10 +138,16 @@ void VRSimpleButton::Animate(Animation animation, bool on, bool instant) {
     }
 }
 
-void VRSimpleButton::OnTriggerEnter(Collider& other) {
+const xr::Grabber* VRSimpleButton::HandOf(const Collider& other) {
     GameObject* hand = other.gameObject();
-    if (hand->layer != LayerMask::NameToLayer(kHandsLayer)) return;
-    const xr::Grabber* grabber = hand->GetComponent<xr::Grabber>();
+    if (hand->layer != LayerMask::NameToLayer(kHandsLayer)) return nullptr;
+    // The hand's touch collider may sit on the grabber's object, under it or above it.
+    if (const auto* grabber = hand->GetComponentInChildren<xr::Grabber>(true)) return grabber;
+    return hand->GetComponentInParent<xr::Grabber>(true);
+}
+
+void VRSimpleButton::OnTriggerEnter(Collider& other) {
+    const xr::Grabber* grabber = HandOf(other);
     if (!grabber) return;
     if (grabber->controller == xr::Controller::Left) handLeftOver = true;
     if (grabber->controller == xr::Controller::Right) handRightOver = true;
@@ -149,10 +155,8 @@ void VRSimpleButton::OnTriggerEnter(Collider& other) {
 }
 
 void VRSimpleButton::OnTriggerExit(Collider& other) {
-    GameObject* hand = other.gameObject();
-    Debug::Log(hand->name);
-    if (hand->layer != LayerMask::NameToLayer(kHandsLayer)) return;
-    const xr::Grabber* grabber = hand->GetComponent<xr::Grabber>();
+    Debug::Log(other.gameObject()->name);
+    const xr::Grabber* grabber = HandOf(other);
     if (!grabber) return;
     if (grabber->controller == xr::Controller::Left) handLeftOver = false;
     if (grabber->controller == xr::Controller::Right) handRightOver = false;

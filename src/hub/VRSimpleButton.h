@@ -19,6 +19,9 @@
 #include "platform/tween/Tween.h"
 
 namespace platform {
+namespace xr {
+class Grabber;
+}
 class Collider;
 class Material;
 class Renderer;
@@ -87,6 +90,8 @@ class VRSimpleButton : public platform::Component {
     static void SetHologramColor(platform::Renderer* visual, const platform::Color& color);
 
   private:
+    // The grabber of a hand collider on the layer "Hands": on its object, under it, or above it.
+    static const platform::xr::Grabber* HandOf(const platform::Collider& other);
     void Animate(Animation animation, bool on, bool instant);
     platform::Collider* Trigger() const;
     platform::Material* Visual() const;
