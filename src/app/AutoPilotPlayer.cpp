@@ -297,7 +297,8 @@ void AutoPilotPlayer::StepPresence(xr::HeadsetState& state) {
 bool AutoPilotPlayer::StepSettings(xr::HeadsetState& state, float dt) {
     for (xr::ControllerState& c : state.controllers)
         c.Set(xr::Button::Start, false);
-    const bool inLevel = m_View.hasGate() && m_View.bow().holder < 0;
+    // The tutorial is played as it asks; the menu waits for the first level after it.
+    const bool inLevel = m_View.hasGate() && m_View.bow().holder < 0 && !m_Tutorial.present();
     const AutoPilotSettingsPlan::Output out =
         m_Settings.Step(m_View, m_Now, dt, inLevel, m_Hands[1]);
     if (!out.active) return false;
@@ -339,6 +340,7 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
     const float dt = frame.unscaledDelta > 0 ? frame.unscaledDelta : 1.0f / 72.0f;
     m_Now += dt;
     m_View.Refresh();
+    m_Tutorial.Refresh();
     if (!m_View.hasRig() || !m_View.hasHand(0) || !m_View.hasHand(1)) return;
     if (!m_Started) Start(state);
 
@@ -390,8 +392,9 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
     const PilotTarget* target = nullptr;
     if (!m_View.levelEnded()) GatherTargets();
     if (holding && !m_View.levelEnded() && !shopWanted)
-        target = Choose(m_Targets, m_SoulTargets,
-                        m_View.starterArmed() ? &m_View.starter() : nullptr, m_TrackKey);
+        target =
+            Choose(m_Targets, m_SoulTargets,
+                   m_View.starterArmed() ? &m_View.starter() : m_Tutorial.Target(), m_TrackKey);
     Track(target, dt);
 
     // The gun hangs at the arrow hand and takes it between draws.

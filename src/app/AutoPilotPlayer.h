@@ -14,7 +14,8 @@
 // Between waves, and in a wave's lulls, it spends its money on towers with the weapon hand
 // (AutoPilotEconomy) before it shoots the wave starter. Between levels it waits while the view is
 // black (a scene switch) and inside the drop pod, and in the hub it hands over to the hub plan
-// (AutoPilotHubPlan), which launches the next level.
+// (AutoPilotHubPlan), which launches the next level. In the tutorial it also shoots what the
+// board's goal asks for (AutoPilotTutorialPlan) when nothing else is there to shoot.
 //
 // Targets: enemies close to the gate first (nearest to the gate), then souls for their bonuses
 // while no enemy is that close, then the other enemies nearest to the gate first, and the armed
@@ -42,6 +43,7 @@
 #include "app/AutoPilotHand.h"
 #include "app/AutoPilotHubPlan.h"
 #include "app/AutoPilotSettingsPlan.h"
+#include "app/AutoPilotTutorialPlan.h"
 #include "app/AutoPilotUltPlan.h"
 #include "app/AutoPilotView.h"
 #include "platform/math/Math.h"
@@ -139,6 +141,7 @@ class AutoPilotPlayer final : public AutoPilot {
     AutoPilotReport m_Report;
     AutoPilotHubPlan m_Hub;
     AutoPilotSettingsPlan m_Settings;
+    AutoPilotTutorialPlan m_Tutorial;
     AutoPilotUltPlan m_Ult;
     bool m_OutcomeNoted = false;
     float m_OffSince = -1;  // real time the headset came off; -1 before

@@ -205,6 +205,7 @@ int Check(const CheckArgs& a, std::ostream& out) {
         add(app::CheckLevelTags(levels));
         add(app::CheckPoolIds(*content));
         add(app::CheckPathNetworks(*content, levels));
+        add(app::CheckTutorials(*content));
         for (platform::LoadError& w : app::CheckRootNames(*content))
             result.warnings.push_back(std::move(w));
     }

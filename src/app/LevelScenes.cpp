@@ -452,4 +452,98 @@ platform::LoadErrors CheckPathNetworks(const platform::Content& content,
     return errors;
 }
 
+namespace {
+
+// The tutorial's rules within one scene file: flags with checks, checks that watch something,
+// pictograms that have a combination, voice cues whose clip exists.
+void CheckTutorialObjects(const std::string& file, const platform::DataNode& objects,
+                          const std::vector<std::string>& clips,
+                          const std::vector<std::string>& pictos, platform::LoadErrors& errors) {
+    for (size_t i = 0; i < objects.Size(); ++i) {
+        const platform::DataNode object = objects[i];
+        const platform::DataNode components = object.Member("components");
+        std::vector<std::string> here = clips;  // clip lists of this object and its parents
+        for (size_t c = 0; c < components.Size(); ++c)
+            if (components[c].Member("type").AsString() == "ClipsList") {
+                const platform::DataNode list = components[c].Member("Clips");
+                for (size_t k = 0; k < list.Size(); ++k)
+                    here.push_back(list[k].AsString());
+            }
+        std::string flag;  // the FlagDefinition's pointer
+        bool hasCheck = false;
+        for (size_t c = 0; c < components.Size(); ++c) {
+            const platform::DataNode component = components[c];
+            const std::string type = component.Member("type").AsString();
+            if (type == "FlagDefinition") flag = component.pointer();
+            if (type.rfind("FlagCheck", 0) == 0) hasCheck = true;
+            auto needs = [&](const char* field) {
+                const platform::DataNode ref = component.Member(field);
+                if (ref.IsString() && !ref.AsString().empty()) return;
+                errors.push_back({file, component.pointer(),
+                                  type + " names no " + field + ": it passes without watching"});
+            };
+            if (type == "FlagCheckObjectGrabbed" || type == "FlagCheckGunShootAndReload")
+                needs("m_HandsManager");
+            if (type == "FlagCheckWeaponBought") needs("m_SwapPoint");
+            if (type == "TutoSoundCuePlayer") {
+                const std::string clip = component.Member("SoundToPlay").AsString();
+                if (std::find(here.begin(), here.end(), clip) == here.end())
+                    errors.push_back({file, component.Member("SoundToPlay").pointer(),
+                                      "voice cue \"" + clip +
+                                          "\" is not a clip of a ClipsList on its object or its "
+                                          "parents: the cue plays another line or none"});
+            }
+        }
+        if (!flag.empty() && !hasCheck)
+            errors.push_back(
+                {file, flag, "a flag without checks: it only clears when an event clears it"});
+        CheckTutorialObjects(file, object.Member("children"), here, pictos, errors);
+    }
+}
+
+// Every event call of `node` and below it, with the pointer of its object.
+template <class Visit>
+void EachCall(const platform::DataNode& node, const Visit& visit) {
+    if (node.IsObject()) {
+        if (node.Member("call").IsString() && node.Has("target")) visit(node);
+        for (const std::string& key : node.Keys())
+            EachCall(node.Member(key), visit);
+    } else if (node.IsArray()) {
+        for (size_t i = 0; i < node.Size(); ++i)
+            EachCall(node[i], visit);
+    }
+}
+
+}  // namespace
+
+platform::LoadErrors CheckTutorials(const platform::Content& content) {
+    platform::LoadErrors errors;
+    for (const auto& [name, file] : content.settings().scenes) {
+        platform::JsonDocument doc;
+        if (!ReadDocument(content, file, doc)) continue;  // the content check reports it
+        const platform::DataNode objects = doc.root().Member("objects");
+        // The combinations of the scene's pictogram boards: a name counts when it has one.
+        std::vector<std::string> pictos;
+        EachComponent(objects, [&](const platform::DataNode& c) {
+            if (c.Member("type").AsString() != "TutoPictos") return;
+            const platform::DataNode names = c.Member("idNames");
+            const size_t combos = c.Member("combos").Size();
+            for (size_t k = 0; k < names.Size() && k < combos; ++k)
+                pictos.push_back(names[k].AsString());
+        });
+        CheckTutorialObjects(file, objects, {}, pictos, errors);
+        EachCall(objects, [&](const platform::DataNode& call) {
+            if (call.Member("call").AsString() != "ShowPicto") return;
+            const platform::DataNode args = call.Member("args");
+            const std::string picto = args.Size() > 0 ? args[0].AsString() : "";
+            if (std::find(pictos.begin(), pictos.end(), picto) == pictos.end())
+                errors.push_back({file, call.pointer(),
+                                  "pictogram \"" + picto +
+                                      "\" has no combination on the scene's board: it shows "
+                                      "nothing"});
+        });
+    }
+    return errors;
+}
+
 }  // namespace app

@@ -4,8 +4,8 @@
 // scene here, and `check` matches each wave record's spawner names against the levels that play
 // it, makes sure every interaction point carries its logic, every holographic selector has
 // buttons and every hub entry's lock key is written by the first launch, that enemies can always
-// walk on to an end of the path network, and warns of references a shared root name makes
-// ambiguous.
+// walk on to an end of the path network, that the tutorial's flags, cues and pictograms hold
+// together, and warns of references a shared root name makes ambiguous.
 #pragma once
 
 #include <string>
@@ -78,5 +78,10 @@ platform::LoadErrors CheckPathNetworks(const platform::Content& content,
 // or reordered object silently changes. Event targets and references inside templates are not
 // read.
 platform::LoadErrors CheckRootNames(const platform::Content& content);
+
+// One error per tutorial fault of a scene of the table: a flag without checks, a check that names
+// nothing to watch, a voice cue whose clip no ClipsList on its object or its parents has, and a
+// ShowPicto call whose pictogram has no combination on the scene's board.
+platform::LoadErrors CheckTutorials(const platform::Content& content);
 
 }  // namespace app

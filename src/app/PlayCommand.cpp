@@ -28,6 +28,7 @@
 #include "app/RecordEvents.h"
 #include "app/RunReport.h"
 #include "app/SpineDemo.h"
+#include "app/TutorialReport.h"
 #include "core/Constant.h"
 #include "core/ObjectPool.h"
 #include "hub/PauseManager.h"
@@ -357,6 +358,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
     app::RunStatisticsCollector collector;
     if (!game) collector.Attach();
     app::CampaignReport campaign;
+    app::TutorialReport tutorial;
     std::unique_ptr<app::RecordEvents> recordEvents;
     if (record) {
         recordEvents = std::make_unique<app::RecordEvents>(*record);
@@ -482,6 +484,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 if (record && !record->ok()) break;
                 if (game) {
                     campaign.Observe(engine.time().time);
+                    tutorial.Observe();
                     // Done once every level is won and the switch has brought the hub back.
                     const MainSceneManager* switcher = MainSceneManager::Instance;
                     const Scene* active = scenes.activeScene();
@@ -571,6 +574,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             if (game) {
                 campaign.ReadBoards();
                 campaign.Print(out);
+                tutorial.Print(out);
                 out << "game " << run.outcome << ": " << campaign.visits().size()
                     << " levels played, " << campaign.wins() << " won";
                 if (o.campaign) out << " (" << campaignLevels.size() << " to win)";

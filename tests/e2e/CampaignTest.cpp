@@ -1,6 +1,7 @@
 // The whole game through the real program: the autopilot plays from start-up through the intro,
-// the tutorial's stand-in and the hub, launches and wins every level in turn, unlocking each next
-// one, and the same seed replays the same record; killing the program at any moment, scene
+// the tutorial (every step, ending in the hub) and the hub, launches and wins every level in turn,
+// unlocking each next one, the same seed replays the same record, and the next start-up goes from
+// the intro straight to the hub; killing the program at any moment, scene
 // switches included, leaves a store that opens and keeps every level it completed.
 #include <gtest/gtest.h>
 
@@ -83,19 +84,27 @@ TEST(CampaignTest, TheAutopilotWinsEveryLevelInTurnAndTheSameSeedReplaysTheSameR
     const ProcessResult second = RunProcess(GateholdBinary(), CampaignArgs(b.path()));
     const ProcessResult run = first.get();
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    // The first level is restarted once from the settings menu, then won.
-    EXPECT_NE(run.out.find("game won: 5 levels played, 4 won (4 to win)"), std::string::npos)
+    // The tutorial's wave is a visit too (left, not won), and the first level is restarted once
+    // from the settings menu, then won.
+    EXPECT_NE(run.out.find("game won: 6 levels played, 4 won (4 to win)"), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("level NOVA_01: left, score 0"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("; game time meanwhile +0.00 s;"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("tutorial: 13 steps, done\n  step Welcome: cleared at "),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("  step TeleportBack: cleared at "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  step Finish: cleared at "), std::string::npos) << run.out;
     const std::string record = ReadText(a.path() / "run.jsonl");
-    // Start-up, the intro, the tutorial's stand-in on the first run, then the hub between levels;
-    // the game paused while the menu was open, in the first visit of the first level.
+    // Start-up, the intro, the tutorial on the first run (its world and, beside it, its steps),
+    // then the hub between levels; the game paused while the menu was open, in the first visit
+    // of the first level.
     size_t at = 0;
+    EXPECT_NE(record.find("\"event\":\"loaded\",\"scene\":\"TUTO_01\""), std::string::npos);
     auto active = [](const std::string& scene) {
         return "\"event\":\"active\",\"scene\":\"" + scene + "\"";
     };
-    std::vector<std::string> order = {active("INTRO_01"),   active("TUTO_01"),
+    std::vector<std::string> order = {active("INTRO_01"),   active("TUTORIAL_01"),
                                       active("HUB_01"),     active("NOVA_01"),
                                       "\"type\":\"pause\"", "\"event\":\"off\""};
     for (const Level& l : kLevels) {
@@ -130,6 +139,18 @@ TEST(CampaignTest, TheAutopilotWinsEveryLevelInTurnAndTheSameSeedReplaysTheSameR
     EXPECT_EQ(WithoutStore(second.out), WithoutStore(run.out));
     EXPECT_TRUE(WithoutRunLine(ReadText(b.path() / "run.jsonl")) == WithoutRunLine(record))
         << "same content, seed and input: the same record";
+
+    // The tutorial is done: the next start-up's intro leads to the hub.
+    const ProcessResult next =
+        RunProcess(GateholdBinary(),
+                   {"play", "--pilot", "auto", "--seconds", "25", "--data-dir",
+                    (a.path() / "data").string(), "--record", (a.path() / "next.jsonl").string()});
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    const std::string again = ReadText(a.path() / "next.jsonl");
+    const size_t intro = again.find("\"event\":\"active\",\"scene\":\"INTRO_01\"");
+    ASSERT_NE(intro, std::string::npos);
+    EXPECT_NE(again.find("\"event\":\"active\",\"scene\":\"HUB_01\"", intro), std::string::npos);
+    EXPECT_EQ(again.find("TUTORIAL_01"), std::string::npos);
 }
 
 int Count(const std::string& text, const std::string& fragment) {
@@ -158,7 +179,7 @@ bool LeftWon(const std::string& record, const std::string& scene) {
 
 TEST(CampaignTest, AKilledRunLeavesAStoreThatOpensAndKeepsEveryCompletedLevel) {
     // Killed at moments after a scene event of the record: the base's and the intro's loads, the
-    // switches to the tutorial's stand-in, the hub and the first level, and the way back from
+    // switches to the tutorial, the hub and the first level, and the way back from
     // it (the first level won, after the autopilot's restart), each a little later or right then.
     struct Kill {
         std::string after;  // a record line fragment

@@ -41,7 +41,9 @@ std::vector<std::string> ShippedLevels() {
     std::vector<std::string> levels;
     if (content)
         for (const app::LevelScene& l : app::FindLevelScenes(*content))
-            levels.push_back(l.levelID);
+            // The tutorial is no level to win: its waves start only when its steps ask for them,
+            // and it ends by leaving for the hub (its campaign visit is checked end to end).
+            if (l.levelID != "tuto") levels.push_back(l.levelID);
     return levels;
 }
 

@@ -60,14 +60,19 @@ ContentCheckResult CheckContent(const std::string& root) {
         ++result.scenes;
         return staging;
     };
-    // The base scene stays (outside the world) for the absolute paths of the others.
-    std::unique_ptr<Scene> base;
+    // The base scene stays (outside the world) for the absolute paths of the others, and so does
+    // each scene once checked: a scene loaded beside another one (a world scene's sub-scene) may
+    // reach into it, and is listed after it in the table.
+    std::vector<std::unique_ptr<Scene>> checked;
     if (const std::string* file = settings.scenes.Find(settings.baseScene)) {
-        base = check(settings.baseScene, *file);
-        env.extraScenes.push_back(base.get());
+        checked.push_back(check(settings.baseScene, *file));
+        env.extraScenes.push_back(checked.back().get());
     }
     for (const auto& [name, file] : settings.scenes)
-        if (name != settings.baseScene) check(name, file);
+        if (name != settings.baseScene) {
+            checked.push_back(check(name, file));
+            env.extraScenes.push_back(checked.back().get());
+        }
 
     for (const std::string& path : content->List("prefabs")) {
         LoadSession session(env);
