@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/LevelScenes.h"
+#include "app/SceneChecks.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/ContentCheck.h"
 
@@ -17,10 +18,10 @@
 namespace {
 
 // The loaders check each file on its own; a wave record's spawner names can only be checked
-// against the level scenes that play it, and an interaction point's logic against the other
-// components of its object.
+// against the level scenes that play it, an interaction point's logic against the other
+// components of its object, and a teleport point's place against its scene's walkable ground.
 int Check(const std::string& root, std::ostream& out) {
-    platform::ContentCheckResult result = platform::CheckContent(root);
+    platform::ContentCheckResult result = platform::CheckContent(root, &app::CheckSceneObjects);
     platform::LoadErrors ignored;
     if (auto content = platform::Content::Open(root, ignored)) {
         const auto levels = app::FindLevelScenes(root, content->settings());

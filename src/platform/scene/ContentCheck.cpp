@@ -25,7 +25,7 @@ bool StartsWith(const std::string& s, const char* prefix) {
 }
 }  // namespace
 
-ContentCheckResult CheckContent(const std::string& root) {
+ContentCheckResult CheckContent(const std::string& root, const SceneRule& rule) {
     ContentCheckResult result;
     std::shared_ptr<const Content> content = Content::Open(root, result.errors);
     if (!content) return result;
@@ -62,8 +62,11 @@ ContentCheckResult CheckContent(const std::string& root) {
         base = check(settings.baseScene, *file);
         env.extraScenes.push_back(base.get());
     }
-    for (const auto& [name, file] : settings.scenes)
-        if (name != settings.baseScene) check(name, file);
+    for (const auto& [name, file] : settings.scenes) {
+        if (name == settings.baseScene) continue;
+        std::unique_ptr<Scene> scene = check(name, file);
+        if (rule) rule(file, *scene, result.errors);
+    }
 
     for (const std::string& path : content->List("prefabs")) {
         LoadSession session(env);
