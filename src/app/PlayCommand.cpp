@@ -21,6 +21,7 @@
 #include "app/IdlePilot.h"
 #include "app/LevelReport.h"
 #include "app/LevelScenes.h"
+#include "app/MemoryMilestones.h"
 #include "app/RecordEvents.h"
 #include "app/RunReport.h"
 #include "app/SpineDemo.h"
@@ -34,11 +35,13 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunRecord.h"
 #include "platform/scene/Content.h"
+#include "platform/scene/FindObjects.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/Store.h"
 #include "platform/store/StoreLock.h"
 #include "platform/xr/XrInput.h"
+#include "waves/DoorManager.h"
 #include "waves/LevelTagID.h"
 #include "waves/WavesManagerTwo.h"
 
@@ -134,6 +137,12 @@ void PrintErrors(const platform::LoadErrors& errors, std::ostream& err) {
 struct Percentiles {
     double p50, p90, p99, max;
 };
+
+// Whether the scene switcher is between a request and the end of its fade back.
+bool Switching() {
+    const MainSceneManager* switcher = MainSceneManager::Instance;
+    return switcher && switcher->isLoadingScene;
+}
 
 Percentiles ComputePercentiles(std::vector<double> samples) {
     if (samples.empty()) return {0, 0, 0, 0};
@@ -264,6 +273,8 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
     if (o.waves > 0 && (o.mode != "endless" || o.level.empty()))
         return fail("play: --waves bounds an endless level run; give --level and --mode endless",
                     2);
+    if (o.gateHolds && o.level.empty())
+        return fail("play: --gate-holds is for a level run; give --level", 2);
     if (!game && !settings.scenes.ContainsKey(sceneName)) {
         std::vector<std::string> names;
         for (const auto& [name, file] : settings.scenes)
@@ -412,24 +423,42 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             engine.Frame();
         if (pending > 0) failed = true;
 
-        std::vector<double> frameMicros;
+        // With --stats: every frame's work, and that of the frames no scene switch runs in.
+        std::vector<double> frameMicros, steadyMicros;
+        const auto loopStart = std::chrono::steady_clock::now();
+        const double loopGameStart = engine.time().time;
+        const bool endless = !game && !o.level.empty() && run.mode == "endless";
+        app::MemoryMilestones milestones;
         bool leftLevel = false, interrupted = false, stuck = false, campaignDone = false;
         const app::RunStatistics& stats = collector.stats();
         if (!failed) {
             ProgressLine progress(o.progress);
             const float end = engine.time().time + seconds;
-            frameMicros.reserve(static_cast<size_t>(seconds / settings.frameTime) + 16);
+            // Frame times only for --stats: a soak run's memory must not grow with its frames.
+            if (o.stats) {
+                frameMicros.reserve(static_cast<size_t>(seconds / settings.frameTime) + 16);
+                steadyMicros.reserve(frameMicros.capacity());
+            }
             int64_t frames = 0;
             while ((hooks || engine.time().time + 1e-6f < end) && !engine.IsQuitting()) {
                 if (hooks && !hooks->BeforeFrame(engine, &StopSignals::Requested)) {
                     interrupted = signals.requested();
                     break;
                 }
+                // A gate without its life bar takes no damage; enemies reaching it still die.
+                if (o.gateHolds)
+                    if (DoorManager* door = platform::FindFirstObjectOfType<DoorManager>())
+                        door->m_LifeBar = {};
                 // Only the engine's own work is timed; the clock never reaches the game.
+                const bool switching = Switching();
                 const auto t0 = std::chrono::steady_clock::now();
                 engine.Frame();
                 const auto t1 = std::chrono::steady_clock::now();
-                frameMicros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+                if (o.stats) {
+                    const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+                    frameMicros.push_back(us);
+                    if (!switching && !Switching()) steadyMicros.push_back(us);
+                }
                 ++frames;
                 if (record && o.snapshotEvery > 0 && frames % o.snapshotEvery == 0)
                     record->WriteSnapshot(engine);
@@ -455,8 +484,12 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                     }
                     continue;
                 }
-                // A bound like --seconds: the outcome stays "timeout".
-                if (o.waves > 0 && ClearedWaves(stats) >= o.waves) break;
+                if (endless) {
+                    const int cleared = ClearedWaves(stats);
+                    milestones.Observe(cleared, engine);
+                    // A bound like --seconds: the outcome stays "timeout".
+                    if (o.waves > 0 && cleared >= o.waves) break;
+                }
                 if (hooks || stats.end == app::RunStatistics::End::None) continue;
                 // The level is left once its end sequence switched the world scene away from it.
                 if (!scenes.GetSceneByName(sceneName)) {
@@ -473,6 +506,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             }
         }
         (void)leftLevel;
+        const auto loopEnd = std::chrono::steady_clock::now();
         run.frames = engine.time().frameCount;
         run.gameTime = engine.time().time;
         if (interrupted)
@@ -499,12 +533,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             out << "scene " << run.scene << ": " << engine.time().frameCount << " frames, "
                 << platform::format::F2(engine.time().time) << " s of game time, "
                 << engine.ObjectCount() << " objects alive\n";
-            std::vector<ObjectPool*> pools;
-            for (Scene* s : engine.LoadedScenes())
-                for (auto& go : s->objects())
-                    for (ObjectPool* p : go->GetComponents<ObjectPool>())
-                        pools.push_back(p);
-            for (ObjectPool* p : pools)
+            for (ObjectPool* p : app::LoadedPools(engine))
                 out << "  pool " << p->PoolIndex << ": size " << p->poolSize() << ", in use "
                     << p->ActiveObjects() << (p->isFullyInstanced ? "" : " (warming up)") << '\n';
             if (EnnemyManager* enemies = EnnemyManager::Instance()) {
@@ -526,6 +555,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 if (stats.end == app::RunStatistics::End::Lost && !stats.waves.empty())
                     out << ", lost in wave " << stats.waves.back().index + 1;
                 out << '\n';
+                milestones.Print(out);
             }
             if (game) {
                 campaign.ReadBoards();
@@ -537,10 +567,28 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             }
             if (o.stats) {
                 const Percentiles pc = ComputePercentiles(frameMicros);
-                char line[160];
+                char line[200];
                 std::snprintf(line, sizeof line,
                               "  frame time (us): p50 %.1f, p90 %.1f, p99 %.1f, max %.1f\n", pc.p50,
                               pc.p90, pc.p99, pc.max);
+                out << line;
+                const Percentiles steady = ComputePercentiles(steadyMicros);
+                std::snprintf(line, sizeof line,
+                              "  frame time outside scene switches (us): p50 %.1f, p90 %.1f, p99 "
+                              "%.1f, max %.1f\n",
+                              steady.p50, steady.p90, steady.p99, steady.max);
+                out << line;
+                double work = 0;
+                for (double us : frameMicros)
+                    work += us;
+                work /= 1e6;
+                const double wall = std::chrono::duration<double>(loopEnd - loopStart).count();
+                const double played = engine.time().time - loopGameStart;
+                std::snprintf(line, sizeof line,
+                              "  speed: %.1f s of game time in %.2f s of frame work (%.0fx real "
+                              "time), %.2f s of wall time (%.0fx)\n",
+                              played, work, work > 0 ? played / work : 0.0, wall,
+                              wall > 0 ? played / wall : 0.0);
                 out << line;
             }
         }
@@ -590,6 +638,10 @@ void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string
     play->add_option("--waves", options->waves,
                      "Endless level runs: end the run once this many waves are cleared")
         ->check(app::WholeNumber(1, 1000000));
+    play->add_flag(
+        "--gate-holds", options->gateHolds,
+        "Soak runs of a level: the gate takes no damage (enemies reaching it still die), "
+        "so every wave ends");
     play->add_option("--pilot", options->pilot,
                      "Who plays: auto (the autopilot), idle (only starts each wave), none")
         ->capture_default_str()
@@ -624,9 +676,10 @@ void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string
     play->add_option("--expect", options->expect,
                      "Exit 1 unless the outcome is this one: won, lost or timeout")
         ->check(app::OneOf({"won", "lost", "timeout"}));
-    CLI::Option* stats =
-        play->add_flag("--stats", options->stats,
-                       "Print percentiles of the engine's per-frame work (p50, p90, p99, max)");
+    CLI::Option* stats = play->add_flag(
+        "--stats", options->stats,
+        "Print percentiles of the engine's per-frame work (p50, p90, p99, max), also outside "
+        "scene switches, and its speed against real time");
     CLI::Option* quiet = play->add_flag("--quiet", options->quiet, "Print nothing but errors");
     play->add_option("--debug-action", options->debugActions,
                      "Fire a development action at a game time, NAME@SECONDS (repeatable), "
