@@ -10,8 +10,9 @@
 namespace app {
 
 struct AutoPilotOptions {
-    float skill = 0.8f;  // 0..1: aim error and reaction time shrink as it grows
-    uint64_t seed = 1;   // the pilot's own generator, apart from the game's
+    float skill = 0.8f;      // 0..1: aim error and reaction time shrink as it grows
+    uint64_t seed = 1;       // the pilot's own generator, apart from the game's
+    bool teleports = false;  // take each level's teleport points in turn, one a calm spell
 };
 
 // Figures the pilot keeps about its own play, for the run report.
@@ -25,6 +26,7 @@ struct AutoPilotReport {
     int bowKills = 0;  // enemies that died after the weapon's shot at them
     int gunKills = 0;
     int explosivesSetOff = 0;  // boxes and cones shot at that went off
+    int teleports = 0;         // teleport points confirmed
 };
 
 class AutoPilot : public platform::xr::InputSource {

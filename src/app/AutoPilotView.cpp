@@ -26,6 +26,7 @@
 #include "interaction/GenericMenuRadial.h"
 #include "interaction/PlayerHandInput.h"
 #include "interaction/PlayerHandsManager.h"
+#include "interaction/TeleportPointLogic.h"
 #include "interaction/Ui_Element_Display.h"
 #include "platform/object/ComponentRegistry.h"
 #include "platform/object/GameObject.h"
@@ -37,6 +38,7 @@
 #include "platform/render/Text.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/xr/Grabbable.h"
 #include "platform/xr/Grabber.h"
 #include "platform/xr/TrackedPoseDriver.h"
@@ -109,6 +111,7 @@ AutoPilotView::AutoPilotView() {
     m_BuildPoints.reserve(32);
     m_Explosives.reserve(64);
     m_SwapPoints.reserve(8);
+    m_TeleportPoints.reserve(8);
 }
 
 AutoPilotView::~AutoPilotView() = default;
@@ -150,6 +153,7 @@ void AutoPilotView::Refresh() {
     ReadGun();
     ReadExplosives();
     ReadSwapPoints();
+    ReadTeleportPoints();
     ReadHub();
     ReadTowers();
 }
@@ -593,6 +597,24 @@ void AutoPilotView::ReadSwapPoints() {
             if (m_SwapPoints.size() < m_SwapPoints.capacity()) m_SwapPoints.push_back(p);
             return true;
         });
+}
+
+void AutoPilotView::ReadTeleportPoints() {
+    m_TeleportPoints.clear();
+    platform::Engine* engine = platform::Engine::TryCurrent();
+    if (!engine) return;
+    const platform::Scene* base = platform::SceneManager::Get().baseScene();
+    ForEachSeen<TeleportPointLogic>(engine->components(), [&](TeleportPointLogic& point) {
+        // A hand's free point lives with the rig in the base scene: it is aimed at the ground.
+        if (!point.gameObject()->activeInHierarchy() || point.gameObject()->scene() == base)
+            return true;
+        PilotTeleportPoint p;
+        p.key = &point;
+        p.position = point.transform()->position();
+        p.shown = point.CanDisplayFeedback();
+        if (m_TeleportPoints.size() < m_TeleportPoints.capacity()) m_TeleportPoints.push_back(p);
+        return true;
+    });
 }
 
 void AutoPilotView::ReadTowers() {

@@ -105,6 +105,14 @@ struct PilotSwapPoint {
     float price = -1;  // as shown; -1 when nothing readable is shown
 };
 
+// A teleport point of the world scene as a player sees it: where it stands, and whether it is
+// shown (points near or under the player are hidden and cannot be pointed at).
+struct PilotTeleportPoint {
+    const void* key = nullptr;
+    platform::Vector3 position{0, 0, 0};
+    bool shown = false;
+};
+
 // One slice of a radial menu as drawn: its label, whether its icon is greyed out (the entry
 // cannot be taken) and whether it is grown (selected).
 struct PilotMenuSlice {
@@ -213,6 +221,7 @@ class AutoPilotView {
     const PilotMenuView& menu() const { return m_Menu; }
     const std::vector<PilotBuildPoint>& buildPoints() const { return m_BuildPoints; }
     const std::vector<PilotSwapPoint>& swapPoints() const { return m_SwapPoints; }
+    const std::vector<PilotTeleportPoint>& teleportPoints() const { return m_TeleportPoints; }
 
     platform::Vector3 gravity() const { return m_Gravity; }
 
@@ -226,6 +235,7 @@ class AutoPilotView {
     void ReadGun();
     void ReadExplosives();
     void ReadSwapPoints();
+    void ReadTeleportPoints();
     void ReadHub();
     void ReadTowers();
     float GateDistance(const platform::Vector3& p) const;
@@ -260,6 +270,7 @@ class AutoPilotView {
     PilotMenuView m_Menu;
     std::vector<PilotBuildPoint> m_BuildPoints;
     std::vector<PilotSwapPoint> m_SwapPoints;
+    std::vector<PilotTeleportPoint> m_TeleportPoints;
     PilotGunView m_Gun;
     std::vector<PilotTarget> m_Explosives;
     platform::Vector3 m_Gravity{0, -9.81f, 0};

@@ -346,7 +346,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
     std::unique_ptr<app::AutoPilot> autopilot;
     std::unique_ptr<app::IdlePilot> idle;
     if (o.pilot == "auto")
-        autopilot = app::MakeAutoPilot(app::AutoPilotOptions{o.skill, o.seed});
+        autopilot = app::MakeAutoPilot(app::AutoPilotOptions{o.skill, o.seed, o.pilotTeleports});
     else if (o.pilot == "idle")
         idle = std::make_unique<app::IdlePilot>();
     // Development actions ride on whatever writes the headset state.
@@ -550,6 +550,8 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             if (stats.level)
                 app::PrintLevelReport(out, stats, run.outcome.c_str(),
                                       run.autopilot ? &*run.autopilot : nullptr);
+            if (run.autopilot && run.autopilot->teleports > 0)
+                out << "  autopilot teleports: " << run.autopilot->teleports << '\n';
             if (stats.level && run.mode == "endless") {
                 out << "  endless: " << ClearedWaves(stats) << " waves cleared";
                 if (stats.end == app::RunStatistics::End::Lost && !stats.waves.empty())
@@ -650,6 +652,10 @@ void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string
         play->add_option("--skill", options->skill, "Skill of the autopilot, from 0 to 1")
             ->capture_default_str()
             ->check(app::Decimal(0, false, 1));
+    CLI::Option* teleports = play->add_flag(
+        "--pilot-teleports", options->pilotTeleports,
+        "The autopilot takes each level's teleport points in turn, one after each fight "
+        "(exercises teleportation; it does not pay)");
     play->add_option("--mode", options->mode,
                      "Game mode: normal or endless (default: the store's choice, normal)")
         ->check(app::OneOf({"normal", "endless"}));
@@ -690,16 +696,19 @@ void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string
                                                   : "expected NAME@SECONDS, got '" + v + "'";
             },
             "NAME@SECONDS");
-    play->callback([options, &exitCode, args, &console, skill, record, every, stats, quiet] {
-        // Options that would do nothing in this run are worth a word.
-        if (skill->count() > 0 && options->pilot != "auto")
-            std::cerr << "play: warning: --skill does nothing without --pilot auto\n";
-        if (every->count() > 0 && record->count() == 0)
-            std::cerr << "play: warning: --snapshot-every does nothing without --record\n";
-        if (stats->count() > 0 && quiet->count() > 0)
-            std::cerr << "play: warning: --stats does nothing with --quiet\n";
-        if (options->quiet) console.SetMinLevel(platform::LogLevel::Error);
-        options->progress = !options->quiet && ::isatty(STDERR_FILENO) == 1;
-        exitCode = RunPlay(*options, args, std::cout, std::cerr);
-    });
+    play->callback(
+        [options, &exitCode, args, &console, skill, teleports, record, every, stats, quiet] {
+            // Options that would do nothing in this run are worth a word.
+            if (skill->count() > 0 && options->pilot != "auto")
+                std::cerr << "play: warning: --skill does nothing without --pilot auto\n";
+            if (teleports->count() > 0 && options->pilot != "auto")
+                std::cerr << "play: warning: --pilot-teleports does nothing without --pilot auto\n";
+            if (every->count() > 0 && record->count() == 0)
+                std::cerr << "play: warning: --snapshot-every does nothing without --record\n";
+            if (stats->count() > 0 && quiet->count() > 0)
+                std::cerr << "play: warning: --stats does nothing with --quiet\n";
+            if (options->quiet) console.SetMinLevel(platform::LogLevel::Error);
+            options->progress = !options->quiet && ::isatty(STDERR_FILENO) == 1;
+            exitCode = RunPlay(*options, args, std::cout, std::cerr);
+        });
 }

@@ -41,9 +41,10 @@ struct PlayOptions {
     bool gateHolds = false;      // soak runs: the gate takes no damage, so waves always end
     std::string pilot = "idle";  // auto, idle or none
     float skill = 0.8f;
-    std::string mode;     // normal or endless; empty: as the store says ("EndlessActive")
-    std::string content;  // empty: the built-in content
-    float seconds = 0;    // 0: the default bound for a scene or a level
+    bool pilotTeleports = false;  // the autopilot takes the teleport points in turn
+    std::string mode;             // normal or endless; empty: as the store says ("EndlessActive")
+    std::string content;          // empty: the built-in content
+    float seconds = 0;            // 0: the default bound for a scene or a level
     uint32_t seed = 1;
     std::string dataDir;
     bool freshStore = false;  // a store in memory: nothing read, nothing kept

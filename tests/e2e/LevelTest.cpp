@@ -285,3 +285,24 @@ TEST(LevelTest, AGateThatHoldsLetsEveryEndlessWaveEnd) {
     EXPECT_NE(run.out.find("outcome timeout"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("after wave 10: resident "), std::string::npos) << run.out;
 }
+
+// Asked to, the autopilot takes the level's teleport points in turn through its hand (pointing,
+// the menu, the trigger): the level counts the teleports it made.
+TEST(LevelTest, TheAutopilotTakesTheTeleportPointsThroughItsHand) {
+    TempDir dir;
+    const auto data = dir.path() / "data";
+    auto run = RunProcess(GateholdBinary(),
+                          {"play", "--level", "nova", "--pilot", "auto", "--pilot-teleports",
+                           "--seed", "1", "--data-dir", data.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string label = "autopilot teleports: ";
+    const size_t at = run.out.find(label);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const int confirmed = std::stoi(run.out.substr(at + label.size()));
+    EXPECT_GE(confirmed, 2) << run.out;
+    const std::string stored = Prefs(data)["LastTimesTeleported"];
+    ASSERT_NE(stored.find('\t'), std::string::npos) << stored;
+    const float made = std::stof(stored.substr(stored.find('\t') + 1));
+    EXPECT_GE(made, 1.0f);
+    EXPECT_LE(made, static_cast<float>(confirmed));
+}
