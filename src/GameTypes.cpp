@@ -17,4 +17,5 @@ void RegisterGameTypes() {
     RegisterTowersTypes();
     RegisterHubTypes();
     RegisterTutorialTypes();
+    RegisterBossTypes();
 }

@@ -16,3 +16,4 @@ void RegisterInteractionTypes();
 void RegisterTowersTypes();
 void RegisterHubTypes();
 void RegisterTutorialTypes();
+void RegisterBossTypes();

@@ -124,14 +124,7 @@ void Base_Enemy::ApplySpawnValues(const EnemySpawningValues& values, int waveID)
 }
 
 void Base_Enemy::NoteHit(platform::Transform* from, float damage) {
-    if (_reachedGate) {
-        _lastHitSource = {DamageSourceKind::Gate, {}};
-    } else if (const IDamageSource* source =
-                   from ? from->gameObject()->GetComponentInParent<IDamageSource>(true) : nullptr) {
-        _lastHitSource = source->GetDamageSource();
-    } else {
-        _lastHitSource = {};
-    }
+    _lastHitSource = _reachedGate ? DamageSource{DamageSourceKind::Gate, {}} : DamageSourceOf(from);
     GameEvents::EnemyHit({gameObject()->GetInstanceID(), EnemyID, _lastHitSource, damage, health});
 }
 

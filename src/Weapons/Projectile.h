@@ -74,10 +74,12 @@ class Projectile : public platform::Component, public IDamageSource {
     platform::Ref<DynamicPooledObject> m_dynamicPoolObject;
 
     // The player's when it fired it, named by the projectile's type ("Projectile" for a plain
-    // arrow, "ExplosiveArrow", ...).
+    // arrow, "ExplosiveArrow", ...), or "Ultimate" for the shots of an ultimate weapon (those
+    // whose damage type is Ulti, whatever their type).
+    static constexpr std::string_view kUltimateWeapon = "Ultimate";
     DamageSource GetDamageSource() const override {
         return {m_FiredByPlayer ? DamageSourceKind::Player : DamageSourceKind::Unknown,
-                GetType().Name()};
+                m_DamageType == DamageType::Ulti ? kUltimateWeapon : GetType().Name()};
     }
 
     // The five virtual operations, in slot order.

@@ -284,6 +284,30 @@ bool AutoPilotPlayer::StepHub(xr::HeadsetState& state, float dt) {
     return true;
 }
 
+bool AutoPilotPlayer::StepUlt(xr::HeadsetState& state, float dt) {
+    m_Ult.Refresh(m_View);
+    // Not while the weapon hand is at a build point's menu: the purchase comes first.
+    const bool shopping =
+        !m_Ult.running() && m_View.weaponHand() >= 0 && m_Economy.Wants(m_View, false);
+    if (shopping || !m_Ult.Wants(m_View)) {
+        for (xr::ControllerState& c : state.controllers)
+            c.Set(xr::Button::Thumbstick, false);
+        return false;
+    }
+    m_Ult.Step(m_View, dt, m_Hands, state);
+    // The bow is let go by the ultimate: the bow plan starts over from fetching it.
+    m_Trigger = 0;
+    m_Grip = 0;
+    m_GripSince = -1;
+    m_State = State::Waiting;
+    m_StateSince = m_Now;
+    const Vector3 look{m_AimLocal.x, 0, m_AimLocal.z};
+    m_Head.MoveTowards(kHead, m::SqrMagnitude(look) > 0 ? m::LookRotation(look) : Identity(), dt);
+    state.head.position = m_Head.position();
+    state.head.rotation = m_Head.rotation();
+    return true;
+}
+
 void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame) {
     const float dt = frame.unscaledDelta > 0 ? frame.unscaledDelta : 1.0f / 72.0f;
     m_Now += dt;
@@ -303,6 +327,7 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
         return;
     }
     if (StepHub(state, dt)) return;
+    if (StepUlt(state, dt)) return;
 
     const PilotBowView& bow = m_View.bow();
     if (bow.holder >= 0 && bow.holder != m_BowHand) m_BowHand = bow.holder;

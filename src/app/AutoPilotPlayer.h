@@ -7,6 +7,10 @@
 //             ballistic lead at the chosen target, holds still, and lets go of the trigger;
 //   Recover   a moment with the trigger open, then the next arrow.
 //
+// With the ultimate charged in a busy wave it presses both thumbsticks and, for the ultimate's
+// span, hands over both hands to the ultimate plan (AutoPilotUltPlan), which fires the ultimate
+// weapons; afterwards it fetches the bow again.
+//
 // Between waves, and in a wave's lulls, it spends its money on towers with the weapon hand
 // (AutoPilotEconomy) before it shoots the wave starter. Between levels it waits while the view is
 // black (a scene switch) and inside the drop pod, and in the hub it hands over to the hub plan
@@ -37,6 +41,7 @@
 #include "app/AutoPilotGunPlan.h"
 #include "app/AutoPilotHand.h"
 #include "app/AutoPilotHubPlan.h"
+#include "app/AutoPilotUltPlan.h"
 #include "app/AutoPilotView.h"
 #include "platform/math/Math.h"
 #include "platform/runtime/Random.h"
@@ -77,6 +82,7 @@ class AutoPilotPlayer final : public AutoPilot {
     void Write(platform::xr::HeadsetState& state, const platform::xr::InputFrame& frame) override;
     const AutoPilotReport& Report() const override { return m_Report; }
     const AutoPilotHubPlan& hubPlan() const { return m_Hub; }
+    const AutoPilotUltPlan& ultPlan() const { return m_Ult; }
 
     State state() const { return m_State; }
     const AutoPilotSkill& skill() const { return m_Skill; }
@@ -116,6 +122,8 @@ class AutoPilotPlayer final : public AutoPilot {
     bool StepHub(platform::xr::HeadsetState& state, float dt);
     // Hands and head stay where they are, triggers open (a black view, a closed drop pod).
     void Hold(platform::xr::HeadsetState& state);
+    // The ultimate: both hands go to the ultimate plan. Answers false while it is not wanted.
+    bool StepUlt(platform::xr::HeadsetState& state, float dt);
 
     AutoPilotOptions m_Options;
     AutoPilotSkill m_Skill;
@@ -124,6 +132,7 @@ class AutoPilotPlayer final : public AutoPilot {
     AutoPilotEconomy m_Economy;
     AutoPilotReport m_Report;
     AutoPilotHubPlan m_Hub;
+    AutoPilotUltPlan m_Ult;
     bool m_OutcomeNoted = false;
 
     State m_State = State::Waiting;

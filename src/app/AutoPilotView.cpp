@@ -20,6 +20,7 @@
 #include "Weapons/WeaponSwapPoint.h"
 #include "core/ObjectPool.h"
 #include "core/PoolManager.h"
+#include "boss/BossWeakPoint.h"
 #include "hub/EndlessModeSetter.h"
 #include "hub/LevelCaroussel.h"
 #include "hub/SimpleButton.h"
@@ -340,6 +341,22 @@ void AutoPilotView::ReadEnemies() {
         t.health = e->health;
         if (m_Enemies.size() < m_Enemies.capacity()) m_Enemies.push_back(t);
     }
+    // A boss's glowing weak point comes before every enemy: breaking it stops the blow.
+    platform::Engine* engine = platform::Engine::TryCurrent();
+    if (!engine) return;
+    ForEachSeen<BossWeakPoint>(engine->components(), [&](const BossWeakPoint& wp) {
+        const GameObject* glow = wp.m_GlowFeedback.Get();
+        const Collider* c = wp.GetComponent<Collider>();
+        if (!glow || !glow->activeInHierarchy() || !c || !Solid(*c)) return true;
+        PilotTarget t;
+        t.kind = PilotTarget::Kind::Enemy;
+        t.key = &wp;
+        t.point = c->bounds().center;
+        t.gateDistance = -1;
+        t.health = wp._currentHP;
+        if (m_Enemies.size() < m_Enemies.capacity()) m_Enemies.push_back(t);
+        return true;
+    });
 }
 
 void AutoPilotView::ReadSouls() {

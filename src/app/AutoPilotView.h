@@ -1,10 +1,10 @@
 // AutoPilotView: what the simulated player sees of the running scene, refreshed once per frame
 // before it moves. It only reads: the player rig and its tracked hands, the bow (where it lies,
 // who holds it, its nock and full-draw points, the nocked arrow), the wave starter and whether it
-// is armed, the gate, the live enemies and the souls that can be shot, the money counter, the
-// tower build points and the weapon hand's radial menu as drawn, and in the hub the ring of
-// planets with their labels, the endless switch and the push buttons. Nothing in the game is
-// called or changed.
+// is armed, the gate, the live enemies (and a boss's glowing weak point) and the souls that can
+// be shot, the money counter, the tower build points and the weapon hand's radial menu as drawn,
+// and in the hub the ring of planets with their labels, the endless switch and the push buttons.
+// Nothing in the game is called or changed.
 //
 // The rig, hands, bow, starter and gate are looked up in the engine's component registry until
 // found, and kept in Refs; the live enemies come from the enemy manager's list and the souls

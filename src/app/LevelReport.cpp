@@ -60,6 +60,47 @@ std::string WeaponName(const WeaponKills& k) {
     return k.weapon.empty() ? "unknown" : "unknown " + k.weapon;
 }
 
+// "HandLeft 2, Head 1".
+std::string Broken(const BossStats& b) {
+    std::string s;
+    for (const auto& [kind, n] : b.broken)
+        s += (s.empty() ? "" : ", ") + kind + " " + std::to_string(n);
+    return s;
+}
+
+// "body 40 (Projectile 40), weakpoint 120 (Projectile 100, Ultimate 20), break 90": each part's
+// damage and its weapons.
+std::string BossDamageText(const BossStats& b) {
+    std::vector<std::string> parts;
+    for (const BossDamage& d : b.damage)
+        if (std::find(parts.begin(), parts.end(), d.part) == parts.end()) parts.push_back(d.part);
+    std::string s;
+    for (const std::string& part : parts) {
+        float total = 0;
+        std::string weapons;
+        for (const BossDamage& d : b.damage) {
+            if (d.part != part) continue;
+            total += d.damage;
+            weapons += (weapons.empty() ? "" : ", ") + WeaponName({d.by, d.weapon, 0}) + " " +
+                       General(d.damage);
+        }
+        s += (s.empty() ? "" : ", ") + part + " " + General(total) + " (" + weapons + ")";
+    }
+    return s;
+}
+
+void PrintBoss(std::ostream& out, const BossStats& b) {
+    out << "  boss: ";
+    if (b.killed)
+        out << "killed at " << F2(static_cast<float>(b.killedTime)) << " s";
+    else
+        out << "alive, health " << General(b.health) << '/' << General(b.maxHealth);
+    out << "; weak points broken " << b.weakPointsBroken;
+    if (b.weakPointsBroken > 0) out << " (" << Broken(b) << ')';
+    out << "; towers knocked out " << b.towersKnockedOut << '\n';
+    if (!b.damage.empty()) out << "    damage: " << BossDamageText(b) << '\n';
+}
+
 void PrintWave(std::ostream& out, const WaveStats& w, double now) {
     out << "  wave " << (w.index + 1) << " at " << F2(static_cast<float>(w.startTime)) << " s for "
         << F2(static_cast<float>(w.Duration(now))) << " s: spawned " << w.enemies.spawned
@@ -124,6 +165,9 @@ void PrintLevelReport(std::ostream& out, const RunStatistics& s, const char* out
         out << "  towers: built " << s.towersBuilt << ", evolved " << s.towersEvolved
             << ", upgraded " << s.towerUpgrades << ", money spent " << General(s.moneySpent)
             << ", kills " << s.enemies.killedByTowers << '\n';
+    if (s.ultimatesUsed > 0)
+        out << "  ultimates: used " << s.ultimatesUsed << ", " << F2(s.ultimateSeconds) << " s\n";
+    if (s.boss.present) PrintBoss(out, s.boss);
 
     std::vector<std::string> saved;
     if (!s.highScoreTable.empty())

@@ -87,6 +87,36 @@ JsonValue Wave(const WaveStats& w, double now) {
     return j;
 }
 
+JsonValue Boss(const BossStats& b) {
+    JsonValue j = JsonValue::Object();
+    j.Set("maxHealth", b.maxHealth);
+    j.Set("health", b.health);
+    j.Set("killed", b.killed);
+    j.Set("killedTime", b.killed ? Seconds(b.killedTime) : JsonValue());
+    j.Set("weakPointsBroken", b.weakPointsBroken);
+    JsonValue broken = JsonValue::Array();
+    for (const auto& [kind, n] : b.broken) {
+        JsonValue e = JsonValue::Object();
+        e.Set("kind", kind);
+        e.Set("count", n);
+        broken.Append(std::move(e));
+    }
+    j.Set("broken", std::move(broken));
+    j.Set("towersKnockedOut", b.towersKnockedOut);
+    JsonValue damage = JsonValue::Array();
+    for (const BossDamage& d : b.damage) {
+        JsonValue e = JsonValue::Object();
+        e.Set("part", d.part);
+        e.Set("by", DamageSourceName(d.by));
+        e.Set("weapon", d.weapon.empty() ? JsonValue() : JsonValue(d.weapon));
+        e.Set("damage", d.damage);
+        e.Set("hits", d.hits);
+        damage.Append(std::move(e));
+    }
+    j.Set("damage", std::move(damage));
+    return j;
+}
+
 JsonValue Level(const RunStatistics& s) {
     JsonValue j = JsonValue::Object();
     j.Set("end", s.end == RunStatistics::End::Won    ? JsonValue("won")
@@ -128,6 +158,11 @@ JsonValue Level(const RunStatistics& s) {
     towers.Set("evolved", s.towersEvolved);
     towers.Set("upgraded", s.towerUpgrades);
     j.Set("towers", std::move(towers));
+    JsonValue ultimates = JsonValue::Object();
+    ultimates.Set("used", s.ultimatesUsed);
+    ultimates.Set("seconds", s.ultimateSeconds);
+    j.Set("ultimates", std::move(ultimates));
+    j.Set("boss", s.boss.present ? Boss(s.boss) : JsonValue());
     JsonValue saved = JsonValue::Object();
     saved.Set("highScoreTable",
               s.highScoreTable.empty() ? JsonValue() : JsonValue(s.highScoreTable));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "boss/BossDataStorage.h"
 #include "core/GameplayStatistics.h"
 #include "core/StatisticsKeys.h"
 #include "platform/runtime/Engine.h"
@@ -279,6 +280,44 @@ void RunStatisticsCollector::ObserveTowers() {
     m_Stats.towerUpgrades = std::max(m_Stats.towerUpgrades, levels);
 }
 
+void RunStatisticsCollector::OnUltimateBegan(std::string_view) {
+    ++m_Stats.ultimatesUsed;
+}
+
+void RunStatisticsCollector::OnBossDamaged(const BossDamagedEvent& e) {
+    m_Stats.boss.present = true;
+    m_Stats.boss.health = e.healthLeft;
+    for (BossDamage& d : m_Stats.boss.damage)
+        if (d.part == e.part && d.by == e.by.kind && d.weapon == e.by.weapon) {
+            d.damage += e.damage;
+            ++d.hits;
+            return;
+        }
+    m_Stats.boss.damage.push_back(
+        {std::string(e.part), e.by.kind, std::string(e.by.weapon), e.damage, 1});
+}
+
+void RunStatisticsCollector::OnWeakPointBroken(std::string_view kind) {
+    m_Stats.boss.present = true;
+    ++m_Stats.boss.weakPointsBroken;
+    for (auto& [k, n] : m_Stats.boss.broken)
+        if (k == kind) {
+            ++n;
+            return;
+        }
+    m_Stats.boss.broken.emplace_back(std::string(kind), 1);
+}
+
+void RunStatisticsCollector::OnTowerKnockedOut(float) {
+    ++m_Stats.boss.towersKnockedOut;
+}
+
+void RunStatisticsCollector::OnBossDied() {
+    m_Stats.boss.present = true;
+    m_Stats.boss.killed = true;
+    m_Stats.boss.killedTime = Now();
+}
+
 void RunStatisticsCollector::Observe(double now) {
     m_Stats.time = now;
     const bool director = WavesManagerTwo::m_Instance != nullptr;
@@ -290,7 +329,15 @@ void RunStatisticsCollector::Observe(double now) {
         m_Stats.gateStrength = door->m_Health;
         m_Stats.gateMax = door->m_Maxhealth;
     }
+    if (!m_Boss) m_Boss = platform::FindFirstObjectOfType<BossDataStorage>();
+    if (const BossDataStorage* boss = m_Boss.Get()) {
+        m_Stats.boss.present = true;
+        m_Stats.boss.maxHealth = boss->m_BossMaxHP;
+        m_Stats.boss.health = boss->m_BossCurrentHP;
+    }
     if (GameplayStatistics::Instance()) {
+        m_Stats.ultimateSeconds = GameplayStatistics::GetFloatValue(
+            StatisticsKeyName(StatisticsKeys::TimeUltimateActive));
         m_Stats.projectilesLaunched = Stat(StatisticsKeys::ArrowsShot);
         m_Stats.specialArrowsShot = Stat(StatisticsKeys::SpecialArrowShot);
         m_Stats.enemyHits = Stat(StatisticsKeys::EnemysHit);

@@ -8,7 +8,9 @@
 //     spawned == killedByPlayer + killedByTowers + killedByDoor + reachedGate + killedOther + alive
 // (EnemyTally::Balanced), where `alive` counts those still alive when the run stopped. Kills are
 // also kept by source and weapon, so new weapons (tower kinds, guns, the ultimate) show up under
-// their own names without a change here.
+// their own names without a change here. A level with a boss also keeps the boss's fight: the
+// damage it took by part and weapon, the weak points broken, the towers it knocked out and
+// whether it died.
 //
 // Towers are counted from the level's statistics (built, evolved) and the build points as they
 // stand (levels bought by upgrades).
@@ -26,6 +28,7 @@
 #include "core/GameEvents.h"
 #include "platform/object/Object.h"
 
+class BossDataStorage;
 class DoorManager;
 class TowerHandler;
 
@@ -94,6 +97,27 @@ struct WaveStats {
     double Duration(double now) const { return (cleared ? endTime : now) - startTime; }
 };
 
+// Damage dealt to the boss on one part ("body", "weakpoint", "break") by one weapon.
+struct BossDamage {
+    std::string part;
+    DamageSourceKind by = DamageSourceKind::Unknown;
+    std::string weapon;
+    float damage = 0;
+    int hits = 0;
+};
+
+struct BossStats {
+    bool present = false;  // the level has a boss
+    float maxHealth = 0;
+    float health = 0;  // as it stood last (below 0 once dead)
+    bool killed = false;
+    double killedTime = 0;
+    int weakPointsBroken = 0;
+    std::vector<std::pair<std::string, int>> broken;  // by weak point kind, in order of first
+    int towersKnockedOut = 0;
+    std::vector<BossDamage> damage;  // in order of first blow
+};
+
 struct RunStatistics {
     enum class End { None, Won, Lost };
 
@@ -123,6 +147,11 @@ struct RunStatistics {
     int towersBuilt = 0;    // TurretsCreated
     int towersEvolved = 0;  // the Tower<kind>Created counters
     int towerUpgrades = 0;
+
+    // The ultimate: how often it began, and how long it ran (TimeUltimateActive).
+    int ultimatesUsed = 0;
+    float ultimateSeconds = 0;
+    BossStats boss;
 
     // The level's own statistics, read while it lived (they die with its scene).
     int projectilesLaunched = 0;  // ArrowsShot: arrows, child arrows, bullets, rays
@@ -171,6 +200,11 @@ class RunStatisticsCollector final : public GameEventListener {
     void OnMoneyChanged(float money, float change) override;
     void OnLevelSaved(const LevelSavedEvent& e) override;
     void OnFlagSaved(std::string_view key, bool value) override;
+    void OnUltimateBegan(std::string_view kind) override;
+    void OnBossDamaged(const BossDamagedEvent& e) override;
+    void OnWeakPointBroken(std::string_view kind) override;
+    void OnTowerKnockedOut(float seconds) override;
+    void OnBossDied() override;
 
   private:
     struct Alive {
@@ -190,6 +224,7 @@ class RunStatisticsCollector final : public GameEventListener {
     RunStatistics m_Stats;
     std::vector<Alive> m_Alive;
     platform::Ref<DoorManager> m_Door;
+    platform::Ref<BossDataStorage> m_Boss;
     std::vector<platform::Ref<TowerHandler>> m_TowerPoints;
     bool m_TowersSearched = false;
     int m_Open = -1;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/object/GameObject.h"
+#include "platform/object/Transform.h"
+
 std::string_view DamageSourceName(DamageSourceKind kind) {
     switch (kind) {
         case DamageSourceKind::Player:
@@ -16,6 +19,13 @@ std::string_view DamageSourceName(DamageSourceKind kind) {
             break;
     }
     return "unknown";
+}
+
+DamageSource DamageSourceOf(const platform::Transform* from) {
+    if (!from) return {};
+    if (const auto* s = from->gameObject()->GetComponentInParent<IDamageSource>(true))
+        return s->GetDamageSource();
+    return {};
 }
 
 bool GameEvents::AddListener(GameEventListener* listener) {

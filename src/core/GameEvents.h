@@ -1,8 +1,9 @@
 // GameEvents: what happens in a level, told to whoever listens at the moment it happens: waves
 // beginning and ending, enemies spawning, being hit and dying (and by what), the gate losing
-// strength and its door breaking, the level's end, score and money changes, and what the end of
-// the level saved. The program's report, its run record and tests listen; the game never does,
-// and listening changes nothing in a run.
+// strength and its door breaking, the level's end, score and money changes, what the end of
+// the level saved, the ultimate, and the boss's fight (blows, weak points, towers, death). The
+// program's report, its run record and tests listen; the game never does, and listening
+// changes nothing in a run.
 //
 // Game code announces through the static functions below; each costs a loop over at most
 // kMaxListeners pointers and allocates nothing. Texts passed as string_view (enemy kinds,
@@ -43,6 +44,13 @@ class IDamageSource {
     virtual DamageSource GetDamageSource() const = 0;
 };
 
+namespace platform {
+class Transform;
+}
+// The source of a blow sent from `from`: the IDamageSource on its object or its parents
+// (inactive ones included); an unknown source when there is none or `from` is null.
+DamageSource DamageSourceOf(const platform::Transform* from);
+
 struct EnemySpawnedEvent {
     uint64_t object = 0;       // the enemy's object id, as in run records
     std::string_view kind;     // its EnemyID
@@ -73,6 +81,15 @@ struct LevelSavedEvent {
     int rank = 0;  // 1-based place of this result in the table; 0: it did not enter it
 };
 
+// A blow on the boss: on its body, on a weak point, or the extra damage of a weak point
+// breaking.
+struct BossDamagedEvent {
+    std::string_view part;  // "body", "weakpoint" or "break"
+    DamageSource by;        // what dealt the blow (the player's weapon for a break)
+    float damage = 0;
+    float healthLeft = 0;
+};
+
 class GameEventListener {
   public:
     virtual ~GameEventListener() = default;
@@ -101,6 +118,15 @@ class GameEventListener {
         (void)change;
     }
     virtual void OnLevelSaved(const LevelSavedEvent& e) { (void)e; }
+    // The ultimate began (`kind`: its UltType's name) and ended.
+    virtual void OnUltimateBegan(std::string_view kind) { (void)kind; }
+    virtual void OnUltimateEnded() {}
+    virtual void OnBossDamaged(const BossDamagedEvent& e) { (void)e; }
+    // `kind`: "Head", "HandLeft" or "HandRight".
+    virtual void OnWeakPointBroken(std::string_view kind) { (void)kind; }
+    // The boss's blow knocked a tower out for `seconds`.
+    virtual void OnTowerKnockedOut(float seconds) { (void)seconds; }
+    virtual void OnBossDied() {}
     // A lock or unlock key of the store changed value at the level's end (`key` now holds
     // `value`): a level unlocked, endless mode unlocked.
     virtual void OnFlagSaved(std::string_view key, bool value) {
@@ -152,6 +178,25 @@ class GameEvents {
     }
     static void FlagSaved(std::string_view key, bool value) {
         Each([&](GameEventListener& l) { l.OnFlagSaved(key, value); });
+    }
+
+    static void UltimateBegan(std::string_view kind) {
+        Each([&](GameEventListener& l) { l.OnUltimateBegan(kind); });
+    }
+    static void UltimateEnded() {
+        Each([&](GameEventListener& l) { l.OnUltimateEnded(); });
+    }
+    static void BossDamaged(const BossDamagedEvent& e) {
+        Each([&](GameEventListener& l) { l.OnBossDamaged(e); });
+    }
+    static void WeakPointBroken(std::string_view kind) {
+        Each([&](GameEventListener& l) { l.OnWeakPointBroken(kind); });
+    }
+    static void TowerKnockedOut(float seconds) {
+        Each([&](GameEventListener& l) { l.OnTowerKnockedOut(seconds); });
+    }
+    static void BossDied() {
+        Each([&](GameEventListener& l) { l.OnBossDied(); });
     }
 
   private:

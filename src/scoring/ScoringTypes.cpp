@@ -1,5 +1,6 @@
-#include "GameTypes.h"
 #include "Enemies/EnemyRewards.h"
+#include "GameTypes.h"
+#include "platform/data/Enum.h"
 #include "platform/data/Reflect.h"
 #include "scoring/BonusSoul.h"
 #include "scoring/Enemy_Soul.h"
@@ -7,6 +8,8 @@
 #include "scoring/SoulPopper.h"
 #include "scoring/UIPlayers.h"
 #include "scoring/UIUpdater.h"
+#include "scoring/UltManager.h"
+#include "scoring/Ultimate.h"
 #include "scoring/Wallet.h"
 #include "scoring/WaveUi.h"
 
@@ -22,4 +25,8 @@ void RegisterScoringTypes() {
     platform::RegisterType<UIUpdater>();
     platform::RegisterType<Wallet>();
     platform::RegisterType<WaveUi>();
+    platform::RegisterType<Ult>();
+    platform::RegisterType<UltManager>();
+    platform::RegisterType<Ultimate>();
+    GATEHOLD_ENUM(UltType, None, Crossbow, GrenadeLauncher);
 }

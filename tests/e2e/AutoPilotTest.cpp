@@ -1,5 +1,6 @@
-// The autopilot plays the nova level through the real program: a good player wins it with towers
-// it buys, the same seed replays the same run, a poor player mostly loses.
+// The autopilot plays levels through the real program: a good player wins nova with towers it
+// buys and dante against its boss, the same seed replays the same run, a poor player mostly
+// loses.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,11 +22,11 @@ using gatehold::test::ReadText;
 using gatehold::test::RunProcess;
 using gatehold::test::TempDir;
 
-// One autopilot run of nova with a fresh store under `dir`; an empty skill is the default one.
-ProcessResult PlayNova(const std::filesystem::path& dir, const std::string& seed,
-                       const std::string& skill, bool record = false) {
+// One autopilot run of a level with a fresh store under `dir`; an empty skill is the default one.
+ProcessResult PlayLevel(const std::string& level, const std::filesystem::path& dir,
+                        const std::string& seed, const std::string& skill, bool record = false) {
     std::filesystem::remove_all(dir / "data");
-    std::vector<std::string> args{"play",    "--level",    "nova",
+    std::vector<std::string> args{"play",    "--level",    level,
                                   "--pilot", "auto",       "--seed",
                                   seed,      "--data-dir", (dir / "data").string()};
     if (!skill.empty()) args.insert(args.end(), {"--skill", skill});
@@ -34,6 +35,19 @@ ProcessResult PlayNova(const std::filesystem::path& dir, const std::string& seed
         args.insert(args.end(),
                     {"--record", (dir / "run.jsonl").string(), "--snapshot-every", "72"});
     return RunProcess(GateholdBinary(), args);
+}
+
+ProcessResult PlayNova(const std::filesystem::path& dir, const std::string& seed,
+                       const std::string& skill, bool record = false) {
+    return PlayLevel("nova", dir, seed, skill, record);
+}
+
+// The number after `label` in the report, or -1.
+int Count(const std::string& out, const std::string& label) {
+    const size_t at = out.find(label);
+    int n = -1;
+    if (at != std::string::npos) std::sscanf(out.c_str() + at + label.size(), "%d", &n);
+    return n;
 }
 
 TEST(AutoPilotPlayTest, WinsNovaAtTheDefaultSkillAndTheSameSeedReplaysTheSameRecord) {
@@ -79,6 +93,25 @@ TEST(AutoPilotPlayTest, WinsNovaAtTheDefaultSkillAndTheSameSeedReplaysTheSameRec
     EXPECT_GT(gunKills, 0);
     EXPECT_GT(bowKills, 0);
     EXPECT_NE(rec1.find("\"outcome\":\"won\""), std::string::npos);
+    EXPECT_EQ(second.out, first.out);
+    EXPECT_TRUE(rec1 == rec2) << "same content, seed and input: the same record";
+}
+
+TEST(AutoPilotPlayTest, WinsDanteAgainstItsBossAndTheSameSeedReplaysTheSameRecord) {
+    TempDir dir;
+    const ProcessResult first = PlayLevel("dante", dir.path(), "1", "", true);
+    const std::string rec1 = ReadText(dir.path() / "run.jsonl");
+    const ProcessResult second = PlayLevel("dante", dir.path(), "1", "", true);
+    const std::string rec2 = ReadText(dir.path() / "run.jsonl");
+
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_NE(first.out.find("outcome won"), std::string::npos) << first.out;
+    // It took the boss on: weak points shot while the blow was charging, and the ultimate's
+    // weapons fired in both hands.
+    EXPECT_GE(Count(first.out, "weak points broken "), 1) << first.out;
+    EXPECT_GE(Count(first.out, "ultimates: used "), 1) << first.out;
+    EXPECT_NE(first.out.find("Ultimate "), std::string::npos) << "kills by the ultimate\n"
+                                                              << first.out;
     EXPECT_EQ(second.out, first.out);
     EXPECT_TRUE(rec1 == rec2) << "same content, seed and input: the same record";
 }

@@ -25,7 +25,7 @@ using gatehold::test::SplitLines;
 using gatehold::test::TempDir;
 
 // The levels in the order the campaign plays them, with the key each win writes and the lock
-// it opens.
+// it opens (the last one opens none).
 struct Level {
     const char* scene;
     const char* endlessKey;
@@ -33,7 +33,8 @@ struct Level {
 };
 const Level kLevels[] = {{"NOVA_01", "nova_EndlessUnlocked", "Locked_new_era"},
                          {"NEW_ERA_01", "new_era_EndlessUnlocked", "Locked_one"},
-                         {"ONE_01", "one_EndlessUnlocked", "Locked_dante"}};
+                         {"ONE_01", "one_EndlessUnlocked", "Locked_dante"},
+                         {"DANTE_01", "dante_EndlessUnlocked", nullptr}};
 
 std::vector<std::string> CampaignArgs(const std::filesystem::path& dir) {
     // A snapshot every 10 s keeps the record small enough for a sanitizer build.
@@ -82,7 +83,7 @@ TEST(CampaignTest, TheAutopilotWinsEveryLevelInTurnAndTheSameSeedReplaysTheSameR
     const ProcessResult second = RunProcess(GateholdBinary(), CampaignArgs(b.path()));
     const ProcessResult run = first.get();
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("game won: 3 levels played, 3 won (3 to win)"), std::string::npos)
+    EXPECT_NE(run.out.find("game won: 4 levels played, 4 won (4 to win)"), std::string::npos)
         << run.out;
     const std::string record = ReadText(a.path() / "run.jsonl");
     // Start-up, the intro, the tutorial's stand-in on the first run, then the hub between levels.
@@ -100,7 +101,7 @@ TEST(CampaignTest, TheAutopilotWinsEveryLevelInTurnAndTheSameSeedReplaysTheSameR
         EXPECT_NE(run.out.find(std::string("level ") + l.scene + ": won"), std::string::npos)
             << run.out;
     // The boards as the player reads them in the hub at the end.
-    EXPECT_NE(run.out.find("board HIGH SCORES\n  PRISONER 0003 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("board HIGH SCORES\n  PRISONER 0004 "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("board LAST GAME\n  Arrows shot "), std::string::npos) << run.out;
 
     int code = 0;
@@ -109,10 +110,12 @@ TEST(CampaignTest, TheAutopilotWinsEveryLevelInTurnAndTheSameSeedReplaysTheSameR
     EXPECT_EQ(prefs["TutorialDone"], "string\tYes");
     for (const Level& l : kLevels) {
         EXPECT_EQ(prefs[l.endlessKey], "int\t1") << l.scene;
-        EXPECT_EQ(prefs[l.unlocks], "int\t0") << l.scene;
+        if (l.unlocks) {
+            EXPECT_EQ(prefs[l.unlocks], "int\t0") << l.scene;
+        }
     }
-    EXPECT_EQ(prefs["PrisonerNB"], "int\t3");
-    EXPECT_EQ(prefs["LastMap"], "string\tONE_01");
+    EXPECT_EQ(prefs["PrisonerNB"], "int\t4");
+    EXPECT_EQ(prefs["LastMap"], "string\tDANTE_01");
 
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(WithoutStore(second.out), WithoutStore(run.out));
@@ -164,7 +167,9 @@ TEST(CampaignTest, AKilledRunLeavesAStoreThatOpensAndKeepsEveryCompletedLevel) {
                 continue;
             ++completed;
             EXPECT_EQ(prefs[l.endlessKey], "int\t1") << l.scene;
-            EXPECT_EQ(prefs[l.unlocks], "int\t0") << l.scene;
+            if (l.unlocks) {
+                EXPECT_EQ(prefs[l.unlocks], "int\t0") << l.scene;
+            }
         }
         // Once the first-launch set-up is marked done, every lock it writes is there.
         if (prefs.count("FirstLaunchDone")) {

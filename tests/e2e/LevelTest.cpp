@@ -155,7 +155,10 @@ TEST(LevelTest, LevelAndPilotUsage) {
     };
     const std::vector<Case> cases = {
         {{"play", "--level", "atlantis"}, 2, "play: no level tag 'atlantis'"},
-        {{"play", "--level", "dante"}, 2, "play: no scene of the scene table is the level 'dante'"},
+        // A content root whose scene table has no dante level.
+        {{"play", "--content", GATEHOLD_TEST_FIXTURES "/content", "--level", "dante"},
+         2,
+         "play: no scene of the scene table is the level 'dante'"},
         {{"play", "--level", "nova", "--scene", "DEMO"}, 2, "is the scene NOVA_01, not DEMO"},
         {{"play", "--level", "nova", "--pilot", "sleepy"}, 2, "--pilot"},
         {{"play", "--level", "nova", "--skill", "1.5"}, 2, "--skill"},

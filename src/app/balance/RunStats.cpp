@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Weapons/Projectile.h"
 #include "app/PlayCommand.h"
 #include "platform/math/Math.h"
 
@@ -98,6 +99,7 @@ RunStats RunStats::FromPlay(const PlannedRun& planned, const PlayResult& play) {
     r.killsBow = 0;
     r.killsSpecial = 0;
     r.killsTower = 0;
+    r.killsUltimate = 0;
     int otherPlayerKills = 0;
     for (const app::WeaponKills& k : level.kills) {
         r.killsByWeapon.push_back({std::string(DamageSourceName(k.by)), k.weapon, k.kills});
@@ -108,14 +110,13 @@ RunStats RunStats::FromPlay(const PlannedRun& planned, const PlayResult& play) {
                 *r.killsBow += k.kills;
             else if (k.weapon.size() > 5 && k.weapon.ends_with("Arrow"))
                 *r.killsSpecial += k.kills;
+            else if (k.weapon == Weapons::Projectile::kUltimateWeapon)
+                *r.killsUltimate += k.kills;
             else
                 otherPlayerKills += k.kills;
         }
     }
-    if (otherPlayerKills == 0) {
-        r.killsGun = 0;
-        r.killsUltimate = 0;
-    }
+    if (otherPlayerKills == 0) r.killsGun = 0;
     return r;
 }
 

@@ -36,23 +36,25 @@ TEST(RunStatsTest, KillsAreToldApartByTheWeaponThatDealtThem) {
     ASSERT_EQ(r.killsByWeapon.size(), 6u);
     EXPECT_EQ(r.killsByWeapon[1].by, "gate");
 
-    // A weapon not named yet leaves guns and the ultimate unknown, not wrongly 0.
-    const RunStats other = RunStats::FromPlay(
-        planned, PlayWithKills({{DamageSourceKind::Player, "Projectile", 7},
-                                {DamageSourceKind::Player, "BulletShooter", 2}}));
+    // A weapon not named yet leaves guns unknown, not wrongly 0; the ultimate's shots carry
+    // their own name, so its kills are known.
+    const RunStats other =
+        RunStats::FromPlay(planned, PlayWithKills({{DamageSourceKind::Player, "Projectile", 7},
+                                                   {DamageSourceKind::Player, "BulletShooter", 2},
+                                                   {DamageSourceKind::Player, "Ultimate", 3}}));
     EXPECT_EQ(other.killsBow, 7);
     EXPECT_EQ(other.killsSpecial, 0);
     EXPECT_FALSE(other.killsGun);
-    EXPECT_FALSE(other.killsUltimate);
+    EXPECT_EQ(other.killsUltimate, 3);
     const std::string row = other.CsvRow();
-    EXPECT_NE(row.find(",9,7,0,0,,,"), std::string::npos) << row;
+    EXPECT_NE(row.find(",12,7,0,0,,3,"), std::string::npos) << row;
 
     // The jsonl line keeps every weapon, so a merge loses none.
     std::string error;
     const auto back = RunStats::FromJson(other.ToJson(true), error);
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(back->CsvRow(), row);
-    ASSERT_EQ(back->killsByWeapon.size(), 2u);
+    ASSERT_EQ(back->killsByWeapon.size(), 3u);
     EXPECT_EQ(back->killsByWeapon[1].weapon, "BulletShooter");
 }
 
