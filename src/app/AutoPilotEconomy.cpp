@@ -133,8 +133,17 @@ bool AutoPilotEconomy::Wants(const AutoPilotView& view, bool drawing) const {
            (p.action == Action::None && p.wait);
 }
 
-void AutoPilotEconomy::Begin(const Plan& p, float now) {
+int AutoPilotEconomy::Hand(const AutoPilotView& view) const {
+    const int weapon = view.weaponHand();
+    if (weapon < 0) return -1;
+    const bool teleport = m_Phase != Phase::Idle ? m_Plan.action == Action::Teleport
+                                                 : Next(view).action == Action::Teleport;
+    return teleport ? 1 - weapon : weapon;
+}
+
+void AutoPilotEconomy::Begin(const Plan& p, const AutoPilotView& view, float now) {
     m_Plan = p;
+    m_Hand = p.action == Action::Teleport ? 1 - view.weaponHand() : view.weaponHand();
     if (p.action == Action::Teleport) m_TeleportDue = false;  // one attempt a calm spell
     m_Phase = Phase::Aim;
     m_Since = now;
@@ -149,7 +158,7 @@ void AutoPilotEconomy::Step(const AutoPilotView& view, float now, float dt, Auto
     if (m_Phase == Phase::Idle) {
         const Plan p = Next(view);
         if (p.action == Action::None || !Affordable(p, view.money())) return;
-        Begin(p, now);
+        Begin(p, view, now);
     }
     // An enemy in sight ends the shopping at once.
     const bool calm = view.enemies().empty() && !view.levelEnded();
@@ -167,7 +176,7 @@ void AutoPilotEconomy::Step(const AutoPilotView& view, float now, float dt, Auto
     // The pointing pose: the hand at its own side, facing the point.
     if (known && m_Phase != Phase::Release) {
         Vector3 from = kPointFrom;
-        if (view.weaponHand() == 0) from.x = -from.x;
+        if (m_Hand == 0) from.x = -from.x;
         const Vector3 to = view.ToRig(*point) - from;
         hand.MoveTowards(from, m::LookRotation(to), dt);
     }
@@ -177,7 +186,7 @@ void AutoPilotEconomy::Step(const AutoPilotView& view, float now, float dt, Auto
             break;
         case Phase::Aim: {
             Vector3 from = kPointFrom;
-            if (view.weaponHand() == 0) from.x = -from.x;
+            if (m_Hand == 0) from.x = -from.x;
             if (hand.At(from, kAimTolerance) && now - m_Since >= kSettle) {
                 m_Phase = Phase::Push;
                 m_Since = now;
@@ -185,7 +194,7 @@ void AutoPilotEconomy::Step(const AutoPilotView& view, float now, float dt, Auto
             break;
         }
         case Phase::Push: {
-            const PilotMenuView& menu = view.menu();
+            const PilotMenuView& menu = view.menu(m_Hand);
             const int n = menu.count;
             controller.thumbstick = StickFor(m_Plan.entry, n, m_Roll);
             if (now - m_Since > kAttemptTimeout) {
@@ -230,7 +239,7 @@ void AutoPilotEconomy::Step(const AutoPilotView& view, float now, float dt, Auto
             break;
         }
         case Phase::Confirm:
-            controller.thumbstick = StickFor(m_Plan.entry, view.menu().count, m_Roll);
+            controller.thumbstick = StickFor(m_Plan.entry, view.menu(m_Hand).count, m_Roll);
             controller.indexTrigger = m_PressFrames == 0 ? 1.0f : 0.0f;
             if (++m_PressFrames >= 2) {
                 ++confirms;

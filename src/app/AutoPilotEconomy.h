@@ -52,6 +52,9 @@ class AutoPilotEconomy {
     // Whether it wants the weapon hand (now, or once the bow is no longer drawn); when it does,
     // Step moves that hand and writes its controller.
     bool Wants(const AutoPilotView& view, bool drawing) const;
+    // The hand it wants: the weapon hand, or the other one (whose search finds teleport points)
+    // for a teleport; -1 before the hands are known.
+    int Hand(const AutoPilotView& view) const;
     void Step(const AutoPilotView& view, float now, float dt, AutoPilotHand& hand,
               platform::xr::ControllerState& controller);
     Phase phase() const { return m_Phase; }
@@ -82,13 +85,14 @@ class AutoPilotEconomy {
     // Where the plan's point stands (world); nothing when the view no longer has it.
     const platform::Vector3* PointOf(const AutoPilotView& view) const;
     bool Affordable(const Plan& p, float money) const;
-    void Begin(const Plan& p, float now);
+    void Begin(const Plan& p, const AutoPilotView& view, float now);
 
     Phase m_Phase = Phase::Idle;
     Plan m_Plan;
     float m_Since = 0;
     float m_Roll = 0;  // degrees the stick is turned to make up for the menu's roll
     int m_PressFrames = 0;
+    int m_Hand = -1;            // the hand the plan in hand uses
     bool m_TeleportDue = true;  // no teleport attempted since the last enemy was seen
     int m_NextTeleport = 0;     // the point to take next, counted round the level's points
     // Prices learnt per step (key) from greyed entries; -1 unknown.

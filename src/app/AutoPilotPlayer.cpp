@@ -354,8 +354,8 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
     CreditGone();
     // Shopping takes the weapon hand once nothing is being drawn (and the gun is not in it);
     // meanwhile nothing is aimed at.
-    const int shopHand = m_View.weaponHand();
     m_Economy.Observe(m_View);
+    const int shopHand = m_Economy.Hand(m_View);
     const bool shopWanted = shopHand >= 0 && m_Economy.Wants(m_View, false);
     const bool shopping = shopWanted && m_State != State::Draw && m_State != State::FetchBow &&
                           !bow.drawing && !m_GunPlan.HasHand();

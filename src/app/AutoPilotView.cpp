@@ -18,9 +18,9 @@
 #include "Weapons/Projectile.h"
 #include "Weapons/WeaponReloader.h"
 #include "Weapons/WeaponSwapPoint.h"
+#include "boss/BossWeakPoint.h"
 #include "core/ObjectPool.h"
 #include "core/PoolManager.h"
-#include "boss/BossWeakPoint.h"
 #include "hub/EndlessModeSetter.h"
 #include "hub/LevelCaroussel.h"
 #include "hub/SimpleButton.h"
@@ -634,23 +634,10 @@ void AutoPilotView::ReadTeleportPoints() {
     });
 }
 
-void AutoPilotView::ReadTowers() {
-    m_Money = Wallet::Instance() ? Wallet::GetMoneyAmount() : 0.0f;  // the money counter
-
-    // Which hand points at build points: the weapon hand (the player knows it; the game shows it
-    // by the hand's look).
-    m_WeaponHand = -1;
-    for (int h = 0; h < 2; ++h)
-        if (const PlayerHandInput* hand = m_HandInputs[h].Get();
-            hand && hand->m_HandType == PlayerHandsManager::HandType::Weapons)
-            m_WeaponHand = h;
-
-    PilotMenuView& menu = m_Menu;
+void AutoPilotView::ReadMenu(const GenericMenuRadial* radial, PilotMenuView& menu) {
     menu.open = false;
     menu.count = 0;
     menu.grown = -1;
-    const PlayerHandInput* hand = m_WeaponHand >= 0 ? m_HandInputs[m_WeaponHand].Get() : nullptr;
-    const GenericMenuRadial* radial = hand ? hand->m_GenericMenu.Get() : nullptr;
     if (radial && radial->gameObject()->activeInHierarchy()) {
         menu.open = true;
         if (const Transform* parent = radial->m_SlicesParent.Get())
@@ -672,6 +659,23 @@ void AutoPilotView::ReadTowers() {
             if (seen.grown && menu.grown < 0) menu.grown = menu.count;
             ++menu.count;
         }
+    }
+}
+
+void AutoPilotView::ReadTowers() {
+    m_Money = Wallet::Instance() ? Wallet::GetMoneyAmount() : 0.0f;  // the money counter
+
+    // Which hand points at build points: the weapon hand (the player knows it; the game shows it
+    // by the hand's look).
+    m_WeaponHand = -1;
+    for (int h = 0; h < 2; ++h)
+        if (const PlayerHandInput* hand = m_HandInputs[h].Get();
+            hand && hand->m_HandType == PlayerHandsManager::HandType::Weapons)
+            m_WeaponHand = h;
+
+    for (int h = 0; h < 2; ++h) {
+        const PlayerHandInput* hand = m_HandInputs[h].Get();
+        ReadMenu(hand ? hand->m_GenericMenu.Get() : nullptr, m_Menus[h]);
     }
 
     m_BuildPoints.clear();

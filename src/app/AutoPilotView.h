@@ -44,6 +44,7 @@ class LevelCaroussel;
 class EndlessModeSetter;
 class Enemy_Soul;
 class PlayerHandInput;
+class GenericMenuRadial;
 
 namespace app {
 
@@ -218,7 +219,12 @@ class AutoPilotView {
     float money() const { return m_Money; }
     // The hand that points at build points (0 left, 1 right), -1 before the hands are known.
     int weaponHand() const { return m_WeaponHand; }
-    const PilotMenuView& menu() const { return m_Menu; }
+    const PilotMenuView& menu() const { return menu(m_WeaponHand); }
+    // The radial menu of either hand (the other hand's points at teleport points); an empty one
+    // for no hand.
+    const PilotMenuView& menu(int hand) const {
+        return hand == 0 || hand == 1 ? m_Menus[hand] : m_NoMenu;
+    }
     const std::vector<PilotBuildPoint>& buildPoints() const { return m_BuildPoints; }
     const std::vector<PilotSwapPoint>& swapPoints() const { return m_SwapPoints; }
     const std::vector<PilotTeleportPoint>& teleportPoints() const { return m_TeleportPoints; }
@@ -238,6 +244,7 @@ class AutoPilotView {
     void ReadTeleportPoints();
     void ReadHub();
     void ReadTowers();
+    static void ReadMenu(const GenericMenuRadial* radial, PilotMenuView& menu);
     float GateDistance(const platform::Vector3& p) const;
 
     // Found in the registry.
@@ -267,7 +274,8 @@ class AutoPilotView {
     std::vector<PilotTarget> m_Souls;
     float m_Money = 0;
     int m_WeaponHand = -1;
-    PilotMenuView m_Menu;
+    PilotMenuView m_Menus[2];
+    PilotMenuView m_NoMenu;
     std::vector<PilotBuildPoint> m_BuildPoints;
     std::vector<PilotSwapPoint> m_SwapPoints;
     std::vector<PilotTeleportPoint> m_TeleportPoints;
