@@ -10,8 +10,14 @@
 namespace app {
 
 struct AutoPilotOptions {
-    float skill = 0.8f;      // 0..1: aim error and reaction time shrink as it grows
-    uint64_t seed = 1;       // the pilot's own generator, apart from the game's
+    float skill = 0.8f;  // 0..1: aim error and reaction time shrink as it grows
+    uint64_t seed = 1;   // the pilot's own generator, apart from the game's
+    // The player takes the headset off at this game time (< 0: never) and puts it back on
+    // `headsetOffFor` seconds later, in real time (the game pauses meanwhile).
+    float headsetOffAt = -1;
+    float headsetOffFor = 0;
+    // Restart a level once from the settings menu (a campaign run).
+    bool restartOnce = false;
     bool teleports = false;  // take each level's teleport points in turn, one a calm spell
 };
 
@@ -20,7 +26,8 @@ struct AutoPilotReport {
     int shots = 0;  // arrows
     int starterShots = 0;
     int soulShots = 0;
-    int purchases = 0;  // menu entries confirmed at build points
+    int purchases = 0;       // menu entries confirmed at build points
+    int settingsClicks = 0;  // settings menu buttons clicked with the laser
     int gunsBought = 0;
     int gunShots = 0;  // rounds fired
     int bowKills = 0;  // enemies that died after the weapon's shot at them

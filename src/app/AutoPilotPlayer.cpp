@@ -62,6 +62,7 @@ AutoPilotPlayer::AutoPilotPlayer(const AutoPilotOptions& options)
       m_Skill(AutoPilotSkill::FromLevel(options.skill)),
       // Its own stream, apart from the game's generator that the same seed also starts.
       m_Random(static_cast<uint32_t>(options.seed ^ (options.seed >> 32) ^ 0x5bd1e995u)),
+      m_Settings(options.restartOnce),
       m_GunPlan(static_cast<uint32_t>(options.seed ^ (options.seed >> 32) ^ 0x9e3779b9u)) {
     m_Targets.reserve(512);
     m_SoulTargets.reserve(256);
@@ -284,6 +285,33 @@ bool AutoPilotPlayer::StepHub(xr::HeadsetState& state, float dt) {
     return true;
 }
 
+void AutoPilotPlayer::StepPresence(xr::HeadsetState& state) {
+    if (m_Options.headsetOffAt < 0 || m_OffDone) return;
+    if (m_OffSince < 0) {
+        if (Time::time() < m_Options.headsetOffAt) return;
+        m_OffSince = m_Now;
+    }
+    m_OffDone = m_Now - m_OffSince >= m_Options.headsetOffFor;
+    state.userPresent = m_OffDone;
+}
+
+bool AutoPilotPlayer::StepSettings(xr::HeadsetState& state, float dt) {
+    for (xr::ControllerState& c : state.controllers)
+        c.Set(xr::Button::Start, false);
+    const bool inLevel = m_View.hasGate() && m_View.bow().holder < 0;
+    const AutoPilotSettingsPlan::Output out =
+        m_Settings.Step(m_View, m_Now, dt, inLevel, m_Hands[1]);
+    if (!out.active) return false;
+    m_Trigger = 0;
+    m_Grip = 0;
+    Hold(state);
+    for (xr::ControllerState& c : state.controllers)
+        c.Set(xr::Button::Start, out.start);
+    state.right().handTrigger = out.grip ? 1.0f : 0.0f;
+    m_Report.settingsClicks = m_Settings.clicks();
+    return true;
+}
+
 bool AutoPilotPlayer::StepUlt(xr::HeadsetState& state, float dt) {
     m_Ult.Refresh(m_View);
     // Not while the weapon hand is at a build point's menu: the purchase comes first.
@@ -322,10 +350,12 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
     } else if (!m_View.levelEnded()) {
         m_OutcomeNoted = false;
     }
+    StepPresence(state);
     if (!m_View.canAct()) {
         Hold(state);
         return;
     }
+    if (StepSettings(state, dt)) return;
     if (StepHub(state, dt)) return;
     if (StepUlt(state, dt)) return;
 

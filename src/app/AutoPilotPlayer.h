@@ -41,6 +41,7 @@
 #include "app/AutoPilotGunPlan.h"
 #include "app/AutoPilotHand.h"
 #include "app/AutoPilotHubPlan.h"
+#include "app/AutoPilotSettingsPlan.h"
 #include "app/AutoPilotUltPlan.h"
 #include "app/AutoPilotView.h"
 #include "platform/math/Math.h"
@@ -120,6 +121,11 @@ class AutoPilotPlayer final : public AutoPilot {
     void Release(float dt);
     // The hub: the right hand presses buttons, the left rests. Answers false outside the hub.
     bool StepHub(platform::xr::HeadsetState& state, float dt);
+    // The settings menu: the right hand's laser clicks, the rest waits. False when the menu
+    // needs nothing.
+    bool StepSettings(platform::xr::HeadsetState& state, float dt);
+    // The headset taken off for a while (AutoPilotOptions::headsetOffAt).
+    void StepPresence(platform::xr::HeadsetState& state);
     // Hands and head stay where they are, triggers open (a black view, a closed drop pod).
     void Hold(platform::xr::HeadsetState& state);
     // The ultimate: both hands go to the ultimate plan. Answers false while it is not wanted.
@@ -132,8 +138,11 @@ class AutoPilotPlayer final : public AutoPilot {
     AutoPilotEconomy m_Economy;
     AutoPilotReport m_Report;
     AutoPilotHubPlan m_Hub;
+    AutoPilotSettingsPlan m_Settings;
     AutoPilotUltPlan m_Ult;
     bool m_OutcomeNoted = false;
+    float m_OffSince = -1;  // real time the headset came off; -1 before
+    bool m_OffDone = false;
 
     State m_State = State::Waiting;
     bool m_Started = false;

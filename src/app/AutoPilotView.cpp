@@ -23,6 +23,8 @@
 #include "core/PoolManager.h"
 #include "hub/EndlessModeSetter.h"
 #include "hub/LevelCaroussel.h"
+#include "hub/MenuManager.h"
+#include "hub/PointerEvents.h"
 #include "hub/SimpleButton.h"
 #include "interaction/GenericMenuRadial.h"
 #include "interaction/PlayerHandInput.h"
@@ -113,6 +115,7 @@ AutoPilotView::AutoPilotView() {
     m_Explosives.reserve(64);
     m_SwapPoints.reserve(8);
     m_TeleportPoints.reserve(8);
+    m_Settings.buttons.reserve(32);
 }
 
 AutoPilotView::~AutoPilotView() = default;
@@ -157,6 +160,7 @@ void AutoPilotView::Refresh() {
     ReadTeleportPoints();
     ReadHub();
     ReadTowers();
+    ReadSettings();
 }
 
 platform::Quaternion AutoPilotView::rigRotation() const {
@@ -694,6 +698,38 @@ void AutoPilotView::ReadTowers() {
         p.lastLevel = !tower || tower->AtLastLevel();
         p.busy = point.m_AnimIsPlaying || point.IsDeactivated;
         if (m_BuildPoints.size() < m_BuildPoints.capacity()) m_BuildPoints.push_back(p);
+        return true;
+    });
+}
+
+void AutoPilotView::ReadSettings() {
+    PilotSettingsView& view = m_Settings;
+    view.present = view.shown = view.settled = false;
+    view.buttons.clear();
+    platform::Engine* engine = platform::Engine::TryCurrent();
+    if (!engine) return;
+    platform::ComponentRegistry& registry = engine->components();
+    if (!m_SettingsRef)
+        ForEachSeen<MenuManager>(registry, [&](MenuManager& m) {
+            m_SettingsRef = &m;
+            return false;
+        });
+    const MenuManager* menu = m_SettingsRef.Get();
+    const platform::GameObject* panel = menu ? menu->m_Menu.Get() : nullptr;
+    view.present = panel != nullptr;
+    if (!panel || !panel->activeInHierarchy()) return;
+    view.shown = true;
+    // Open and still: at its full size, and still so a frame later.
+    view.settled = menu->IsMenuOpen() &&
+                   m::Distance(panel->transform()->localScale(), menu->m_InitialScale) < 1e-3f;
+    if (!view.settled) return;
+    ForEachSeen<PointerEvents>(registry, [&](PointerEvents& b) {
+        if (!b.gameObject()->activeInHierarchy() || view.buttons.size() >= 32) return true;
+        const platform::Text* label = b.gameObject()->GetComponentInChildren<platform::Text>();
+        if (!label) return true;
+        const platform::Image* image = b.m_RenderImage.Get();
+        view.buttons.push_back(
+            {&label->text, b.transform()->position(), image && image->sprite == b.enterColor});
         return true;
     });
 }

@@ -45,6 +45,7 @@ class EndlessModeSetter;
 class Enemy_Soul;
 class PlayerHandInput;
 class GenericMenuRadial;
+class MenuManager;
 
 namespace app {
 
@@ -178,6 +179,20 @@ struct PilotHubView {
     std::array<Push, kButtons> buttons{};
 };
 
+// The settings menu as a player sees it: whether its panel is up and at its full size, and the
+// buttons of the pages shown, by their labels, with their hover look.
+struct PilotSettingsView {
+    struct Button {
+        const std::string* label = nullptr;
+        platform::Vector3 point{0, 0, 0};  // world
+        bool hovered = false;
+    };
+    bool present = false;  // a settings menu exists
+    bool shown = false;    // its panel is up (opening, open or closing)
+    bool settled = false;  // open, at its full size
+    std::vector<Button> buttons;
+};
+
 class AutoPilotView {
   public:
     AutoPilotView();
@@ -225,6 +240,7 @@ class AutoPilotView {
     const PilotMenuView& menu(int hand) const {
         return hand == 0 || hand == 1 ? m_Menus[hand] : m_NoMenu;
     }
+    const PilotSettingsView& settings() const { return m_Settings; }
     const std::vector<PilotBuildPoint>& buildPoints() const { return m_BuildPoints; }
     const std::vector<PilotSwapPoint>& swapPoints() const { return m_SwapPoints; }
     const std::vector<PilotTeleportPoint>& teleportPoints() const { return m_TeleportPoints; }
@@ -245,6 +261,7 @@ class AutoPilotView {
     void ReadHub();
     void ReadTowers();
     static void ReadMenu(const GenericMenuRadial* radial, PilotMenuView& menu);
+    void ReadSettings();
     float GateDistance(const platform::Vector3& p) const;
 
     // Found in the registry.
@@ -258,6 +275,7 @@ class AutoPilotView {
     platform::Ref<LevelCaroussel> m_CarouselRef;
     platform::Ref<EndlessModeSetter> m_EndlessRef;
     platform::Ref<PlayerHandInput> m_HandInputs[2];
+    platform::Ref<MenuManager> m_SettingsRef;
 
     // Read each frame.
     PilotBowView m_Bow;
@@ -276,6 +294,7 @@ class AutoPilotView {
     int m_WeaponHand = -1;
     PilotMenuView m_Menus[2];
     PilotMenuView m_NoMenu;
+    PilotSettingsView m_Settings;
     std::vector<PilotBuildPoint> m_BuildPoints;
     std::vector<PilotSwapPoint> m_SwapPoints;
     std::vector<PilotTeleportPoint> m_TeleportPoints;

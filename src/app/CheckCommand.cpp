@@ -32,6 +32,7 @@ int Check(const std::string& root, std::ostream& out) {
         };
         add(app::CheckWaveSpawners(root, levels));
         add(app::CheckTargetPoints(root, content->settings()));
+        add(app::CheckSelectors(root, content->settings()));
         add(app::CheckLockKeys(root, content->settings()));
     }
     return platform::ReportContentCheck(result, out);

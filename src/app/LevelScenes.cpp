@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "hub/Selector.h"
+#include "hub/VRSimpleButton.h"
 #include "interaction/TargetPointLogic.h"
 #include "platform/data/JsonDocument.h"
 #include "platform/data/TypeInfo.h"
@@ -78,6 +80,72 @@ void EachComponent(const platform::DataNode& objects, const Visit& visit) {
     }
 }
 
+// Calls `visit(file, object)` for every top-level object of the table's scenes and for the root
+// of every template under prefabs/ (in path order).
+template <typename Visit>
+void EachSceneAndTemplate(const std::string& root, const platform::ProjectSettings& settings,
+                          const Visit& visit) {
+    for (const auto& [name, file] : settings.scenes) {
+        platform::JsonDocument doc;
+        if (!ReadDocument(root, file, doc)) continue;  // the content check reports it
+        const platform::DataNode objects = doc.root().Member("objects");
+        for (size_t i = 0; i < objects.Size(); ++i)
+            visit(file, objects[i]);
+    }
+    std::error_code ec;
+    const std::filesystem::path prefabs = std::filesystem::path(root) / "prefabs";
+    std::vector<std::string> templates;
+    for (auto it = std::filesystem::recursive_directory_iterator(prefabs, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".json")
+            templates.push_back(std::filesystem::relative(it->path(), root).generic_string());
+    std::sort(templates.begin(), templates.end());
+    for (const std::string& file : templates) {
+        platform::JsonDocument doc;
+        if (ReadDocument(root, file, doc)) visit(file, doc.root());
+    }
+}
+
+// Whether one of `components` is of `base` or derives from it.
+bool Carries(const platform::DataNode& components, const platform::TypeInfo& base) {
+    for (size_t c = 0; c < components.Size(); ++c) {
+        const platform::TypeInfo* info =
+            platform::TypeRegistry::Find(components[c].Member("type").AsString());
+        if (info && info->IsA(base)) return true;
+    }
+    return false;
+}
+
+// Objects with a Selector none of whose children is a holographic button (its own components or,
+// for a template instance, its template's root).
+void FindEmptySelectors(const std::string& root, const std::string& file,
+                        const platform::DataNode& object, platform::LoadErrors& errors) {
+    static const platform::TypeInfo& selector = platform::TypeOf<Selector>();
+    static const platform::TypeInfo& button = platform::TypeOf<VRSimpleButton>();
+    const platform::DataNode components = object.Member("components");
+    const platform::DataNode children = object.Member("children");
+    for (size_t c = 0; c < components.Size(); ++c) {
+        const platform::TypeInfo* info =
+            platform::TypeRegistry::Find(components[c].Member("type").AsString());
+        if (!info || !info->IsA(selector)) continue;
+        bool found = false;
+        for (size_t i = 0; i < children.Size() && !found; ++i) {
+            found = Carries(children[i].Member("components"), button);
+            const platform::DataNode prefab = children[i].Member("prefab");
+            platform::JsonDocument doc;
+            if (!found && prefab.IsString() && ReadDocument(root, prefab.AsString(), doc))
+                found = Carries(doc.root().Member("components"), button);
+        }
+        if (!found)
+            errors.push_back({file, components[c].pointer(),
+                              "a Selector without a VRSimpleButton among its children: it has no "
+                              "buttons to open"});
+        break;
+    }
+    for (size_t i = 0; i < children.Size(); ++i)
+        FindEmptySelectors(root, file, children[i], errors);
+}
+
 }  // namespace
 
 std::vector<LevelScene> FindLevelScenes(const std::string& root,
@@ -127,28 +195,18 @@ platform::LoadErrors CheckWaveSpawners(const std::string& root,
 platform::LoadErrors CheckTargetPoints(const std::string& root,
                                        const platform::ProjectSettings& settings) {
     platform::LoadErrors errors;
-    std::vector<std::string> files;
-    for (const auto& [name, file] : settings.scenes)
-        files.push_back(file);
-    std::error_code ec;
-    const std::filesystem::path prefabs = std::filesystem::path(root) / "prefabs";
-    std::vector<std::string> templates;
-    for (auto it = std::filesystem::recursive_directory_iterator(prefabs, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".json")
-            templates.push_back(std::filesystem::relative(it->path(), root).generic_string());
-    std::sort(templates.begin(), templates.end());
-    for (const std::string& file : files) {
-        platform::JsonDocument doc;
-        if (!ReadDocument(root, file, doc)) continue;  // the content check reports it
-        const platform::DataNode objects = doc.root().Member("objects");
-        for (size_t i = 0; i < objects.Size(); ++i)
-            FindBarePoints(file, objects[i], errors);
-    }
-    for (const std::string& file : templates) {
-        platform::JsonDocument doc;
-        if (ReadDocument(root, file, doc)) FindBarePoints(file, doc.root(), errors);
-    }
+    EachSceneAndTemplate(root, settings, [&](const std::string& file, const platform::DataNode& o) {
+        FindBarePoints(file, o, errors);
+    });
+    return errors;
+}
+
+platform::LoadErrors CheckSelectors(const std::string& root,
+                                    const platform::ProjectSettings& settings) {
+    platform::LoadErrors errors;
+    EachSceneAndTemplate(root, settings, [&](const std::string& file, const platform::DataNode& o) {
+        FindEmptySelectors(root, file, o, errors);
+    });
     return errors;
 }
 

@@ -2,8 +2,8 @@
 // without loading anything: which scene carries a wave director, its level tag, the wave record
 // it plays and the identifiers of the scene's enemy spawners. `play --level` finds a level's
 // scene here, and `check` matches each wave record's spawner names against the levels that play
-// it, makes sure every interaction point carries its logic and that every hub entry's lock key is
-// written by the first launch.
+// it, makes sure every interaction point carries its logic, every holographic selector has
+// buttons and every hub entry's lock key is written by the first launch.
 #pragma once
 
 #include <string>
@@ -39,6 +39,11 @@ platform::LoadErrors CheckWaveSpawners(const std::string& root,
 // carries no TargetPointLogic (such a point can never be pointed at), at the point's pointer.
 platform::LoadErrors CheckTargetPoints(const std::string& root,
                                        const platform::ProjectSettings& settings);
+
+// One error per Selector of a scene of the table or a template under prefabs/ with no
+// VRSimpleButton among its children (it would open nothing), at the selector's pointer.
+platform::LoadErrors CheckSelectors(const std::string& root,
+                                    const platform::ProjectSettings& settings);
 
 // One error per SimpleSceneLoading of a scene of the table that is not always unlocked and whose
 // m_LockKey is not among the BoolSetup keys of the first-launch records (OnFirstGameLaunch's

@@ -27,6 +27,7 @@
 #include "app/SpineDemo.h"
 #include "core/Constant.h"
 #include "core/ObjectPool.h"
+#include "hub/PauseManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/data/Enum.h"
 #include "platform/math/Math.h"
@@ -53,6 +54,8 @@ namespace {
 // Game seconds a level gets, once it has ended, to leave for its next scene (the win waits 6 s,
 // the defeat 5 s, then the switch fades for a second or two).
 constexpr float kLeaveGrace = 30.0f;
+// A run whose game stands paused longer than this (real seconds) has nobody to resume it.
+constexpr float kPauseBound = 120.0f;
 constexpr int kInterruptedExit = 130;
 
 volatile std::sig_atomic_t g_StopRequested = 0;
@@ -346,7 +349,12 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
     std::unique_ptr<app::AutoPilot> autopilot;
     std::unique_ptr<app::IdlePilot> idle;
     if (o.pilot == "auto")
-        autopilot = app::MakeAutoPilot(app::AutoPilotOptions{o.skill, o.seed, o.pilotTeleports});
+        autopilot = app::MakeAutoPilot(app::AutoPilotOptions{.skill = o.skill,
+                                                             .seed = o.seed,
+                                                             .headsetOffAt = o.headsetOffAt,
+                                                             .headsetOffFor = o.headsetOffFor,
+                                                             .restartOnce = o.campaign,
+                                                             .teleports = o.pilotTeleports});
     else if (o.pilot == "idle")
         idle = std::make_unique<app::IdlePilot>();
     // Development actions ride on whatever writes the headset state.
@@ -430,6 +438,14 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         const bool endless = !game && !o.level.empty() && run.mode == "endless";
         app::MemoryMilestones milestones;
         bool leftLevel = false, interrupted = false, stuck = false, campaignDone = false;
+        // Time spent paused (the settings menu open): real seconds, and the game time that
+        // passed meanwhile, which must be none. The record marks each pause with
+        // {"type":"pause","event":"on"} and {"type":"pause","event":"off","real":<seconds>}.
+        struct {
+            int count = 0;
+            float real = 0, game = 0, since = 0, longest = 0;
+        } pause;
+        bool pausedBefore = false, stalled = false;
         const app::RunStatistics& stats = collector.stats();
         if (!failed) {
             ProgressLine progress(o.progress);
@@ -463,6 +479,29 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 if (record && o.snapshotEvery > 0 && frames % o.snapshotEvery == 0)
                     record->WriteSnapshot(engine);
                 if (hooks) hooks->AfterFrame(engine);
+                if (PauseManager::m_GameIsPaused) {
+                    // The frame that paused ran its own time before the pause: only frames that
+                    // began paused count.
+                    if (!pausedBefore) {
+                        ++pause.count;
+                        if (record)
+                            record->WriteEvent("pause", {{"event", std::string_view("on")}});
+                    } else {
+                        pause.real += engine.time().unscaledDeltaTime;
+                        pause.game += engine.time().deltaTime;
+                    }
+                    pause.longest = std::max(pause.longest, pause.real - pause.since);
+                    if (pause.real - pause.since > kPauseBound) {
+                        stalled = true;
+                        break;
+                    }
+                } else {
+                    if (pausedBefore && record)
+                        record->WriteEvent("pause", {{"event", std::string_view("off")},
+                                                     {"real", pause.real - pause.since}});
+                    pause.since = pause.real;
+                }
+                pausedBefore = PauseManager::m_GameIsPaused;
                 if (!game) collector.Observe(engine.time().time);
                 if (idle && (!hooks || hooks->PilotPlays())) idle->Step(engine.time().time);
                 progress.Update(engine.time().time,
@@ -525,6 +564,10 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                      " s, but its end sequence did not leave it within " +
                      platform::format::General(kLeaveGrace) + " s",
                  1);
+        if (stalled)
+            fail("play: the game stayed paused for more than " +
+                     platform::format::General(kPauseBound) + " s",
+                 1);
         if (autopilot) run.autopilot = autopilot->Report();
 
         if (failed) {
@@ -567,6 +610,11 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                 if (o.campaign) out << " (" << campaignLevels.size() << " to win)";
                 out << ", score " << platform::format::General(campaign.totalScore()) << '\n';
             }
+            if (pause.count > 0)
+                out << "  paused " << pause.count << " times for "
+                    << platform::format::F2(pause.real) << " s; game time meanwhile +"
+                    << platform::format::F2(pause.game) << " s; settings clicks "
+                    << (run.autopilot ? run.autopilot->settingsClicks : 0) << '\n';
             if (o.stats) {
                 const Percentiles pc = ComputePercentiles(frameMicros);
                 char line[200];
@@ -595,7 +643,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             }
         }
         if (interrupted) code = kInterruptedExit;
-        if (stuck) code = 1;
+        if (stuck || stalled) code = 1;
         if (source || hooks) platform::xr::XrInput::Get().SetSource(nullptr);
         engine.Quit();
         collector.Detach();
@@ -696,19 +744,49 @@ void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string
                                                   : "expected NAME@SECONDS, got '" + v + "'";
             },
             "NAME@SECONDS");
-    play->callback(
-        [options, &exitCode, args, &console, skill, teleports, record, every, stats, quiet] {
-            // Options that would do nothing in this run are worth a word.
-            if (skill->count() > 0 && options->pilot != "auto")
-                std::cerr << "play: warning: --skill does nothing without --pilot auto\n";
-            if (teleports->count() > 0 && options->pilot != "auto")
-                std::cerr << "play: warning: --pilot-teleports does nothing without --pilot auto\n";
-            if (every->count() > 0 && record->count() == 0)
-                std::cerr << "play: warning: --snapshot-every does nothing without --record\n";
-            if (stats->count() > 0 && quiet->count() > 0)
-                std::cerr << "play: warning: --stats does nothing with --quiet\n";
-            if (options->quiet) console.SetMinLevel(platform::LogLevel::Error);
-            options->progress = !options->quiet && ::isatty(STDERR_FILENO) == 1;
-            exitCode = RunPlay(*options, args, std::cout, std::cerr);
-        });
+    CLI::Option* headsetOff =
+        play->add_option_function<std::string>(
+                "--headset-off",
+                [options](const std::string& v) {
+                    const size_t colon = v.find(':');
+                    options->headsetOffAt = std::stof(v.substr(0, colon));
+                    options->headsetOffFor = std::stof(v.substr(colon + 1));
+                },
+                "The autopilot takes the headset off at AT seconds of game time for FOR "
+                "seconds (AT:FOR; the game pauses meanwhile)")
+            ->check(
+                [](const std::string& v) -> std::string {
+                    const size_t colon = v.find(':');
+                    if (colon == std::string::npos) return "expected AT:FOR, e.g. 30:2";
+                    for (const std::string& part : {v.substr(0, colon), v.substr(colon + 1)}) {
+                        size_t used = 0;
+                        float f = -1;
+                        try {
+                            f = std::stof(part, &used);
+                        } catch (const std::exception&) {
+                            used = 0;
+                        }
+                        if (part.empty() || used != part.size() || !(f >= 0) || f > 1e7f)
+                            return "expected AT:FOR with two numbers from 0, e.g. 30:2";
+                    }
+                    return "";
+                },
+                "AT:FOR");
+    play->callback([options, &exitCode, args, &console, skill, teleports, record, every, stats,
+                    quiet, headsetOff] {
+        // Options that would do nothing in this run are worth a word.
+        if (skill->count() > 0 && options->pilot != "auto")
+            std::cerr << "play: warning: --skill does nothing without --pilot auto\n";
+        if (teleports->count() > 0 && options->pilot != "auto")
+            std::cerr << "play: warning: --pilot-teleports does nothing without --pilot auto\n";
+        if (every->count() > 0 && record->count() == 0)
+            std::cerr << "play: warning: --snapshot-every does nothing without --record\n";
+        if (stats->count() > 0 && quiet->count() > 0)
+            std::cerr << "play: warning: --stats does nothing with --quiet\n";
+        if (headsetOff->count() > 0 && options->pilot != "auto")
+            std::cerr << "play: warning: --headset-off does nothing without --pilot auto\n";
+        if (options->quiet) console.SetMinLevel(platform::LogLevel::Error);
+        options->progress = !options->quiet && ::isatty(STDERR_FILENO) == 1;
+        exitCode = RunPlay(*options, args, std::cout, std::cerr);
+    });
 }

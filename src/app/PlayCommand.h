@@ -55,6 +55,10 @@ struct PlayOptions {
     bool stats = false;
     bool quiet = false;
     bool progress = false;  // a progress line on standard error
+    // The autopilot takes the headset off at this game time for headsetOffFor real seconds
+    // (--headset-off AT:FOR); < 0: never.
+    float headsetOffAt = -1;
+    float headsetOffFor = 0;
     // Development actions, "NAME@SECONDS" (checked by the command line).
     std::vector<std::string> debugActions;
 };

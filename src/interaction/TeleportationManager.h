@@ -41,6 +41,7 @@ class TeleportationManager : public platform::Component {
     // The teleport point the player stands on, or empty.
     static inline platform::Ref<platform::Transform> m_CurrentPlayerTransform;
 
+    // The locomotion mode: true jumps along an arc, false teleports (the settings menu sets it).
     bool m_useTranslate = false;
     bool m_UseLerpOnTP = false;
     bool m_IsHub = false;

@@ -97,6 +97,31 @@ TEST(AutoPilotPlayTest, WinsNovaAtTheDefaultSkillAndTheSameSeedReplaysTheSameRec
     EXPECT_TRUE(rec1 == rec2) << "same content, seed and input: the same record";
 }
 
+TEST(AutoPilotPlayTest, ItUsesTheSettingsMenuAndTakingTheHeadsetOffPausesTheGame) {
+    TempDir dir;
+    const ProcessResult run =
+        RunProcess(GateholdBinary(),
+                   {"play", "--level", "nova", "--pilot", "auto", "--seconds", "40",
+                    "--headset-off", "30:1.5", "--data-dir", (dir.path() / "data").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // Once for its list of settings at the start, once for the headset; game time stood still.
+    int pauses = 0, clicks = 0;
+    float real = 0, game = -1;
+    const size_t line = run.out.find("paused ");
+    ASSERT_NE(line, std::string::npos) << run.out;
+    ASSERT_EQ(std::sscanf(run.out.c_str() + line,
+                          "paused %d times for %f s; game time meanwhile +%f s; settings clicks %d",
+                          &pauses, &real, &game, &clicks),
+              4)
+        << run.out;
+    EXPECT_EQ(pauses, 2);
+    EXPECT_GT(real, 1.5f);
+    EXPECT_EQ(game, 0.0f);
+    EXPECT_EQ(clicks, 9) << "eight on its list, then Resume after the headset";
+    // As far in game time as a run that never pauses (whose last frame passes 40 s).
+    EXPECT_NE(run.out.find("40.01 s of game time"), std::string::npos) << run.out;
+}
+
 TEST(AutoPilotPlayTest, WinsDanteAgainstItsBossAndTheSameSeedReplaysTheSameRecord) {
     TempDir dir;
     const ProcessResult first = PlayLevel("dante", dir.path(), "1", "", true);

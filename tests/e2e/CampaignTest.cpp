@@ -83,19 +83,28 @@ TEST(CampaignTest, TheAutopilotWinsEveryLevelInTurnAndTheSameSeedReplaysTheSameR
     const ProcessResult second = RunProcess(GateholdBinary(), CampaignArgs(b.path()));
     const ProcessResult run = first.get();
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("game won: 4 levels played, 4 won (4 to win)"), std::string::npos)
+    // The first level is restarted once from the settings menu, then won.
+    EXPECT_NE(run.out.find("game won: 5 levels played, 4 won (4 to win)"), std::string::npos)
         << run.out;
+    EXPECT_NE(run.out.find("level NOVA_01: left, score 0"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("; game time meanwhile +0.00 s;"), std::string::npos) << run.out;
     const std::string record = ReadText(a.path() / "run.jsonl");
-    // Start-up, the intro, the tutorial's stand-in on the first run, then the hub between levels.
+    // Start-up, the intro, the tutorial's stand-in on the first run, then the hub between levels;
+    // the game paused while the menu was open, in the first visit of the first level.
     size_t at = 0;
-    std::vector<std::string> order = {"INTRO_01", "TUTO_01", "HUB_01"};
+    auto active = [](const std::string& scene) {
+        return "\"event\":\"active\",\"scene\":\"" + scene + "\"";
+    };
+    std::vector<std::string> order = {active("INTRO_01"),   active("TUTO_01"),
+                                      active("HUB_01"),     active("NOVA_01"),
+                                      "\"type\":\"pause\"", "\"event\":\"off\""};
     for (const Level& l : kLevels) {
-        order.push_back(l.scene);
-        order.push_back("HUB_01");
+        order.push_back(active(l.scene));
+        order.push_back(active("HUB_01"));
     }
-    for (const std::string& scene : order) {
-        at = record.find("\"event\":\"active\",\"scene\":\"" + scene + "\"", at);
-        ASSERT_NE(at, std::string::npos) << scene << " comes next";
+    for (const std::string& line : order) {
+        at = record.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << " comes next";
     }
     for (const Level& l : kLevels)
         EXPECT_NE(run.out.find(std::string("level ") + l.scene + ": won"), std::string::npos)
@@ -123,13 +132,38 @@ TEST(CampaignTest, TheAutopilotWinsEveryLevelInTurnAndTheSameSeedReplaysTheSameR
         << "same content, seed and input: the same record";
 }
 
+int Count(const std::string& text, const std::string& fragment) {
+    int n = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1))
+        ++n;
+    return n;
+}
+
+// Whether the record has a visit of `scene` that was won and whose scene then went.
+bool LeftWon(const std::string& record, const std::string& scene) {
+    const std::string active = "\"event\":\"active\",\"scene\":\"" + scene + "\"";
+    const std::string unloaded = "\"event\":\"unloaded\",\"scene\":\"" + scene + "\"";
+    for (size_t at = record.find(active); at != std::string::npos;
+         at = record.find(active, at + 1)) {
+        const size_t gone = record.find(unloaded, at);
+        if (gone == std::string::npos) return false;
+        const size_t level = record.find("\"type\":\"level\"", at);
+        if (level < gone &&
+            record.substr(level, record.find('\n', level) - level).find("\"event\":\"won\"") !=
+                std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 TEST(CampaignTest, AKilledRunLeavesAStoreThatOpensAndKeepsEveryCompletedLevel) {
     // Killed at moments after a scene event of the record: the base's and the intro's loads, the
     // switches to the tutorial's stand-in, the hub and the first level, and the way back from
-    // it (the first level won), each a little later or right then.
+    // it (the first level won, after the autopilot's restart), each a little later or right then.
     struct Kill {
         std::string after;  // a record line fragment
         double delay;       // s of wall time after it appears
+        int nth = 1;        // its nth appearance
     };
     const std::vector<Kill> kills = {
         {"\"event\":\"loaded\",\"scene\":\"BASE\"", 0.0},
@@ -137,8 +171,8 @@ TEST(CampaignTest, AKilledRunLeavesAStoreThatOpensAndKeepsEveryCompletedLevel) {
         {"\"event\":\"unloaded\",\"scene\":\"INTRO_01\"", 0.0},
         {"\"event\":\"loaded\",\"scene\":\"HUB_01\"", 0.02},
         {"\"event\":\"loaded\",\"scene\":\"NOVA_01\"", 0.0},
-        {"\"event\":\"unloaded\",\"scene\":\"NOVA_01\"", 0.0},
-        {"\"event\":\"unloaded\",\"scene\":\"NOVA_01\"", 0.3},
+        {"\"event\":\"unloaded\",\"scene\":\"NOVA_01\"", 0.0, 2},
+        {"\"event\":\"unloaded\",\"scene\":\"NOVA_01\"", 0.3, 2},
     };
     std::vector<TempDir> dirs(kills.size());
     std::vector<std::future<ProcessResult>> runs;
@@ -147,7 +181,7 @@ TEST(CampaignTest, AKilledRunLeavesAStoreThatOpensAndKeepsEveryCompletedLevel) {
             const auto record = dirs[i].path() / "run.jsonl";
             return gatehold::test::RunProcessKilled(
                 GateholdBinary(), CampaignArgs(dirs[i].path()),
-                [&] { return ReadText(record).find(kills[i].after) != std::string::npos; },
+                [&] { return Count(ReadText(record), kills[i].after) >= kills[i].nth; },
                 kills[i].delay);
         }));
     int completed = 0;
@@ -162,9 +196,7 @@ TEST(CampaignTest, AKilledRunLeavesAStoreThatOpensAndKeepsEveryCompletedLevel) {
         // is written as the run goes, so it never claims more than happened.
         const std::string record = ReadText(dirs[i].path() / "run.jsonl");
         for (const Level& l : kLevels) {
-            if (record.find(std::string("\"event\":\"unloaded\",\"scene\":\"") + l.scene) ==
-                std::string::npos)
-                continue;
+            if (!LeftWon(record, l.scene)) continue;
             ++completed;
             EXPECT_EQ(prefs[l.endlessKey], "int\t1") << l.scene;
             if (l.unlocks) {

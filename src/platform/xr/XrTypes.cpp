@@ -4,6 +4,7 @@
 #include "platform/xr/Grabbable.h"
 #include "platform/xr/Grabber.h"
 #include "platform/xr/HeadsetState.h"
+#include "platform/xr/OverlayLayer.h"
 #include "platform/xr/TrackedPoseDriver.h"
 
 namespace platform {
@@ -11,6 +12,7 @@ namespace platform {
 void RegisterXrTypes() {
     RegisterType<xr::Grabbable>();
     RegisterType<xr::Grabber>();
+    RegisterType<xr::OverlayLayer>();
     RegisterType<xr::TrackedPoseDriver>();
     GATEHOLD_ENUM(xr::Controller, None, Left, Right, Both, Active);
     GATEHOLD_ENUM(xr::Button, None, One, Two, Start, Thumbstick, IndexTrigger, HandTrigger);
