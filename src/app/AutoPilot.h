@@ -18,6 +18,7 @@ struct AutoPilotOptions {
     float headsetOffFor = 0;
     // Restart a level once from the settings menu (a campaign run).
     bool restartOnce = false;
+    bool teleports = false;  // take each level's teleport points in turn, one a calm spell
 };
 
 // Figures the pilot keeps about its own play, for the run report.
@@ -32,6 +33,7 @@ struct AutoPilotReport {
     int bowKills = 0;  // enemies that died after the weapon's shot at them
     int gunKills = 0;
     int explosivesSetOff = 0;  // boxes and cones shot at that went off
+    int teleports = 0;         // teleport points confirmed
 };
 
 class AutoPilot : public platform::xr::InputSource {

@@ -50,6 +50,16 @@ AutoPilotEconomy::Plan AutoPilotEconomy::Next(const AutoPilotView& view) const {
     auto key = [](int point, Action a, int level) {
         return static_cast<uint32_t>(point * 256 + static_cast<int>(a) * 32 + level + 1);
     };
+    // A due teleport comes first: the next point in turn that is shown.
+    if (teleports && m_TeleportDue) {
+        const auto& tps = view.teleportPoints();
+        const int count = static_cast<int>(tps.size());
+        for (int k = 0; k < count; ++k) {
+            const int i = (m_NextTeleport + k) % count;
+            if (tps[static_cast<size_t>(i)].shown)
+                return {Action::Teleport, i, 0, key(i, Action::Teleport, 0), false};
+        }
+    }
     // Points whose tower is landing or changing are passed over; if one of them holds the
     // step the plan would take, the pilot waits for it.
     Plan plan;
@@ -93,6 +103,23 @@ AutoPilotEconomy::Plan AutoPilotEconomy::Next(const AutoPilotView& view) const {
     return plan;
 }
 
+const Vector3* AutoPilotEconomy::PointOf(const AutoPilotView& view) const {
+    const size_t i = static_cast<size_t>(m_Plan.point);
+    if (m_Plan.point < 0) return nullptr;
+    switch (m_Plan.action) {
+        case Action::BuyGun:
+            return i < view.swapPoints().size() ? &view.swapPoints()[i].position : nullptr;
+        case Action::Teleport:
+            return i < view.teleportPoints().size() ? &view.teleportPoints()[i].position : nullptr;
+        default:
+            return i < view.buildPoints().size() ? &view.buildPoints()[i].position : nullptr;
+    }
+}
+
+void AutoPilotEconomy::Observe(const AutoPilotView& view) {
+    if (!view.enemies().empty()) m_TeleportDue = true;
+}
+
 bool AutoPilotEconomy::Affordable(const Plan& p, float money) const {
     for (const Price& price : m_Prices)
         if (price.key == p.key) return price.price < 0 || money >= price.price;
@@ -108,8 +135,18 @@ bool AutoPilotEconomy::Wants(const AutoPilotView& view, bool drawing) const {
            (p.action == Action::None && p.wait);
 }
 
-void AutoPilotEconomy::Begin(const Plan& p, float now) {
+int AutoPilotEconomy::Hand(const AutoPilotView& view) const {
+    const int weapon = view.weaponHand();
+    if (weapon < 0) return -1;
+    const bool teleport = m_Phase != Phase::Idle ? m_Plan.action == Action::Teleport
+                                                 : Next(view).action == Action::Teleport;
+    return teleport ? 1 - weapon : weapon;
+}
+
+void AutoPilotEconomy::Begin(const Plan& p, const AutoPilotView& view, float now) {
     m_Plan = p;
+    m_Hand = p.action == Action::Teleport ? 1 - view.weaponHand() : view.weaponHand();
+    if (p.action == Action::Teleport) m_TeleportDue = false;  // one attempt a calm spell
     m_Phase = Phase::Aim;
     m_Since = now;
     m_Roll = 0;
@@ -123,7 +160,7 @@ void AutoPilotEconomy::Step(const AutoPilotView& view, float now, float dt, Auto
     if (m_Phase == Phase::Idle) {
         const Plan p = Next(view);
         if (p.action == Action::None || !Affordable(p, view.money())) return;
-        Begin(p, now);
+        Begin(p, view, now);
     }
     // An enemy in sight ends the shopping at once.
     const bool calm = view.enemies().empty() && !view.levelEnded();
@@ -131,11 +168,8 @@ void AutoPilotEconomy::Step(const AutoPilotView& view, float now, float dt, Auto
         m_Phase = Phase::Release;
         m_Since = now;
     }
-    const auto& points = view.buildPoints();
-    const auto& swaps = view.swapPoints();
-    const bool gun = m_Plan.action == Action::BuyGun;
-    const int count = static_cast<int>(gun ? swaps.size() : points.size());
-    const bool known = m_Plan.point >= 0 && m_Plan.point < count;
+    const Vector3* point = PointOf(view);
+    const bool known = point != nullptr;
     if (!known && m_Phase != Phase::Release) {
         m_Phase = Phase::Release;
         m_Since = now;
@@ -144,9 +178,8 @@ void AutoPilotEconomy::Step(const AutoPilotView& view, float now, float dt, Auto
     // The pointing pose: the hand at its own side, facing the point.
     if (known && m_Phase != Phase::Release) {
         Vector3 from = kPointFrom;
-        if (view.weaponHand() == 0) from.x = -from.x;
-        const size_t i = static_cast<size_t>(m_Plan.point);
-        const Vector3 to = view.ToRig(gun ? swaps[i].position : points[i].position) - from;
+        if (m_Hand == 0) from.x = -from.x;
+        const Vector3 to = view.ToRig(*point) - from;
         hand.MoveTowards(from, m::LookRotation(to), dt);
     }
 
@@ -155,7 +188,7 @@ void AutoPilotEconomy::Step(const AutoPilotView& view, float now, float dt, Auto
             break;
         case Phase::Aim: {
             Vector3 from = kPointFrom;
-            if (view.weaponHand() == 0) from.x = -from.x;
+            if (m_Hand == 0) from.x = -from.x;
             if (hand.At(from, kAimTolerance) && now - m_Since >= kSettle) {
                 m_Phase = Phase::Push;
                 m_Since = now;
@@ -163,7 +196,7 @@ void AutoPilotEconomy::Step(const AutoPilotView& view, float now, float dt, Auto
             break;
         }
         case Phase::Push: {
-            const PilotMenuView& menu = view.menu();
+            const PilotMenuView& menu = view.menu(m_Hand);
             const int n = menu.count;
             controller.thumbstick = StickFor(m_Plan.entry, n, m_Roll);
             if (now - m_Since > kAttemptTimeout) {
@@ -174,7 +207,7 @@ void AutoPilotEconomy::Step(const AutoPilotView& view, float now, float dt, Auto
             if (!menu.open || n == 0) break;  // not drawn yet
             const bool wantsOne = m_Plan.action != Action::Evolve;
             if ((wantsOne && n != 1) || (!wantsOne && n <= m_Plan.entry) ||
-                (n == 1 && menu.slices[0].label[0] == '\0')) {
+                (n == 1 && menu.slices[0].label[0] == '\0' && m_Plan.action != Action::Teleport)) {
                 // Not the menu this step expects (another point, or a tower still landing).
                 if (now - m_Since > 0.5f) {
                     m_Phase = Phase::Release;
@@ -208,11 +241,15 @@ void AutoPilotEconomy::Step(const AutoPilotView& view, float now, float dt, Auto
             break;
         }
         case Phase::Confirm:
-            controller.thumbstick = StickFor(m_Plan.entry, view.menu().count, m_Roll);
+            controller.thumbstick = StickFor(m_Plan.entry, view.menu(m_Hand).count, m_Roll);
             controller.indexTrigger = m_PressFrames == 0 ? 1.0f : 0.0f;
             if (++m_PressFrames >= 2) {
                 ++confirms;
                 if (m_Plan.action == Action::BuyGun) ++gunsBought;
+                if (m_Plan.action == Action::Teleport) {
+                    ++teleportsTaken;
+                    m_NextTeleport = m_Plan.point + 1;
+                }
                 m_Phase = Phase::Release;
                 m_Since = now;
             }

@@ -69,6 +69,7 @@ AutoPilotPlayer::AutoPilotPlayer(const AutoPilotOptions& options)
     for (AutoPilotHand& h : m_Hands)
         h.maxSpeed = m_Skill.handSpeed;
     m_Head.maxTurnRate = 360;
+    m_Economy.teleports = options.teleports;
 }
 
 const PilotTarget* AutoPilotPlayer::Choose(std::span<const PilotTarget> enemies,
@@ -385,7 +386,8 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
     CreditGone();
     // Shopping takes the weapon hand once nothing is being drawn (and the gun is not in it);
     // meanwhile nothing is aimed at.
-    const int shopHand = m_View.weaponHand();
+    m_Economy.Observe(m_View);
+    const int shopHand = m_Economy.Hand(m_View);
     const bool shopWanted = shopHand >= 0 && m_Economy.Wants(m_View, false);
     const bool shopping = shopWanted && m_State != State::Draw && m_State != State::FetchBow &&
                           !bow.drawing && !m_GunPlan.HasHand();
@@ -552,6 +554,7 @@ void AutoPilotPlayer::Write(xr::HeadsetState& state, const xr::InputFrame& frame
                        state.controllers[static_cast<size_t>(shopHand)]);
         m_Report.purchases = m_Economy.confirms;
         m_Report.gunsBought = m_Economy.gunsBought;
+        m_Report.teleports = m_Economy.teleportsTaken;
     }
     state.head.position = m_Head.position();
     state.head.rotation = m_Head.rotation();

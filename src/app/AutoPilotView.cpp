@@ -18,9 +18,9 @@
 #include "Weapons/Projectile.h"
 #include "Weapons/WeaponReloader.h"
 #include "Weapons/WeaponSwapPoint.h"
+#include "boss/BossWeakPoint.h"
 #include "core/ObjectPool.h"
 #include "core/PoolManager.h"
-#include "boss/BossWeakPoint.h"
 #include "hub/EndlessModeSetter.h"
 #include "hub/LevelCaroussel.h"
 #include "hub/MenuManager.h"
@@ -29,6 +29,7 @@
 #include "interaction/GenericMenuRadial.h"
 #include "interaction/PlayerHandInput.h"
 #include "interaction/PlayerHandsManager.h"
+#include "interaction/TeleportPointLogic.h"
 #include "interaction/Ui_Element_Display.h"
 #include "platform/object/ComponentRegistry.h"
 #include "platform/object/GameObject.h"
@@ -40,6 +41,7 @@
 #include "platform/render/Text.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/xr/Grabbable.h"
 #include "platform/xr/Grabber.h"
 #include "platform/xr/TrackedPoseDriver.h"
@@ -112,6 +114,7 @@ AutoPilotView::AutoPilotView() {
     m_BuildPoints.reserve(32);
     m_Explosives.reserve(64);
     m_SwapPoints.reserve(8);
+    m_TeleportPoints.reserve(8);
     m_Settings.buttons.reserve(32);
 }
 
@@ -154,6 +157,7 @@ void AutoPilotView::Refresh() {
     ReadGun();
     ReadExplosives();
     ReadSwapPoints();
+    ReadTeleportPoints();
     ReadHub();
     ReadTowers();
     ReadSettings();
@@ -616,23 +620,28 @@ void AutoPilotView::ReadSwapPoints() {
         });
 }
 
-void AutoPilotView::ReadTowers() {
-    m_Money = Wallet::Instance() ? Wallet::GetMoneyAmount() : 0.0f;  // the money counter
+void AutoPilotView::ReadTeleportPoints() {
+    m_TeleportPoints.clear();
+    platform::Engine* engine = platform::Engine::TryCurrent();
+    if (!engine) return;
+    const platform::Scene* base = platform::SceneManager::Get().baseScene();
+    ForEachSeen<TeleportPointLogic>(engine->components(), [&](TeleportPointLogic& point) {
+        // A hand's free point lives with the rig in the base scene: it is aimed at the ground.
+        if (!point.gameObject()->activeInHierarchy() || point.gameObject()->scene() == base)
+            return true;
+        PilotTeleportPoint p;
+        p.key = &point;
+        p.position = point.transform()->position();
+        p.shown = point.CanDisplayFeedback();
+        if (m_TeleportPoints.size() < m_TeleportPoints.capacity()) m_TeleportPoints.push_back(p);
+        return true;
+    });
+}
 
-    // Which hand points at build points: the weapon hand (the player knows it; the game shows it
-    // by the hand's look).
-    m_WeaponHand = -1;
-    for (int h = 0; h < 2; ++h)
-        if (const PlayerHandInput* hand = m_HandInputs[h].Get();
-            hand && hand->m_HandType == PlayerHandsManager::HandType::Weapons)
-            m_WeaponHand = h;
-
-    PilotMenuView& menu = m_Menu;
+void AutoPilotView::ReadMenu(const GenericMenuRadial* radial, PilotMenuView& menu) {
     menu.open = false;
     menu.count = 0;
     menu.grown = -1;
-    const PlayerHandInput* hand = m_WeaponHand >= 0 ? m_HandInputs[m_WeaponHand].Get() : nullptr;
-    const GenericMenuRadial* radial = hand ? hand->m_GenericMenu.Get() : nullptr;
     if (radial && radial->gameObject()->activeInHierarchy()) {
         menu.open = true;
         if (const Transform* parent = radial->m_SlicesParent.Get())
@@ -654,6 +663,23 @@ void AutoPilotView::ReadTowers() {
             if (seen.grown && menu.grown < 0) menu.grown = menu.count;
             ++menu.count;
         }
+    }
+}
+
+void AutoPilotView::ReadTowers() {
+    m_Money = Wallet::Instance() ? Wallet::GetMoneyAmount() : 0.0f;  // the money counter
+
+    // Which hand points at build points: the weapon hand (the player knows it; the game shows it
+    // by the hand's look).
+    m_WeaponHand = -1;
+    for (int h = 0; h < 2; ++h)
+        if (const PlayerHandInput* hand = m_HandInputs[h].Get();
+            hand && hand->m_HandType == PlayerHandsManager::HandType::Weapons)
+            m_WeaponHand = h;
+
+    for (int h = 0; h < 2; ++h) {
+        const PlayerHandInput* hand = m_HandInputs[h].Get();
+        ReadMenu(hand ? hand->m_GenericMenu.Get() : nullptr, m_Menus[h]);
     }
 
     m_BuildPoints.clear();

@@ -44,6 +44,7 @@ class LevelCaroussel;
 class EndlessModeSetter;
 class Enemy_Soul;
 class PlayerHandInput;
+class GenericMenuRadial;
 class MenuManager;
 
 namespace app {
@@ -104,6 +105,14 @@ struct PilotSwapPoint {
     platform::Vector3 position{0, 0, 0};
     bool bought = false;
     float price = -1;  // as shown; -1 when nothing readable is shown
+};
+
+// A teleport point of the world scene as a player sees it: where it stands, and whether it is
+// shown (points near or under the player are hidden and cannot be pointed at).
+struct PilotTeleportPoint {
+    const void* key = nullptr;
+    platform::Vector3 position{0, 0, 0};
+    bool shown = false;
 };
 
 // One slice of a radial menu as drawn: its label, whether its icon is greyed out (the entry
@@ -225,10 +234,16 @@ class AutoPilotView {
     float money() const { return m_Money; }
     // The hand that points at build points (0 left, 1 right), -1 before the hands are known.
     int weaponHand() const { return m_WeaponHand; }
-    const PilotMenuView& menu() const { return m_Menu; }
+    const PilotMenuView& menu() const { return menu(m_WeaponHand); }
+    // The radial menu of either hand (the other hand's points at teleport points); an empty one
+    // for no hand.
+    const PilotMenuView& menu(int hand) const {
+        return hand == 0 || hand == 1 ? m_Menus[hand] : m_NoMenu;
+    }
     const PilotSettingsView& settings() const { return m_Settings; }
     const std::vector<PilotBuildPoint>& buildPoints() const { return m_BuildPoints; }
     const std::vector<PilotSwapPoint>& swapPoints() const { return m_SwapPoints; }
+    const std::vector<PilotTeleportPoint>& teleportPoints() const { return m_TeleportPoints; }
 
     platform::Vector3 gravity() const { return m_Gravity; }
 
@@ -242,8 +257,10 @@ class AutoPilotView {
     void ReadGun();
     void ReadExplosives();
     void ReadSwapPoints();
+    void ReadTeleportPoints();
     void ReadHub();
     void ReadTowers();
+    static void ReadMenu(const GenericMenuRadial* radial, PilotMenuView& menu);
     void ReadSettings();
     float GateDistance(const platform::Vector3& p) const;
 
@@ -275,10 +292,12 @@ class AutoPilotView {
     std::vector<PilotTarget> m_Souls;
     float m_Money = 0;
     int m_WeaponHand = -1;
-    PilotMenuView m_Menu;
+    PilotMenuView m_Menus[2];
+    PilotMenuView m_NoMenu;
     PilotSettingsView m_Settings;
     std::vector<PilotBuildPoint> m_BuildPoints;
     std::vector<PilotSwapPoint> m_SwapPoints;
+    std::vector<PilotTeleportPoint> m_TeleportPoints;
     PilotGunView m_Gun;
     std::vector<PilotTarget> m_Explosives;
     platform::Vector3 m_Gravity{0, -9.81f, 0};

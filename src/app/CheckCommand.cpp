@@ -9,6 +9,7 @@
 
 #include "app/CliSupport.h"
 #include "app/LevelScenes.h"
+#include "app/SceneChecks.h"
 #include "platform/data/Json.h"
 #include "platform/data/JsonDocument.h"
 #include "platform/scene/Content.h"
@@ -186,9 +187,9 @@ int Json(const platform::ContentCheckResult& result, Locator& locator, bool stri
 // against the level scenes that play it, an interaction point's logic against the other
 // components of its object, level tags and pool IDs across the scenes that load together, the
 // path network from each spawner, and references against the root names of the scene they reach
-// (warnings).
+// (warnings), and a teleport point's place against its scene's walkable ground.
 int Check(const CheckArgs& a, std::ostream& out) {
-    platform::ContentCheckResult result = platform::CheckContent(a.dir);
+    platform::ContentCheckResult result = platform::CheckContent(a.dir, &app::CheckSceneObjects);
     platform::LoadErrors ignored;
     auto content = platform::Content::Open(a.dir, ignored);
     if (content) {

@@ -35,6 +35,7 @@ void PrintRow(std::ostream& out, const char* name, std::vector<float> samples, d
 
 FrameStats::FrameStats(platform::Engine& engine, size_t frames) : m_Engine(engine) {
     m_Frames.Reserve(frames);
+    m_Steady.Reserve(frames);
     frames = std::min(frames, FrameTimes::kCapacity);
     for (auto& s : m_Steps)
         s.reserve(frames);
@@ -47,7 +48,9 @@ FrameStats::~FrameStats() {
     m_Engine.SetTimings(nullptr);
 }
 
-void FrameStats::Record(double frameMicros) {
+void FrameStats::Record(double frameMicros, bool steady) {
+    m_WorkMicros += frameMicros;
+    if (steady) m_Steady.Add(frameMicros);
     const uint64_t stride = m_Frames.Stride();
     if (!m_Frames.Add(frameMicros)) return;
     if (m_Frames.Stride() != stride) {
@@ -68,12 +71,25 @@ void FrameStats::Record(double frameMicros) {
         m_Services[i].push_back(static_cast<float>(m_Current.services[i]));
 }
 
-void FrameStats::Print(std::ostream& out) const {
+void FrameStats::Print(std::ostream& out, double playedSeconds, double wallSeconds) const {
     if (m_Frames.SampleCount() == 0) return;
-    const FrameTimes::Percentiles pc = m_Frames.Compute();
     char line[200];
+    const FrameTimes::Percentiles pc = m_Frames.Compute();
     std::snprintf(line, sizeof line, "  frame time (us): p50 %.1f, p90 %.1f, p99 %.1f, max %.1f\n",
                   pc.p50, pc.p90, pc.p99, pc.max);
+    out << line;
+    const FrameTimes::Percentiles steady = m_Steady.Compute();
+    std::snprintf(line, sizeof line,
+                  "  frame time outside scene switches (us): p50 %.1f, p90 %.1f, p99 %.1f, max "
+                  "%.1f\n",
+                  steady.p50, steady.p90, steady.p99, steady.max);
+    out << line;
+    const double work = m_WorkMicros / 1e6;
+    std::snprintf(line, sizeof line,
+                  "  speed: %.1f s of game time in %.2f s of frame work (%.0fx real time), %.2f s "
+                  "of wall time (%.0fx)\n",
+                  playedSeconds, work, work > 0 ? playedSeconds / work : 0.0, wallSeconds,
+                  wallSeconds > 0 ? playedSeconds / wallSeconds : 0.0);
     out << line;
     const double frameMean = m_Frames.Mean();
     std::snprintf(line, sizeof line, "  %-16s %9s %9s %7s\n", "step (us)", "mean", "p99", "share");

@@ -25,6 +25,7 @@
 #include "app/IdlePilot.h"
 #include "app/LevelReport.h"
 #include "app/LevelScenes.h"
+#include "app/MemoryMilestones.h"
 #include "app/RecordEvents.h"
 #include "app/RunReport.h"
 #include "app/SpineDemo.h"
@@ -40,11 +41,13 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunRecord.h"
 #include "platform/scene/Content.h"
+#include "platform/scene/FindObjects.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/Store.h"
 #include "platform/store/StoreLock.h"
 #include "platform/xr/XrInput.h"
+#include "waves/DoorManager.h"
 #include "waves/LevelTagID.h"
 #include "waves/WavesManagerTwo.h"
 
@@ -137,6 +140,12 @@ class ProgressLine {
 void PrintErrors(const platform::LoadErrors& errors, std::ostream& err) {
     for (const auto& e : errors)
         err << e.ToString() << '\n';
+}
+
+// Whether the scene switcher is between a request and the end of its fade back.
+bool Switching() {
+    const MainSceneManager* switcher = MainSceneManager::Instance;
+    return switcher && switcher->isLoadingScene;
 }
 
 // The store's endless-mode choice, set for one run by --mode and put back as it was afterwards.
@@ -265,6 +274,8 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
     if (o.waves > 0 && (o.mode != "endless" || o.level.empty()))
         return fail("play: --waves bounds an endless level run; give --level and --mode endless",
                     2);
+    if (o.gateHolds && o.level.empty())
+        return fail("play: --gate-holds is for a level run; give --level", 2);
     if (!game && !settings.scenes.ContainsKey(sceneName)) {
         std::vector<std::string> names;
         for (const auto& [name, file] : settings.scenes)
@@ -339,8 +350,12 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
     std::unique_ptr<app::AutoPilot> autopilot;
     std::unique_ptr<app::IdlePilot> idle;
     if (o.pilot == "auto")
-        autopilot = app::MakeAutoPilot(
-            app::AutoPilotOptions{o.skill, o.seed, o.headsetOffAt, o.headsetOffFor, o.campaign});
+        autopilot = app::MakeAutoPilot(app::AutoPilotOptions{.skill = o.skill,
+                                                             .seed = o.seed,
+                                                             .headsetOffAt = o.headsetOffAt,
+                                                             .headsetOffFor = o.headsetOffFor,
+                                                             .restartOnce = o.campaign,
+                                                             .teleports = o.pilotTeleports});
     else if (o.pilot == "idle")
         idle = std::make_unique<app::IdlePilot>();
     // Development actions ride on whatever writes the headset state.
@@ -419,6 +434,10 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         if (pending > 0) failed = true;
 
         std::optional<app::FrameStats> frameStats;
+        const auto loopStart = std::chrono::steady_clock::now();
+        const double loopGameStart = engine.time().time;
+        const bool endless = !game && !o.level.empty() && run.mode == "endless";
+        app::MemoryMilestones milestones;
         bool leftLevel = false, interrupted = false, stuck = false, campaignDone = false;
         // Time spent paused (the settings menu open): real seconds, and the game time that
         // passed meanwhile, which must be none. The record marks each pause with
@@ -440,12 +459,18 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                     interrupted = signals.requested();
                     break;
                 }
+                // A gate without its life bar takes no damage; enemies reaching it still die.
+                if (o.gateHolds)
+                    if (DoorManager* door = platform::FindFirstObjectOfType<DoorManager>())
+                        door->m_LifeBar = {};
                 // Only the engine's own work is timed; the clock never reaches the game.
+                const bool switching = Switching();
                 const auto t0 = std::chrono::steady_clock::now();
                 engine.Frame();
                 const auto t1 = std::chrono::steady_clock::now();
                 if (frameStats)
-                    frameStats->Record(std::chrono::duration<double, std::micro>(t1 - t0).count());
+                    frameStats->Record(std::chrono::duration<double, std::micro>(t1 - t0).count(),
+                                       !switching && !Switching());
                 ++frames;
                 if (record && o.snapshotEvery > 0 && frames % o.snapshotEvery == 0)
                     record->WriteSnapshot(engine);
@@ -494,8 +519,12 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                     }
                     continue;
                 }
-                // A bound like --seconds: the outcome stays "timeout".
-                if (o.waves > 0 && ClearedWaves(stats) >= o.waves) break;
+                if (endless) {
+                    const int cleared = ClearedWaves(stats);
+                    milestones.Observe(cleared, engine);
+                    // A bound like --seconds: the outcome stays "timeout".
+                    if (o.waves > 0 && cleared >= o.waves) break;
+                }
                 if (hooks || stats.end == app::RunStatistics::End::None) continue;
                 // The level is left once its end sequence switched the world scene away from it.
                 if (!scenes.GetSceneByName(sceneName)) {
@@ -512,6 +541,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             }
         }
         (void)leftLevel;
+        const auto loopEnd = std::chrono::steady_clock::now();
         run.frames = engine.time().frameCount;
         run.gameTime = engine.time().time;
         if (interrupted)
@@ -542,12 +572,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             out << "scene " << run.scene << ": " << engine.time().frameCount << " frames, "
                 << platform::format::F2(engine.time().time) << " s of game time, "
                 << engine.ObjectCount() << " objects alive\n";
-            std::vector<ObjectPool*> pools;
-            for (Scene* s : engine.LoadedScenes())
-                for (auto& go : s->objects())
-                    for (ObjectPool* p : go->GetComponents<ObjectPool>())
-                        pools.push_back(p);
-            for (ObjectPool* p : pools)
+            for (ObjectPool* p : app::LoadedPools(engine))
                 out << "  pool " << p->PoolIndex << ": size " << p->poolSize() << ", in use "
                     << p->ActiveObjects() << (p->isFullyInstanced ? "" : " (warming up)") << '\n';
             if (EnnemyManager* enemies = EnnemyManager::Instance()) {
@@ -564,11 +589,14 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
             if (stats.level)
                 app::PrintLevelReport(out, stats, run.outcome.c_str(),
                                       run.autopilot ? &*run.autopilot : nullptr);
+            if (run.autopilot && run.autopilot->teleports > 0)
+                out << "  autopilot teleports: " << run.autopilot->teleports << '\n';
             if (stats.level && run.mode == "endless") {
                 out << "  endless: " << ClearedWaves(stats) << " waves cleared";
                 if (stats.end == app::RunStatistics::End::Lost && !stats.waves.empty())
                     out << ", lost in wave " << stats.waves.back().index + 1;
                 out << '\n';
+                milestones.Print(out);
             }
             if (game) {
                 campaign.ReadBoards();
@@ -584,7 +612,9 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                     << platform::format::F2(pause.real) << " s; game time meanwhile +"
                     << platform::format::F2(pause.game) << " s; settings clicks "
                     << (run.autopilot ? run.autopilot->settingsClicks : 0) << '\n';
-            if (frameStats) frameStats->Print(out);
+            if (frameStats)
+                frameStats->Print(out, engine.time().time - loopGameStart,
+                                  std::chrono::duration<double>(loopEnd - loopStart).count());
         }
         if (interrupted) code = kInterruptedExit;
         if (stuck || stalled) code = 1;
@@ -633,6 +663,10 @@ void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string
     play->add_option("--waves", options->waves,
                      "Endless level runs: end the run once this many waves are cleared")
         ->check(app::WholeNumber(1, 1000000));
+    play->add_flag(
+        "--gate-holds", options->gateHolds,
+        "Soak runs of a level: the gate takes no damage (enemies reaching it still die), "
+        "so every wave ends");
     play->add_option("--pilot", options->pilot,
                      "Who plays: auto (the autopilot), idle (only starts each wave), none")
         ->capture_default_str()
@@ -641,6 +675,10 @@ void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string
         play->add_option("--skill", options->skill, "Skill of the autopilot, from 0 to 1")
             ->capture_default_str()
             ->check(app::Decimal(0, false, 1));
+    CLI::Option* teleports = play->add_flag(
+        "--pilot-teleports", options->pilotTeleports,
+        "The autopilot takes each level's teleport points in turn, one after each fight "
+        "(exercises teleportation; it does not pay)");
     play->add_option("--mode", options->mode,
                      "Game mode: normal or endless (default: the store's choice, normal)")
         ->check(app::OneOf({"normal", "endless"}));
@@ -667,9 +705,10 @@ void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string
     play->add_option("--expect", options->expect,
                      "Exit 1 unless the outcome is this one: won, lost or timeout")
         ->check(app::OneOf({"won", "lost", "timeout"}));
-    CLI::Option* stats =
-        play->add_flag("--stats", options->stats,
-                       "Print percentiles of the engine's per-frame work (p50, p90, p99, max)");
+    CLI::Option* stats = play->add_flag(
+        "--stats", options->stats,
+        "Print percentiles of the engine's per-frame work (p50, p90, p99, max), also outside "
+        "scene switches, and its speed against real time");
     CLI::Option* quiet = play->add_flag("--quiet", options->quiet, "Print nothing but errors");
     play->add_option("--debug-action", options->debugActions,
                      "Fire a development action at a game time, NAME@SECONDS (repeatable), "
@@ -708,19 +747,21 @@ void AddPlayCommand(CLI::App& root, int& exitCode, const std::vector<std::string
                     return "";
                 },
                 "AT:FOR");
-    play->callback(
-        [options, &exitCode, args, &console, skill, record, every, stats, quiet, headsetOff] {
-            // Options that would do nothing in this run are worth a word.
-            if (skill->count() > 0 && options->pilot != "auto")
-                std::cerr << "play: warning: --skill does nothing without --pilot auto\n";
-            if (every->count() > 0 && record->count() == 0)
-                std::cerr << "play: warning: --snapshot-every does nothing without --record\n";
-            if (stats->count() > 0 && quiet->count() > 0)
-                std::cerr << "play: warning: --stats does nothing with --quiet\n";
-            if (headsetOff->count() > 0 && options->pilot != "auto")
-                std::cerr << "play: warning: --headset-off does nothing without --pilot auto\n";
-            if (options->quiet) console.SetMinLevel(platform::LogLevel::Error);
-            options->progress = !options->quiet && ::isatty(STDERR_FILENO) == 1;
-            exitCode = RunPlay(*options, args, std::cout, std::cerr);
-        });
+    play->callback([options, &exitCode, args, &console, skill, teleports, record, every, stats,
+                    quiet, headsetOff] {
+        // Options that would do nothing in this run are worth a word.
+        if (skill->count() > 0 && options->pilot != "auto")
+            std::cerr << "play: warning: --skill does nothing without --pilot auto\n";
+        if (teleports->count() > 0 && options->pilot != "auto")
+            std::cerr << "play: warning: --pilot-teleports does nothing without --pilot auto\n";
+        if (every->count() > 0 && record->count() == 0)
+            std::cerr << "play: warning: --snapshot-every does nothing without --record\n";
+        if (stats->count() > 0 && quiet->count() > 0)
+            std::cerr << "play: warning: --stats does nothing with --quiet\n";
+        if (headsetOff->count() > 0 && options->pilot != "auto")
+            std::cerr << "play: warning: --headset-off does nothing without --pilot auto\n";
+        if (options->quiet) console.SetMinLevel(platform::LogLevel::Error);
+        options->progress = !options->quiet && ::isatty(STDERR_FILENO) == 1;
+        exitCode = RunPlay(*options, args, std::cout, std::cerr);
+    });
 }

@@ -41,11 +41,13 @@ struct PlayOptions {
     std::string level;           // a LevelTagID name; empty: no level
     bool campaign = false;       // the whole game until every level is won
     int waves = 0;               // endless: stop once this many waves are cleared; 0: no bound
+    bool gateHolds = false;      // soak runs: the gate takes no damage, so waves always end
     std::string pilot = "idle";  // auto, idle or none
     float skill = 0.8f;
-    std::string mode;     // normal or endless; empty: as the store says ("EndlessActive")
-    std::string content;  // empty: the built-in content
-    double seconds = 0;   // 0: the default bound for a scene or a level
+    bool pilotTeleports = false;  // the autopilot takes the teleport points in turn
+    std::string mode;             // normal or endless; empty: as the store says ("EndlessActive")
+    std::string content;          // empty: the built-in content
+    double seconds = 0;           // 0: the default bound for a scene or a level
     uint32_t seed = 1;
     std::string dataDir;
     bool freshStore = false;  // a store in memory: nothing read, nothing kept

@@ -180,6 +180,7 @@ TEST(LevelTest, LevelAndPilotUsage) {
         {{"play", "--mode", "endless", "--waves", "3"}, 2, "give --level and --mode endless"},
         {{"play", "--level", "nova", "--waves", "3"}, 2, "give --level and --mode endless"},
         {{"play", "--level", "nova", "--mode", "hard"}, 2, "--mode"},
+        {{"play", "--scene", "DEMO", "--gate-holds"}, 2, "--gate-holds is for a level run"},
     };
     for (const Case& c : cases) {
         auto r = RunProcess(GateholdBinary(), c.args);
@@ -288,4 +289,37 @@ TEST(LevelTest, EndlessModeReplaysTheWavesGrowingAndUsesTheEndlessTable) {
     EXPECT_EQ(prefs["LastGameMode"], "string\tendless");
     EXPECT_EQ(prefs.count("NOVA_01_HighScore_endless"), 1u);
     EXPECT_EQ(prefs.count("NOVA_01_HighScore_normal"), 0u);
+}
+
+// A soak run: nobody fights, yet with a gate that holds every wave ends (its enemies are struck
+// down at the gate), and the report tells what the run holds after its tenth wave.
+TEST(LevelTest, AGateThatHoldsLetsEveryEndlessWaveEnd) {
+    auto run =
+        RunProcess(GateholdBinary(), {"play", "--level", "nova", "--mode", "endless", "--waves",
+                                      "10", "--gate-holds", "--pilot", "idle", "--fresh-store"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("endless: 10 waves cleared"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("outcome timeout"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("after wave 10: resident "), std::string::npos) << run.out;
+}
+
+// Asked to, the autopilot takes the level's teleport points in turn through its hand (pointing,
+// the menu, the trigger): the level counts the teleports it made.
+TEST(LevelTest, TheAutopilotTakesTheTeleportPointsThroughItsHand) {
+    TempDir dir;
+    const auto data = dir.path() / "data";
+    auto run = RunProcess(GateholdBinary(),
+                          {"play", "--level", "nova", "--pilot", "auto", "--pilot-teleports",
+                           "--seed", "1", "--data-dir", data.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string label = "autopilot teleports: ";
+    const size_t at = run.out.find(label);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const int confirmed = std::stoi(run.out.substr(at + label.size()));
+    EXPECT_GE(confirmed, 2) << run.out;
+    const std::string stored = Prefs(data)["LastTimesTeleported"];
+    ASSERT_NE(stored.find('\t'), std::string::npos) << stored;
+    const float made = std::stof(stored.substr(stored.find('\t') + 1));
+    EXPECT_GE(made, 1.0f);
+    EXPECT_LE(made, static_cast<float>(confirmed));
 }

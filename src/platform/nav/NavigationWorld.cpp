@@ -26,6 +26,14 @@ constexpr int kInitialCapacity = 128;
 constexpr int kQueryNodes = 2048;
 constexpr int kMaxPathPolys = 256;
 constexpr int kMaxCorners = 256;
+
+// Active by the data alone: the object and every parent active, whether the scene is loaded or
+// not.
+bool ActiveInData(const GameObject& o) {
+    for (const Transform* t = o.transform(); t; t = t->parent())
+        if (!t->gameObject()->activeSelf()) return false;
+    return true;
+}
 // Within this much of the stopping distance the agent counts as arrived and stops steering;
 // the crowd's own approach to a goal is asymptotic and would otherwise creep for seconds.
 constexpr float kArriveSlack = 0.02f;
@@ -286,35 +294,44 @@ struct NavigationWorld::Impl {
     void Gather(nav::NavGeometry& geo, const Scene* skip) {
         Engine* engine = Engine::TryCurrent();
         if (!engine) return;
-        for (Scene* scene : engine->LoadedScenes()) {
-            if (scene == skip || scene->isLibrary()) continue;
-            bool contributed = false;
-            for (const auto& obj : scene->objects()) {
-                if (obj->IsDestroyRequested() || !obj->activeInHierarchy()) continue;
-                for (const auto& c : obj->components()) {
-                    if (!c->enabled() || c->IsDestroyRequested()) continue;
-                    Vector3 corners[8], axes[3];
-                    if (auto* w = dynamic_cast<NavWalkable*>(c.get())) {
-                        if (Usable("NavWalkable", *obj, w->center, w->size, true, corners, axes)) {
-                            geo.AddBox(corners, axes);
-                            contributed = true;
-                        }
-                    } else if (auto* o = dynamic_cast<NavObstacle*>(c.get())) {
-                        if (Usable("NavObstacle", *obj, o->center, o->size, false, corners, axes))
-                            geo.AddObstacle(corners);
-                    }
-                }
-            }
-            if (contributed) sources.push_back(scene);
-        }
+        for (Scene* scene : engine->LoadedScenes())
+            if (scene != skip && !scene->isLibrary())
+                GatherScene(geo, *scene, [](const GameObject& o) { return o.activeInHierarchy(); });
     }
 
-    // Builds the mesh from the loaded scenes except `skip` and puts every registered agent on
-    // it. False (no mesh) when there is nothing walkable or the build fails.
-    bool RebuildMesh(const Scene* skip, bool& empty) {
+    // Adds the valid walkable boxes and obstacles of the objects of `scene` that `active` takes.
+    template <class Active>
+    void GatherScene(nav::NavGeometry& geo, const Scene& scene, Active active) {
+        bool contributed = false;
+        for (const auto& obj : scene.objects()) {
+            if (obj->IsDestroyRequested() || !active(*obj)) continue;
+            for (const auto& c : obj->components()) {
+                if (!c->enabled() || c->IsDestroyRequested()) continue;
+                Vector3 corners[8], axes[3];
+                if (auto* w = dynamic_cast<NavWalkable*>(c.get())) {
+                    if (Usable("NavWalkable", *obj, w->center, w->size, true, corners, axes)) {
+                        geo.AddBox(corners, axes);
+                        contributed = true;
+                    }
+                } else if (auto* o = dynamic_cast<NavObstacle*>(c.get())) {
+                    if (Usable("NavObstacle", *obj, o->center, o->size, false, corners, axes))
+                        geo.AddObstacle(corners);
+                }
+            }
+        }
+        if (contributed) sources.push_back(&scene);
+    }
+
+    // Builds the mesh from the loaded scenes except `skip` (or from `only`, when given) and puts
+    // every registered agent on it. False (no mesh) when there is nothing walkable or the build
+    // fails.
+    bool RebuildMesh(const Scene* skip, bool& empty, const Scene* only = nullptr) {
         DropMesh();
         nav::NavGeometry geo;
-        Gather(geo, skip);
+        if (only)
+            GatherScene(geo, *only, [](const GameObject& o) { return ActiveInData(o); });
+        else
+            Gather(geo, skip);
         empty = geo.empty();
         if (empty) return false;
         nav::NavMeshData data;
@@ -380,6 +397,11 @@ bool NavigationWorld::Build(Scene& scene) {
     }
     bool empty = false;
     return m_Impl->RebuildMesh(nullptr, empty);
+}
+
+bool NavigationWorld::BuildFrom(const Scene& scene) {
+    bool empty = false;
+    return m_Impl->RebuildMesh(nullptr, empty, &scene);
 }
 
 bool NavigationWorld::Rebuild() {

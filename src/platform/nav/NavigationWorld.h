@@ -58,6 +58,9 @@ class NavigationWorld final : public Service {
     bool Build(Scene& scene);
     // Rebuilds the mesh from every loaded world scene (for geometry made in code).
     bool Rebuild();
+    // Builds the mesh from `scene` alone, loaded or not, taking the objects its data makes active
+    // (the content check's copy of a scene, which is never put into the world).
+    bool BuildFrom(const Scene& scene);
 
     // The threads that share the crowd's per-agent steps: the engine's shared pool unless set;
     // null keeps them on the main thread. Positions do not depend on it.

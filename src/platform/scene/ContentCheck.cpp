@@ -26,7 +26,7 @@ bool StartsWith(const std::string& s, const char* prefix) {
 }
 }  // namespace
 
-ContentCheckResult CheckContent(const std::string& root) {
+ContentCheckResult CheckContent(const std::string& root, const SceneRule& rule) {
     ContentCheckResult result;
     std::shared_ptr<const Content> content = Content::Open(root, result.errors);
     if (!content) return result;
@@ -71,6 +71,7 @@ ContentCheckResult CheckContent(const std::string& root) {
     for (const auto& [name, file] : settings.scenes)
         if (name != settings.baseScene) {
             checked.push_back(check(name, file));
+            if (rule) rule(file, *checked.back(), result.errors);
             env.extraScenes.push_back(checked.back().get());
         }
 

@@ -7,6 +7,7 @@
 // It makes an engine of its own, so none may exist while it runs.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -23,7 +24,14 @@ struct ContentCheckResult {
     bool ok() const { return errors.empty(); }
 };
 
-ContentCheckResult CheckContent(const std::string& root);
+class Scene;
+
+// A check a caller adds for each scene of the table but the base: called with the scene file and
+// the check's copy of the scene (its objects made from the data, none awake, never put into the
+// world) while the check's engine exists, so engine services may be used on it.
+using SceneRule = std::function<void(const std::string& file, Scene& scene, LoadErrors& errors)>;
+
+ContentCheckResult CheckContent(const std::string& root, const SceneRule& rule = {});
 
 // Prints each error as one "file: /pointer: message" line, then each warning as
 // "file: /pointer: warning: message", then a summary line; returns the exit code (0 when the
