@@ -423,7 +423,7 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
         // {"type":"pause","event":"on"} and {"type":"pause","event":"off","real":<seconds>}.
         struct {
             int count = 0;
-            float real = 0, game = 0, since = 0, longest = 0;
+            float real = 0, game = 0, since = 0;
         } pause;
         bool pausedBefore = false, stalled = false;
         const app::RunStatistics& stats = collector.stats();
@@ -459,7 +459,6 @@ int RunPlay(const PlayOptions& o, const std::vector<std::string>& args, std::ost
                         pause.real += engine.time().unscaledDeltaTime;
                         pause.game += engine.time().deltaTime;
                     }
-                    pause.longest = std::max(pause.longest, pause.real - pause.since);
                     if (pause.real - pause.since > kPauseBound) {
                         stalled = true;
                         break;
