@@ -94,16 +94,18 @@ TEST(BalanceTest, SameFilesWhateverTheWorkersAndShardsMergeIntoThem) {
 }
 
 TEST(BalanceTest, ACrashingAndAHangingWorkerFailTheirRunsAndTheSweepGoesOn) {
+    // The wall bound is far above what a 2 s run takes even under the sanitizers on a loaded
+    // machine, so only the hanging worker meets it.
     TempDir dir;
     const fs::path out = dir.path() / "out";
     auto r = Balance({"--level", "nova", "--skills", "0.5", "--seeds", "1..4", "--game-seconds",
-                      "2", "--seconds", "10", "--inject-fault", "crash@2", "--inject-fault",
+                      "2", "--seconds", "30", "--inject-fault", "crash@2", "--inject-fault",
                       "hang@3", "--jobs", "4", "--out", out.string()});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_NE(r.err.find("run 1 (nova, skill 0.5, seed 2) failed: crashed (signal 6, SIGABRT)"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("run 2 (nova, skill 0.5, seed 3) failed: hung (killed after 10 s of wall "
+    EXPECT_NE(r.err.find("run 2 (nova, skill 0.5, seed 3) failed: hung (killed after 30 s of wall "
                          "time)"),
               std::string::npos)
         << r.err;
@@ -112,13 +114,13 @@ TEST(BalanceTest, ACrashingAndAHangingWorkerFailTheirRunsAndTheSweepGoesOn) {
     EXPECT_EQ(rows[1].rfind("0,nova,0.5,1,timeout,,", 0), 0u) << rows[1];
     EXPECT_EQ(rows[2].rfind("1,nova,0.5,2,failed,\"crashed (signal 6, SIGABRT)\",,", 0), 0u)
         << rows[2];
-    EXPECT_EQ(rows[3].rfind("2,nova,0.5,3,failed,hung (killed after 10 s of wall time),,", 0), 0u)
+    EXPECT_EQ(rows[3].rfind("2,nova,0.5,3,failed,hung (killed after 30 s of wall time),,", 0), 0u)
         << rows[3];
     EXPECT_EQ(rows[4].rfind("3,nova,0.5,4,timeout,,", 0), 0u) << rows[4];
     const std::string summary = ReadText(out / "summary.json");
     EXPECT_NE(summary.find("\"failed\": 2"), std::string::npos) << summary;
     EXPECT_NE(
-        summary.find("\"seed\": 3,\n      \"failure\": \"hung (killed after 10 s of wall time)\""),
+        summary.find("\"seed\": 3,\n      \"failure\": \"hung (killed after 30 s of wall time)\""),
         std::string::npos)
         << summary;
     EXPECT_NE(r.out.find("nova      0.50     4     0     2"), std::string::npos) << r.out;
