@@ -22,6 +22,7 @@ class BossTargetTower : public platform::Component {
   public:
     static void Reflect(platform::Registrar<BossTargetTower>& r);
     static inline std::vector<platform::Ref<BossTargetTower>> m_Targets;
+    static void ResetStatics() { m_Targets.clear(); }
 
     bool CanBeTargeted = true;
     PooledObject m_TargetFX;

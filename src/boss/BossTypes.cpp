@@ -15,8 +15,10 @@
 #include "boss/HeadAnimation.h"
 #include "platform/data/Enum.h"
 #include "platform/data/Reflect.h"
+#include "platform/runtime/Engine.h"
 
 void RegisterBossTypes() {
+    platform::Engine::AddStaticReset(&BossTargetTower::ResetStatics);
     platform::RegisterType<BaseBossState>();
     platform::RegisterType<BossAnimEvents>();
     platform::RegisterType<BossAppearingState>();
