@@ -21,6 +21,7 @@
 #include "support/GameWorld.h"
 #include "tutorial/ClipsList.h"
 #include "tutorial/Training.h"
+#include "tutorial/TutoDelayedEvent.h"
 #include "tutorial/TutoPictos.h"
 #include "tutorial/TutoSoundCuePlayer.h"
 #include "tutorial/TutoSubtitlesPlayer.h"
@@ -215,6 +216,49 @@ TEST_F(SubtitlesTest, AVoiceCuePicksItsClipByNameAndWithoutClipsPlaysNothing) {
         Destroy(root);
         Frame();
     }
+}
+
+TEST_F(SubtitlesTest, ADelayedEventRunsAfterItsDelayUnlessStopped) {
+    auto* delayed = Create("Delayed")->AddComponent<TutoDelayedEvent>();
+    delayed->m_Delay = 0.5f;
+    int runs = 0;
+    delayed->m_Event.AddListener([&] { ++runs; });
+    delayed->PlayEventDelayed();
+    RunFor(0.45f);
+    EXPECT_EQ(runs, 0);
+    RunFor(0.1f);
+    EXPECT_EQ(runs, 1);
+    delayed->PlayEventDelayed();
+    delayed->PlayEventDelayed();
+    delayed->Stop();
+    RunFor(1);
+    EXPECT_EQ(runs, 1) << "every pending call is cancelled";
+}
+
+TEST_F(SubtitlesTest, TheDominantHandsWeaponWaitsInTheMiddleAndBothGoBack) {
+    auto* helper = Create("Helper")->AddComponent<TutorialHelper>();
+    Transform* left = Create("Left")->transform();
+    Transform* right = Create("Right")->transform();
+    Transform* middle = Create("Middle")->transform();
+    left->SetLocalPosition({-0.3f, 1, 0});
+    right->SetLocalPosition({0.3f, 1, 0});
+    middle->SetLocalPosition({0, 1.2f, 0.2f});
+    helper->m_leftWeaponAnchor = left;
+    helper->m_rightWeaponAnchor = right;
+    helper->m_middleWeaponAnchor = middle;
+    Frame();
+    for (bool leftHanded : {false, true}) {
+        SCOPED_TRACE(leftHanded);
+        PlayerHandsManager::IsLeftHanded = leftHanded;
+        helper->SetWeaponsMiddle(true);
+        ExpectNear((leftHanded ? left : right)->localPosition(), middle->localPosition());
+        ExpectNear((leftHanded ? right : left)->localPosition(),
+                   leftHanded ? Vector3(0.3f, 1, 0) : Vector3(-0.3f, 1, 0));
+        helper->SetWeaponsMiddle(false);
+        ExpectNear(left->localPosition(), Vector3(-0.3f, 1, 0));
+        ExpectNear(right->localPosition(), Vector3(0.3f, 1, 0));
+    }
+    PlayerHandsManager::IsLeftHanded = false;
 }
 
 class TrainingTest : public ProjectileWorld {
