@@ -193,6 +193,24 @@ TEST_F(ExplosiveTest, AConeHitsOnlyWhatLiesBelowItMoreTheFartherAndNeverOtherCon
     EXPECT_TRUE(cone->GetComponent<platform::Collider>()->enabled());
 }
 
+TEST_F(ExplosiveTest, AConeReachesEveryTargetBelowItHoweverMany) {
+    auto* cone = Charge<ExplosiveCone>("Cone", {0, 10, 0});
+    // 300 victims well inside the cone below it (cones once kept 256 colliders).
+    std::vector<DummyTarget*> crowd;
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 10; ++k)
+                crowd.push_back(Victim({-1.125f + 0.25f * static_cast<float>(i),
+                                        4 + 0.5f * static_cast<float>(j),
+                                        -1.125f + 0.25f * static_cast<float>(k)}));
+    Frame();
+    cone->OnDamageTaken(0.1f, nullptr, DamageType::Basic, {});
+    int reached = 0;
+    for (const DummyTarget* t : crowd)
+        reached += t->taken.size() == 1;
+    EXPECT_EQ(reached, 300);
+}
+
 TEST_F(ExplosiveTest, TheDevelopmentActionSetsOffEveryActiveCone) {
     platform::xr::ScriptedInputSource script;
     platform::xr::XrInput::Get().SetSource(&script);
