@@ -97,6 +97,10 @@ TEST(CampaignTest, TheAutopilotWinsEveryLevelInTurnAndTheSameSeedReplaysTheSameR
     EXPECT_EQ(won, 4);
     EXPECT_EQ(toWin, 4);
     EXPECT_GE(played, 6) << run.out;
+    // Every visit but the tutorial's and the restarted one ends a game with a result.
+    const int games = played - 2;
+    char prisoner[32];
+    std::snprintf(prisoner, sizeof prisoner, "PRISONER %04d ", games);
     EXPECT_NE(run.out.find("level NOVA_01: left, score 0"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("; game time meanwhile +0.00 s;"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("tutorial: 13 steps, done\n  step Welcome: cleared at "),
@@ -128,7 +132,8 @@ TEST(CampaignTest, TheAutopilotWinsEveryLevelInTurnAndTheSameSeedReplaysTheSameR
         EXPECT_NE(run.out.find(std::string("level ") + l.scene + ": won"), std::string::npos)
             << run.out;
     // The boards as the player reads them in the hub at the end.
-    EXPECT_NE(run.out.find("board HIGH SCORES\n  PRISONER 0004 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(std::string("board HIGH SCORES\n  ") + prisoner), std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find("board LAST GAME\n  Arrows shot "), std::string::npos) << run.out;
 
     int code = 0;
@@ -141,7 +146,7 @@ TEST(CampaignTest, TheAutopilotWinsEveryLevelInTurnAndTheSameSeedReplaysTheSameR
             EXPECT_EQ(prefs[l.unlocks], "int\t0") << l.scene;
         }
     }
-    EXPECT_EQ(prefs["PrisonerNB"], "int\t4");
+    EXPECT_EQ(prefs["PrisonerNB"], "int\t" + std::to_string(games));
     EXPECT_EQ(prefs["LastMap"], "string\tDANTE_01");
 
     ASSERT_EQ(second.exitCode, 0) << second.err;
