@@ -7,26 +7,13 @@ namespace app {
 
 namespace {
 
-template <class T>
-T At(const std::vector<T>& sorted, double q) {
-    return sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1))];
-}
-
-template <class T>
-double Mean(const std::vector<T>& samples) {
-    double sum = 0;
-    for (T s : samples)
-        sum += s;
-    return samples.empty() ? 0.0 : sum / static_cast<double>(samples.size());
-}
-
 void PrintRow(std::ostream& out, const char* name, std::vector<float> samples, double frameMean) {
     if (samples.empty()) return;
-    const double mean = Mean(samples);
+    const double mean = MeanOf(samples);
     std::sort(samples.begin(), samples.end());
     char line[160];
     std::snprintf(line, sizeof line, "    %-14s %9.2f %9.2f %6.1f%%\n", name, mean,
-                  static_cast<double>(At(samples, 0.99)),
+                  static_cast<double>(QuantileOf(samples, 0.99)),
                   frameMean > 0 ? 100.0 * mean / frameMean : 0.0);
     out << line;
 }
@@ -55,15 +42,10 @@ void FrameStats::Record(double frameMicros, bool steady) {
     if (!m_Frames.Add(frameMicros)) return;
     if (m_Frames.Stride() != stride) {
         // The frame samples were halved, keeping every second one: so are the breakdowns.
-        auto halve = [](std::vector<float>& v) {
-            for (size_t i = 0; 2 * i + 1 < v.size(); ++i)
-                v[i] = v[2 * i + 1];
-            v.resize(v.size() / 2);
-        };
         for (auto& s : m_Steps)
-            halve(s);
+            KeepEverySecond(s);
         for (auto& s : m_Services)
-            halve(s);
+            KeepEverySecond(s);
     }
     for (size_t i = 0; i < platform::kFrameStepCount; ++i)
         m_Steps[i].push_back(static_cast<float>(m_Current.steps[i]));
@@ -74,16 +56,14 @@ void FrameStats::Record(double frameMicros, bool steady) {
 void FrameStats::Print(std::ostream& out, double playedSeconds, double wallSeconds) const {
     if (m_Frames.SampleCount() == 0) return;
     char line[200];
-    const FrameTimes::Percentiles pc = m_Frames.Compute();
-    std::snprintf(line, sizeof line, "  frame time (us): p50 %.1f, p90 %.1f, p99 %.1f, max %.1f\n",
-                  pc.p50, pc.p90, pc.p99, pc.max);
-    out << line;
-    const FrameTimes::Percentiles steady = m_Steady.Compute();
-    std::snprintf(line, sizeof line,
-                  "  frame time outside scene switches (us): p50 %.1f, p90 %.1f, p99 %.1f, max "
-                  "%.1f\n",
-                  steady.p50, steady.p90, steady.p99, steady.max);
-    out << line;
+    auto percentiles = [&](const char* label, const FrameTimes& times) {
+        const FrameTimes::Percentiles pc = times.Compute();
+        std::snprintf(line, sizeof line, "  %s (us): p50 %.1f, p90 %.1f, p99 %.1f, max %.1f\n",
+                      label, pc.p50, pc.p90, pc.p99, pc.max);
+        out << line;
+    };
+    percentiles("frame time", m_Frames);
+    percentiles("frame time outside scene switches", m_Steady);
     const double work = m_WorkMicros / 1e6;
     std::snprintf(line, sizeof line,
                   "  speed: %.1f s of game time in %.2f s of frame work (%.0fx real time), %.2f s "

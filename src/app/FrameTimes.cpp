@@ -13,9 +13,7 @@ bool FrameTimes::Add(double micros) {
     if (++m_Skipped < m_Stride) return false;
     m_Skipped = 0;
     if (m_Samples.size() == kCapacity) {
-        for (size_t i = 0; i < kCapacity / 2; ++i)
-            m_Samples[i] = m_Samples[2 * i + 1];
-        m_Samples.resize(kCapacity / 2);
+        KeepEverySecond(m_Samples);
         m_Stride *= 2;
     }
     m_Samples.push_back(micros);
@@ -26,17 +24,7 @@ FrameTimes::Percentiles FrameTimes::Compute() const {
     if (m_Samples.empty()) return {};
     std::vector<double> sorted = m_Samples;
     std::sort(sorted.begin(), sorted.end());
-    auto at = [&](double q) {
-        return sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1))];
-    };
-    return {at(0.5), at(0.9), at(0.99), m_Max};
-}
-
-double FrameTimes::Mean() const {
-    double sum = 0;
-    for (double s : m_Samples)
-        sum += s;
-    return m_Samples.empty() ? 0.0 : sum / static_cast<double>(m_Samples.size());
+    return {QuantileOf(sorted, 0.5), QuantileOf(sorted, 0.9), QuantileOf(sorted, 0.99), m_Max};
 }
 
 }  // namespace app

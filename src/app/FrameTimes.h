@@ -11,6 +11,29 @@
 
 namespace app {
 
+// Sample helpers shared with FrameStats, whose per-step samples thin out with the frame samples.
+// Keeps every second sample (the odd ones), halving the list.
+template <class T>
+void KeepEverySecond(std::vector<T>& samples) {
+    for (size_t i = 0; 2 * i + 1 < samples.size(); ++i)
+        samples[i] = samples[2 * i + 1];
+    samples.resize(samples.size() / 2);
+}
+
+template <class T>
+double MeanOf(const std::vector<T>& samples) {
+    double sum = 0;
+    for (T s : samples)
+        sum += s;
+    return samples.empty() ? 0.0 : sum / static_cast<double>(samples.size());
+}
+
+// The `q` quantile (0..1) of sorted, non-empty samples.
+template <class T>
+T QuantileOf(const std::vector<T>& sorted, double q) {
+    return sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1))];
+}
+
 class FrameTimes {
   public:
     static constexpr size_t kCapacity = size_t{1} << 20;  // 8 MB; 4 hours of frames at 72 Hz
@@ -25,7 +48,7 @@ class FrameTimes {
     bool Add(double micros);
     Percentiles Compute() const;
     // The mean of the kept samples.
-    double Mean() const;
+    double Mean() const { return MeanOf(m_Samples); }
 
     size_t SampleCount() const { return m_Samples.size(); }
     size_t Capacity() const { return m_Samples.capacity(); }

@@ -19,15 +19,6 @@ extern "C" char** environ;
 
 namespace gatehold::test {
 
-namespace {
-std::string Slurp(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-}  // namespace
-
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
                            const std::string& stdoutFile)
     : m_Program(program) {
@@ -89,11 +80,11 @@ ProcessResult ChildProcess::Wait() {
     m_Collected = true;
     result.exitCode = WIFEXITED(m_Status) ? WEXITSTATUS(m_Status) : -1;
     if (!m_OutPath.empty()) {
-        result.out = Slurp(m_OutPath);
+        result.out = ReadText(m_OutPath);
         std::filesystem::remove(m_OutPath);
     }
     if (!m_ErrPath.empty()) {
-        result.err = Slurp(m_ErrPath);
+        result.err = ReadText(m_ErrPath);
         std::filesystem::remove(m_ErrPath);
     }
     if (m_SpawnError != 0)
